@@ -1,0 +1,74 @@
+// The filer's configuration in memory: one static record filled by the reader, changed in place
+// by the pages and written out by the writer, with the tables that pair file keys with fields.
+#pragma once
+
+#include <cstdint>
+
+namespace zq {
+
+constexpr int kProgramTextSize = 128;   // 127 characters and the NUL
+constexpr int kEscCommandSize = 21;     // 20 characters
+constexpr int kLabelSize = 21;          // labels and titles: 20 characters
+constexpr int kCommandSize = 81;        // command lines: 80 characters
+constexpr int kFunctionKeys = 20;       // F1-F10, then Shift+F1-Shift+F10
+constexpr int kMenuEntries = 10;
+constexpr int kColorSlots = 22;
+
+struct ConfigArea {
+    char marker[10];
+    char ZQFMAN[kProgramTextSize];
+    char ZQEDITOR[kProgramTextSize];
+    char ZQSHUTTER[kProgramTextSize];
+    int32_t ZQSHUTTIME;
+    char escCommand[kEscCommandSize];               // "\[ESC]": the Shift+ESC command
+    char functionKeyCommand[kFunctionKeys][kCommandSize];
+    char functionKeyLabel[kFunctionKeys][kLabelSize];
+    char menuCommand[kMenuEntries][kCommandSize];
+    char menuTitle[kMenuEntries][kLabelSize];
+    int16_t o_wc;  // directory-name case: 1 upper
+    int16_t o_ys;  // horizontal scrolling
+    int16_t o_sp;  // half-width space allowed
+    int16_t o_ss;  // smooth scrolling
+    int16_t o_qm;  // confirmation on exit
+    uint16_t colors[kColorSlots];  // ColorSlot words; the low byte is a text attribute
+};
+
+extern ConfigArea configArea;
+
+// ColorSlot numbers, in slot order (the writer's order).
+enum ColorSlot : int {
+    a_pf, a_gl, a_gm, a_ms, a_bm, a_be, a_ke, a_bp, a_kp, a_fm, a_tr,
+    a_dn, a_dp, a_dc, a_fn, a_fv, a_fs, a_fh, a_fo, a_fd, a_ca, a_cs,
+};
+
+// An entry of either list: its label or title and its command, both in the record.
+struct EntryFields {
+    char* label;    // kLabelSize bytes
+    char* command;  // kCommandSize bytes
+};
+EntryFields FunctionKeyEntry(int index);  // 0-9 F1-F10, 10-19 Shift+F1-Shift+F10
+EntryFields MenuEntry(int index);         // 0-9
+
+// Every field to its default: texts empty, ZQSHUTTIME 60, switches 0, colours 0.
+void ResetConfiguration();
+
+// The colour key table, in the reader's search order; ends with a null key.
+struct ColorKey {
+    const char* key;
+    int slot;
+};
+extern const ColorKey kColorKeyTable[];
+
+// The slot order's keys, a_pf ... a_cs.
+extern const char* const kColorKeyBySlot[kColorSlots];
+
+// The entry key table, in the reader's search order: m_menu[0-9], [F01]-[F10], \[F01]-\[F10].
+struct EntryKey {
+    const char* key;
+    bool menu;   // a MenuEntry, else a FunctionKeyEntry
+    int index;
+};
+constexpr int kEntryKeys = kMenuEntries + kFunctionKeys;
+extern const EntryKey kEntryKeyTable[kEntryKeys];
+
+}  // namespace zq

@@ -1,0 +1,75 @@
+// Display detection, set-up and restore, and the refresh call that shows changed cells.
+#include "console/display.h"
+
+namespace zq {
+
+DisplayState displayState;
+
+namespace {
+constexpr uint16_t kTextSegment = 0xB800;
+constexpr uint8_t kJapanCountry = 81;
+// Before asking for the country code BL holds a value no country has, so a BIOS without the
+// call cannot be taken for a Japanese one.
+constexpr uint8_t kNoCountry = 0;
+
+bool TableIsEmpty(const uint8_t* table) {
+    return table == nullptr || (table[0] == 0 && table[1] == 0);
+}
+}  // namespace
+
+void ResetDisplayState() { displayState = DisplayState{}; }
+
+void FetchLeadByteTable() { displayState.leadByteTable = Machine().LeadByteTable(); }
+
+DisplayKind DetectDisplay() {
+    Platform& m = Machine();
+    if (TableIsEmpty(m.LeadByteTable())) return DISPLAY_PLAIN;
+    uint8_t mode = m.GetVideoMode();
+    if (mode == 0x08 || mode == 0x0E) return DISPLAY_DOSV;
+    displayState.videoBuffer = m.QueryVirtualBuffer(displayState.videoBuffer);
+    if (displayState.videoBuffer.segment != kTextSegment) return DISPLAY_DOSV;
+    if (m.CountryCode(kNoCountry) == kJapanCountry) return DISPLAY_JAPAN_BIOS;
+    return DISPLAY_PLAIN;
+}
+
+uint8_t DosVModeFor(uint8_t modeFound) {
+    switch (modeFound) {
+    case 0x70: case 0x71: return 0x70;
+    case 0x82: case 0x83: case 0x84: return 0x83;
+    case 0x85: case 0x86: return 0x85;
+    case 0x8B: case 0x8C: return 0x8B;
+    default: return 0x03;
+    }
+}
+
+void SetUpDisplay() {
+    Platform& m = Machine();
+    displayState.savedVideoMode = m.GetVideoMode();
+    displayState.displayKind = DetectDisplay();
+    if (displayState.displayKind == DISPLAY_DOSV && displayState.savedVideoMode != 3) {
+        m.SetVideoMode(DosVModeFor(uint8_t(displayState.savedVideoMode)));
+    }
+    displayState.screenRows = int16_t(m.BiosRowsMinusOne() + 1);
+    displayState.screenColumns = int16_t(m.BiosColumns());
+    uint8_t* cells = VideoCells();
+    uint32_t n = uint32_t(displayState.screenRows) * uint32_t(displayState.screenColumns);
+    if (n > CellCount()) n = CellCount();
+    for (uint32_t i = 0; i < n; ++i) {
+        cells[2 * i] = ' ';
+        cells[2 * i + 1] = 0x00;
+    }
+}
+
+void RestoreDisplay() { Machine().SetVideoMode(uint8_t(displayState.savedVideoMode)); }
+
+void RefreshCells(int16_t column, int16_t row, uint16_t count) {
+    int32_t index = int32_t(row) * displayState.screenColumns + column;
+    FarAddress first = AdvanceAddress(displayState.videoBuffer, uint32_t(index) * 2);
+    Machine().UpdateCells(first, count);
+}
+
+uint8_t* VideoCells() { return Machine().VideoMemory(displayState.videoBuffer); }
+
+uint32_t CellCount() { return Machine().VideoMemorySize(displayState.videoBuffer) / 2; }
+
+}  // namespace zq

@@ -1,0 +1,57 @@
+// Display detection and the text video buffer: which kind of display the machine has, where its
+// buffer lies, the screen's size, and telling the display which cells changed.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace zq {
+
+enum DisplayKind : int16_t {
+    DISPLAY_PLAIN = 0,       // no double-byte support: IBM PC box characters, English messages
+    DISPLAY_DOSV = 1,        // DOS/V: video mode 8 or 0Eh, or a virtual buffer away from B800h
+    DISPLAY_JAPAN_BIOS = 2,  // buffer at B800h and a BIOS reporting the country code 81
+};
+
+// Written only by this module; read by everything that draws.
+struct DisplayState {
+    const uint8_t* leadByteTable = nullptr;   // DOS's table; null until fetched
+    FarAddress videoBuffer{0xB800, 0x0000};
+    int16_t displayKind = DISPLAY_PLAIN;
+    uint16_t savedVideoMode = 0;
+    int16_t screenColumns = 0;
+    int16_t screenRows = 0;
+};
+
+extern DisplayState displayState;
+
+// Puts the state back to its values before set-up (for a fresh run in tests).
+void ResetDisplayState();
+
+// Keeps DOS's lead-byte table for the lead-byte test. A failing call counts as an empty table.
+void FetchLeadByteTable();
+
+// Finds the display kind; changes nothing but videoBuffer (through the DOS/V buffer query).
+DisplayKind DetectDisplay();
+
+// Takes the screen over: saves the video mode, switches it on a DOS/V display by the mode table,
+// records the screen size from the BIOS data area and clears every cell to a blank on 00h.
+void SetUpDisplay();
+
+// Sets the video mode found by SetUpDisplay again.
+void RestoreDisplay();
+
+// The mode SetUpDisplay sets on a DOS/V display for the mode it found (3 means stay in 3).
+uint8_t DosVModeFor(uint8_t modeFound);
+
+// Tells the display that `count` cells from (column, row) changed; the run goes on into the next
+// rows past a row's end.
+void RefreshCells(int16_t column, int16_t row, uint16_t count);
+
+// The video buffer's bytes (character, attribute per cell); null before a buffer is known.
+// CellCount() is how many whole cells the machine's video memory holds from the buffer on.
+uint8_t* VideoCells();
+uint32_t CellCount();
+
+}  // namespace zq

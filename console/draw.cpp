@@ -1,0 +1,174 @@
+// The drawing primitives: cells, fields with double-byte characters and line codes, attribute
+// highlights, saved rectangles, frames, the lead-byte test and the hardware cursor.
+#include "console/draw.h"
+
+#include "console/display.h"
+#include "platform/platform.h"
+
+namespace zq {
+
+namespace {
+
+// Box characters by role, one column per display kind (plain, DOS/V, Japan BIOS).
+constexpr uint8_t kBoxCharacters[BOX_ROLE_COUNT][3] = {
+    {0xDA, 0x01, 0x0A}, {0xBF, 0x02, 0x0B}, {0xC0, 0x03, 0x0D}, {0xD9, 0x04, 0x0C},
+    {0xB3, 0x05, 0x09}, {0xC4, 0x06, 0x08},
+    {0xC9, 0x01, 0x15}, {0xBB, 0x02, 0x16}, {0xC8, 0x03, 0x18}, {0xBC, 0x04, 0x17},
+    {0xBA, 0x05, 0x14}, {0xCD, 0x06, 0x13},
+    {0xC3, 0x19, 0x0E},
+};
+
+constexpr uint8_t kLineCodeLead = 0x86;
+
+// The two cells a line code is drawn with; false when (lead, second) is no line code.
+bool LineCodeCells(uint8_t lead, uint8_t second, uint8_t* first, uint8_t* next) {
+    if (lead != kLineCodeLead) return false;
+    switch (second) {
+    case 0xA2: *first = BoxCharacter(BOX_SINGLE_HORIZONTAL); break;
+    case 0xA4: *first = BoxCharacter(BOX_SINGLE_VERTICAL); *next = ' '; return true;
+    case 0xB6: *first = BoxCharacter(BOX_SINGLE_BOTTOM_LEFT); break;
+    case 0xBE: *first = BoxCharacter(BOX_LEFT_TEE); break;
+    default: return false;
+    }
+    *next = BoxCharacter(BOX_SINGLE_HORIZONTAL);
+    return true;
+}
+
+// The cell `index` cells after the buffer's start, or null outside the machine's video memory:
+// a position past the buffer must not write into memory that is not the screen's.
+uint8_t* CellByIndex(int32_t index) {
+    if (index < 0 || uint32_t(index) >= CellCount()) return nullptr;
+    return VideoCells() + 2 * index;
+}
+
+uint8_t* CellAt(int16_t column, int16_t row) {
+    return CellByIndex(int32_t(row) * displayState.screenColumns + column);
+}
+
+void WriteCell(uint8_t* cell, uint8_t character, uint8_t attribute) {
+    if (cell == nullptr) return;
+    cell[0] = character;
+    cell[1] = attribute;
+}
+
+}  // namespace
+
+uint8_t BoxCharacter(BoxRole role) {
+    int kind = displayState.displayKind;
+    if (kind < DISPLAY_PLAIN || kind > DISPLAY_JAPAN_BIOS) kind = DISPLAY_PLAIN;
+    return kBoxCharacters[role][kind];
+}
+
+void PutCell(int16_t column, int16_t row, uint8_t character, uint16_t attribute) {
+    WriteCell(CellAt(column, row), character, uint8_t(attribute));
+    RefreshCells(column, row, 1);
+}
+
+void PutField(int16_t column, int16_t row, uint16_t attribute, int16_t n, const char* text) {
+    if (n <= 0 || column < 0 || row < 0) return;
+    const auto* t = reinterpret_cast<const uint8_t*>(text != nullptr ? text : "");
+    const uint8_t a = uint8_t(attribute);
+    const int32_t start = int32_t(row) * displayState.screenColumns + column;
+    int i = 0;
+    while (t[i] != 0 && i < n) {
+        uint8_t first = 0, next = 0;
+        bool line = t[i + 1] != 0 && LineCodeCells(t[i], t[i + 1], &first, &next);
+        if (line || IsLeadByte(t[i])) {
+            if (t[i + 1] == 0 || i + 1 >= n) {
+                WriteCell(CellByIndex(start + i), ' ', a);  // half a character is never shown
+                ++i;
+                break;
+            }
+            if (!line) {
+                first = t[i];
+                next = t[i + 1];
+            }
+            WriteCell(CellByIndex(start + i), first, a);
+            WriteCell(CellByIndex(start + i + 1), next, a);
+            i += 2;
+        } else {
+            WriteCell(CellByIndex(start + i), t[i], a);
+            ++i;
+        }
+    }
+    for (; i < n; ++i) WriteCell(CellByIndex(start + i), ' ', a);
+    RefreshCells(column, row, uint16_t(n));
+}
+
+void XorAttributes(int16_t c1, int16_t r1, int16_t c2, int16_t r2, uint16_t mask) {
+    const uint8_t m = uint8_t(mask);
+    for (int16_t r = r1; r <= r2; ++r) {
+        for (int16_t c = c1; c <= c2; ++c) {
+            if (uint8_t* cell = CellAt(c, r)) cell[1] ^= m;
+        }
+        RefreshCells(c1, r, uint16_t(c2 - c1 + 1));
+    }
+}
+
+int SaveRect(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t* block) {
+    block[0] = uint16_t(right - left + 1);
+    block[1] = uint16_t(bottom - top + 1);
+    uint16_t* w = block + 2;
+    for (int16_t r = top; r <= bottom; ++r) {
+        for (int16_t c = left; c <= right; ++c) {
+            const uint8_t* cell = CellAt(c, r);
+            *w++ = cell ? cell[0] : uint16_t(' ');
+            *w++ = cell ? cell[1] : uint16_t(0);
+        }
+    }
+    return 1;
+}
+
+int RestoreRect(int16_t left, int16_t top, const uint16_t* block) {
+    const int16_t width = int16_t(block[0]);
+    const int16_t height = int16_t(block[1]);
+    const uint16_t* w = block + 2;
+    for (int16_t r = top; r < top + height; ++r) {
+        for (int16_t c = left; c < left + width; ++c) {
+            WriteCell(CellAt(c, r), uint8_t(w[0]), uint8_t(w[1]));
+            w += 2;
+        }
+        RefreshCells(left, r, uint16_t(width));
+    }
+    return 1;
+}
+
+void DrawFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t kind,
+               uint16_t attribute) {
+    if (kind == FRAME_BLANK) {
+        for (int16_t y = top; y <= bottom; ++y) PutField(left, y, attribute, int16_t(right - left + 1), "");
+        return;
+    }
+    if (kind != FRAME_SINGLE && kind != FRAME_DOUBLE) return;
+    const int base = kind == FRAME_SINGLE ? BOX_SINGLE_TOP_LEFT : BOX_DOUBLE_TOP_LEFT;
+    auto ch = [base](int offset) { return BoxCharacter(BoxRole(base + offset)); };
+    PutCell(left, top, ch(0), attribute);
+    PutCell(right, top, ch(1), attribute);
+    PutCell(left, bottom, ch(2), attribute);
+    PutCell(right, bottom, ch(3), attribute);
+    for (int16_t x = int16_t(left + 1); x < right; ++x) {
+        PutCell(x, top, ch(5), attribute);
+        PutCell(x, bottom, ch(5), attribute);
+    }
+    for (int16_t y = int16_t(top + 1); y < bottom; ++y) {
+        PutCell(left, y, ch(4), attribute);
+        PutCell(right, y, ch(4), attribute);
+    }
+}
+
+int IsLeadByte(uint8_t b) {
+    const uint8_t* t = displayState.leadByteTable;
+    if (t == nullptr) return 0;
+    for (; t[0] != 0 || t[1] != 0; t += 2) {
+        if (t[0] <= b && b <= t[1]) return 1;
+    }
+    return 0;
+}
+
+void SetCursorVisible(uint16_t on) { Machine().SetCursorShape(on != 0 ? 0x0407 : 0x2000); }
+
+void SetCursorPosition(int16_t column, int16_t row) {
+    Machine().SetCursorPosition(0, uint8_t(row), uint8_t(column));
+}
+
+}  // namespace zq

@@ -1,0 +1,96 @@
+// Keyboard input: BIOS keys to the program's key codes, the pending function-key letter, the
+// shift state and the drain.
+#include "console/keys.h"
+
+#include "platform/platform.h"
+
+namespace zq {
+
+namespace {
+
+uint16_t pendingKey = 0;
+
+// What a key without a character becomes, by scan code; 0 drops the key.
+uint8_t CodeForScan(uint8_t scan) {
+    switch (scan) {
+    case 0x47: return 0x0B;  // Home
+    case 0x48: return 0x17;  // Up
+    case 0x49: return 0x12;  // PgUp
+    case 0x4B: return 0x01;  // Left
+    case 0x4D: return 0x06;  // Right
+    case 0x4F: return 0x0A;  // End
+    case 0x50: return 0x1A;  // Down
+    case 0x51: return 0x03;  // PgDn
+    case 0x52: return 0x16;  // Ins
+    case 0x53: return 0x07;  // Del
+    case 0x73: return 0x01;  // Ctrl+Left
+    case 0x74: return 0x06;  // Ctrl+Right
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+uint16_t PollKey() {
+    if (pendingKey != 0) {
+        uint16_t k = pendingKey;
+        pendingKey = 0;
+        return k;
+    }
+    Platform& m = Machine();
+    if (!m.KeyWaiting()) return 0;
+    uint16_t key = m.ReadKeyboard();
+    uint8_t character = uint8_t(key & 0xFF);
+    uint8_t scan = uint8_t(key >> 8);
+    if (character != 0) return character;
+    if (scan >= 0x3B && scan <= 0x44) {
+        pendingKey = uint16_t('A' + (scan - 0x3B));
+        return KEY_FUNCTION;
+    }
+    if (scan >= 0x54 && scan <= 0x5D) {
+        pendingKey = uint16_t('K' + (scan - 0x54));
+        return KEY_FUNCTION;
+    }
+    return CodeForScan(scan);
+}
+
+uint16_t ShiftState() {
+    uint8_t f = Machine().ShiftFlags();
+    uint16_t s = 0;
+    if (f & (kBiosRightShift | kBiosLeftShift)) s |= 0x01;
+    if (f & kBiosCapsLock) s |= 0x02;
+    if (f & kBiosAlt) s |= 0x08;
+    if (f & kBiosCtrl) s |= 0x10;
+    return s;
+}
+
+uint16_t ReadKey() {
+    uint16_t k = PollKey();
+    if (k == 0) return 0;
+    uint16_t s = ShiftState();
+    if (s & 0x01) {
+        if (k == KEY_ENTER) return uint16_t(s << 8 | KEY_SHIFT_ENTER);
+        if (k == KEY_ESC) return uint16_t(s << 8 | KEY_SHIFT_ESC);
+    }
+    if (!(s & 0x10)) {
+        // The scan table gives the arrows as Ctrl+W, Ctrl+Z, Ctrl+A and Ctrl+F; without Ctrl
+        // held they become the cursor codes Ctrl+E, Ctrl+X, Ctrl+S and Ctrl+D.
+        switch (k) {
+        case 0x1A: k = KEY_DOWN; break;
+        case 0x01: k = KEY_LEFT; break;
+        case 0x06: k = KEY_RIGHT; break;
+        case 0x17: k = KEY_UP; break;
+        default: break;
+        }
+    }
+    return uint16_t(s << 8 | k);
+}
+
+void DrainKeys() {
+    while (PollKey() != 0) {
+    }
+}
+
+void ResetKeyboard() { pendingKey = 0; }
+
+}  // namespace zq

@@ -1,0 +1,39 @@
+// Keyboard input and key codes: BIOS keys become the program's codes, never waiting. Cursor keys
+// turn into the control codes of the classic editors and a function key into 0Fh plus a letter.
+#pragma once
+
+#include <cstdint>
+
+namespace zq {
+
+// High byte of a KeyCode: the shift state when the key was taken.
+constexpr uint16_t KEY_SHIFT = 0x0100;
+constexpr uint16_t KEY_CAPS = 0x0200;
+constexpr uint16_t KEY_ALT = 0x0800;
+constexpr uint16_t KEY_CTRL = 0x1000;
+
+// Low bytes.
+constexpr uint8_t KEY_FUNCTION = 0x0F;  // followed on the next read by 'A'-'J' or 'K'-'T'
+constexpr uint8_t KEY_UP = 0x05, KEY_DOWN = 0x18, KEY_LEFT = 0x13, KEY_RIGHT = 0x04;
+constexpr uint8_t KEY_HOME = 0x0B, KEY_END = 0x0A, KEY_PGUP = 0x12, KEY_PGDN = 0x03;
+constexpr uint8_t KEY_INS = 0x16, KEY_DEL = 0x07;
+constexpr uint8_t KEY_ENTER = 0x0D, KEY_SHIFT_ENTER = 0x0E, KEY_ESC = 0x1B, KEY_SHIFT_ESC = 0x1D;
+constexpr uint8_t KEY_BACKSPACE = 0x08, KEY_TAB = 0x09;
+
+// The key code: shift state in the high byte, code in the low; 0 when no key is waiting.
+uint16_t ReadKey();
+
+// The next code 0-255 without shift state (a function key's letter comes from the pending slot
+// on the call after its lead code); 0 when no key is waiting or the key is dropped.
+uint16_t PollKey();
+
+// The BIOS shift flags as bit 0 Shift, bit 1 CapsLock, bit 3 Alt, bit 4 Ctrl.
+uint16_t ShiftState();
+
+// Discards waiting keys: calls PollKey until it returns 0.
+void DrainKeys();
+
+// Empties the pending key (for a fresh run in tests).
+void ResetKeyboard();
+
+}  // namespace zq

@@ -1,0 +1,137 @@
+// The machine underneath zqcust: the DOS, video BIOS, keyboard BIOS and C run-time services that
+// the rest of the program calls, one named operation per service. One machine is installed at
+// start-up (the terminal machine in the program, the scripted machine in tests) and every caller
+// reaches it through Machine().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zq {
+
+// A real-mode address as the BIOS hands it over. Two addresses name the same byte when their
+// linear addresses (segment * 16 + offset) are equal.
+struct FarAddress {
+    uint16_t segment = 0;
+    uint16_t offset = 0;
+};
+
+constexpr uint32_t LinearAddress(FarAddress a) { return uint32_t(a.segment) * 16u + a.offset; }
+
+// The address `bytes` further on. The result is normalised so that any distance fits: the
+// offset keeps the low four bits of the linear address, the segment takes the rest.
+FarAddress AdvanceAddress(FarAddress a, uint32_t bytes);
+
+// The DOS critical-error interrupt's handler: receives the device-error word (high byte flags,
+// bit 7 clear for a disk drive whose number is the low byte) and the error code word; answers
+// 1 (retry the operation) or 3 (fail it).
+using CriticalErrorHandler = int (*)(uint16_t deviceError, uint16_t errorCode);
+
+constexpr int kCriticalRetry = 1;
+constexpr int kCriticalFail = 3;
+
+// How a file is opened. All files are text files: on reading a carriage return directly before a
+// line feed is dropped and Ctrl-Z (1Ah) ends the file; on writing each line feed becomes CR LF.
+enum class FileMode {
+    kRead,     // an existing file, read only
+    kReplace,  // a new file written beside `name` and put in its place when closed (see CloseFile)
+};
+
+// What the heap walk finds.
+enum class HeapStatus { kOk, kEmpty, kBadBegin, kBadNode, kUnknown };
+
+// Bits of the keyboard BIOS shift flags (INT 16h, AH = 02h).
+constexpr uint8_t kBiosRightShift = 0x01;
+constexpr uint8_t kBiosLeftShift = 0x02;
+constexpr uint8_t kBiosCtrl = 0x04;
+constexpr uint8_t kBiosAlt = 0x08;
+constexpr uint8_t kBiosCapsLock = 0x40;
+
+// Bit 5 of a character device's information word: raw (binary) mode.
+constexpr uint16_t kDeviceRawMode = 0x0020;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- DOS (INT 21h) ---
+    // Function 63h: the double-byte lead-byte table, pairs of (first, last) ended by (0, 0).
+    // Null when the call fails or is not supported.
+    virtual const uint8_t* LeadByteTable() = 0;
+    // Function 33h: Ctrl-C checking, 0 off, 1 on.
+    virtual uint8_t GetBreakFlag() = 0;
+    virtual void SetBreakFlag(uint8_t on) = 0;
+    // Function 44h, subfunctions 00h and 01h, on a handle (0 is standard input).
+    virtual uint16_t GetDeviceInfo(int handle) = 0;
+    virtual void SetDeviceInfo(int handle, uint16_t info) = 0;
+    // INT 24h: the handler device errors of file operations are handed to. Null restores the
+    // machine's own answer (fail).
+    virtual void SetCriticalErrorHandler(CriticalErrorHandler handler) = 0;
+
+    // --- video BIOS (INT 10h) and the BIOS data area ---
+    virtual uint8_t GetVideoMode() = 0;                 // AH = 0Fh
+    virtual void SetVideoMode(uint8_t mode) = 0;        // AH = 00h; clears the screen
+    // AH = FEh: the virtual text buffer's address; a BIOS without one returns `assumed`.
+    virtual FarAddress QueryVirtualBuffer(FarAddress assumed) = 0;
+    // AH = FFh: `count` cells from `first` changed and are to be shown.
+    virtual void UpdateCells(FarAddress first, uint16_t count) = 0;
+    // AX = 5001h: BL after the call. A BIOS without the call leaves BL as the caller set it.
+    virtual uint8_t CountryCode(uint8_t blBefore) = 0;
+    virtual uint8_t BiosRowsMinusOne() = 0;             // byte at 0040h:0084h
+    virtual uint8_t BiosColumns() = 0;                  // byte at 0040h:004Ah
+    virtual void SetCursorShape(uint16_t cx) = 0;       // AH = 01h; CX = 2000h hides it
+    virtual void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) = 0;  // AH = 02h
+    // The text video memory at `address`: the byte there and every byte after it up to the end
+    // of the machine's video memory. Null when no video memory lies at that address.
+    virtual uint8_t* VideoMemory(FarAddress address) = 0;
+    // How many bytes of video memory follow `address` (0 when VideoMemory gives null).
+    virtual uint32_t VideoMemorySize(FarAddress address) = 0;
+
+    // --- keyboard BIOS (INT 16h) ---
+    virtual bool KeyWaiting() = 0;         // AH = 01h; the key stays in the buffer
+    virtual uint16_t ReadKeyboard() = 0;   // AH = 00h; AH scan code, AL character byte
+    virtual uint8_t ShiftFlags() = 0;      // AH = 02h; the kBios* bits
+
+    // --- the C run time ---
+    // Files. Results follow the C library: a handle >= 0 or -1, a count or -1, 0 or -1; every
+    // failure leaves its number in ErrorNumber(). A device error is first handed to the
+    // critical-error handler, which may have the operation retried.
+    virtual int OpenFile(const char* name, FileMode mode) = 0;
+    // Sets the size of the file's buffer (the program asks for 32,767 bytes).
+    virtual void SetFileBuffer(int handle, size_t size) = 0;
+    // Reads one line as fgets does: at most size - 1 bytes, up to and including a line feed,
+    // then a NUL. Returns 0 at the end of the file or on a read error, else 1.
+    virtual int ReadLine(int handle, char* buffer, int size) = 0;
+    // Writes `length` bytes; returns `length`, or -1 on failure.
+    virtual int WriteFile(int handle, const char* data, size_t length) = 0;
+    // Closes the file. A file opened with kReplace is written out, flushed to disk and then put
+    // in place of its name (keeping an old file's permissions, through a symbolic link to its
+    // target); if any of that fails, the old file stays as it was and the new one is removed.
+    virtual int CloseFile(int handle) = 0;
+    // Closes a file opened with kReplace without putting it in place: the old file stays.
+    virtual void DiscardFile(int handle) = 0;
+
+    // The system error number (errno) and the run time's text for a number.
+    virtual int ErrorNumber() = 0;
+    virtual void SetErrorNumber(int number) = 0;
+    virtual const char* ErrorText(int number) = 0;
+
+    // Standard output (text written as it is).
+    virtual void WriteStandardOutput(const char* text, size_t length) = 0;
+
+    // The heap. Allocate gives null when no memory is left.
+    virtual void* Allocate(size_t bytes) = 0;
+    virtual void Release(void* block) = 0;
+    virtual HeapStatus WalkHeap() = 0;
+
+    // The environment: the value of a variable, or null when it does not exist.
+    virtual const char* GetEnvironment(const char* name) = 0;
+    // The program's own full path, as the system hands it to the program.
+    virtual const char* ProgramPath() = 0;
+};
+
+// The installed machine. Installing null uninstalls it.
+void InstallPlatform(Platform* machine);
+Platform& Machine();
+
+}  // namespace zq

@@ -1,0 +1,214 @@
+// A machine driven by tests: every service answers from the test's settings, keys come from a
+// script, files live in memory, and the machine records what the program asked of the video BIOS
+// so that tests can look at it.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace zq {
+
+// Thrown when a program keeps reading keys long after its script has run out: a loop that never
+// ends fails its test instead of hanging it.
+class ScriptExhausted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptedMachine : public Platform {
+public:
+    // The B800h text buffer, and where a DOS/V virtual buffer lies when one is enabled.
+    static constexpr uint16_t kTextSegment = 0xB800;
+    static constexpr uint32_t kVideoBytes = 0x10000;  // 64 KiB per buffer
+    // Video memory starts out holding this byte, so writes past the screen show up.
+    static constexpr uint8_t kUntouched = 0xEE;
+    // Key reads answered with ESC after the script ended before the machine gives up.
+    static constexpr int kReadsAfterScript = 2000;
+
+    ScriptedMachine();
+
+    // --- settings ---
+    enum class LeadBytes { kTable, kNone, kCallFails };
+    void SetLeadBytes(LeadBytes kind, std::vector<uint8_t> pairs = {});
+    void UseJapaneseLeadBytes();  // 81h-9Fh, E0h-FCh
+    void SetVideoModeValue(uint8_t mode) { videoMode_ = mode; }
+    // A DOS/V BIOS whose virtual buffer query answers `segment`:0000h.
+    void EnableVirtualBuffer(uint16_t segment);
+    // Country code call: answers `code`; NoCountryCall makes the call leave BL alone.
+    void SetCountryCode(uint8_t code) { hasCountryCall_ = true; countryCode_ = code; }
+    void NoCountryCall() { hasCountryCall_ = false; }
+    void SetBiosScreen(uint8_t rowsMinusOne, uint8_t columns);
+    // The screen size the BIOS data area holds after the given mode is set.
+    void SetModeScreen(uint8_t mode, uint8_t rowsMinusOne, uint8_t columns);
+
+    // Keys. Each key carries the shift flags that hold while it is being read.
+    void PushKey(uint8_t character, uint8_t scan = 0, uint8_t shiftFlags = 0);
+    void PushText(const std::string& bytes, uint8_t shiftFlags = 0);
+    // `polls` key-waiting checks that find no key.
+    void PushIdle(int polls);
+    // Shift flags from now on, until the next key is read.
+    void SetShiftFlagsNow(uint8_t flags) { shiftFlags_ = flags; }
+    size_t KeysLeft() const { return script_.size(); }
+
+    // Files (bytes as they lie on the disk).
+    void PutFile(const std::string& name, const std::string& bytes) { files_[name] = bytes; }
+    bool HasFile(const std::string& name) const { return files_.count(name) != 0; }
+    const std::string& FileBytes(const std::string& name) const { return files_.at(name); }
+    void RemoveFile(const std::string& name) { files_.erase(name); }
+    // Names whose opening fails with this errno.
+    void RefuseOpen(const std::string& name, int errnoValue) { refused_[name] = errnoValue; }
+    // Operation number `nth` (counting every open, read, write and close from 1) fails at the
+    // device `attempts` times; each attempt goes to the critical-error handler, and when it
+    // answers Fail (or none is installed) the operation fails with `errnoValue`.
+    void FailFileOperation(int nth, int attempts, uint16_t deviceError, uint16_t errorCode,
+                           int errnoValue);
+    int FileOperations() const { return fileOps_; }
+    int OpenFiles() const { return int(open_.size()); }
+    struct CriticalCall { uint16_t deviceError, errorCode; int answer; };
+    const std::vector<CriticalCall>& CriticalCalls() const { return criticalCalls_; }
+
+    void SetEnvironment(const std::string& name, const std::string& value) { env_[name] = value; }
+    void UnsetEnvironment(const std::string& name) { env_.erase(name); }
+    void SetProgramPath(const std::string& path) { programPath_ = path; }
+
+    // Heap: the next `n` allocations succeed, later ones fail (-1: never fail).
+    void FailAllocationsAfter(int n) { allocationsLeft_ = n; }
+    void SetHeapStatus(HeapStatus status) { heapStatus_ = status; }
+    int LiveBlocks() const { return int(live_.size()); }
+    int Allocations() const { return allocations_; }
+    int BadReleases() const { return badReleases_; }
+
+    // --- what happened ---
+    struct UpdateCall { uint32_t linear; uint16_t count; };
+    const std::vector<uint8_t>& ModeSets() const { return modeSets_; }
+    const std::vector<uint16_t>& CursorShapes() const { return cursorShapes_; }
+    struct CursorPlace { uint8_t page, row, column; };
+    const std::vector<CursorPlace>& CursorPlaces() const { return cursorPlaces_; }
+    const std::vector<UpdateCall>& UpdateCalls() const { return updates_; }
+    void ClearRecords();
+    const std::string& StandardOutput() const { return stdout_; }
+    uint8_t BreakFlag() const { return breakFlag_; }
+    void SetBreakFlagValue(uint8_t on) { breakFlag_ = on; }
+    uint16_t DeviceInfo(int handle) { return GetDeviceInfo(handle); }
+    void SetDeviceInfoValue(int handle, uint16_t info) { deviceInfo_[handle] = info; }
+    CriticalErrorHandler InstalledHandler() const { return handler_; }
+
+    // --- the screen, as the display shows it (the buffer the BIOS reports) ---
+    int Columns() const { return columns_; }
+    int Rows() const { return rowsMinusOne_ + 1; }
+    FarAddress DisplayAddress() const;
+    uint8_t CharAt(int column, int row) const;
+    uint8_t AttrAt(int column, int row) const;
+    void SetCell(int column, int row, uint8_t character, uint8_t attribute);
+    // A row's characters as bytes.
+    std::string RowText(int row) const;
+    // Characters of a part of a row.
+    std::string TextAt(int column, int row, int count) const;
+    // The whole screen: each row's characters (bytes below 20h as '.'), then a row of attribute
+    // digit pairs in hex under it.
+    std::string Dump() const;
+    // The raw video memory at `linear` (for checks of bytes past the screen).
+    uint8_t RawByte(uint32_t linear) const;
+    // Fills every cell of the screen with a pattern of distinct characters and attributes.
+    void FillPattern();
+
+    // --- Platform ---
+    const uint8_t* LeadByteTable() override;
+    uint8_t GetBreakFlag() override { return breakFlag_; }
+    void SetBreakFlag(uint8_t on) override { breakFlag_ = on; }
+    uint16_t GetDeviceInfo(int handle) override;
+    void SetDeviceInfo(int handle, uint16_t info) override { deviceInfo_[handle] = info; }
+    void SetCriticalErrorHandler(CriticalErrorHandler handler) override { handler_ = handler; }
+    uint8_t GetVideoMode() override { return videoMode_; }
+    void SetVideoMode(uint8_t mode) override;
+    FarAddress QueryVirtualBuffer(FarAddress assumed) override;
+    void UpdateCells(FarAddress first, uint16_t count) override;
+    uint8_t CountryCode(uint8_t blBefore) override;
+    uint8_t BiosRowsMinusOne() override { return rowsMinusOne_; }
+    uint8_t BiosColumns() override { return columns_; }
+    void SetCursorShape(uint16_t cx) override { cursorShapes_.push_back(cx); }
+    void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) override;
+    uint8_t* VideoMemory(FarAddress address) override;
+    uint32_t VideoMemorySize(FarAddress address) override;
+    bool KeyWaiting() override;
+    uint16_t ReadKeyboard() override;
+    uint8_t ShiftFlags() override { return shiftFlags_; }
+    int OpenFile(const char* name, FileMode mode) override;
+    void SetFileBuffer(int handle, size_t size) override;
+    int ReadLine(int handle, char* buffer, int size) override;
+    int WriteFile(int handle, const char* data, size_t length) override;
+    int CloseFile(int handle) override;
+    void DiscardFile(int handle) override;
+    int ErrorNumber() override { return errno_; }
+    void SetErrorNumber(int number) override { errno_ = number; }
+    const char* ErrorText(int number) override;
+    void WriteStandardOutput(const char* text, size_t length) override;
+    void* Allocate(size_t bytes) override;
+    void Release(void* block) override;
+    HeapStatus WalkHeap() override { return heapStatus_; }
+    const char* GetEnvironment(const char* name) override;
+    const char* ProgramPath() override { return programPath_.c_str(); }
+
+private:
+    struct Event { bool idle; int polls; uint8_t character, scan, flags; };
+    struct OpenedFile { std::string name, bytes; FileMode mode; size_t position; size_t buffer; };
+    struct DeviceFault { int attempts; uint16_t deviceError, errorCode; int errnoValue; };
+
+    void NoteReadAfterScript();
+    // Counts a file operation; false (errno set) when the device fails it for good.
+    bool FileOperationSucceeds();
+    uint8_t* Cell(int column, int row) const;
+
+    LeadBytes leadKind_ = LeadBytes::kTable;
+    std::vector<uint8_t> leadTable_;
+    uint8_t breakFlag_ = 1;
+    std::map<int, uint16_t> deviceInfo_;
+    CriticalErrorHandler handler_ = nullptr;
+    uint8_t videoMode_ = 3;
+    bool hasVirtualBuffer_ = false;
+    uint16_t virtualSegment_ = 0;
+    bool hasCountryCall_ = true;
+    uint8_t countryCode_ = 1;
+    uint8_t rowsMinusOne_ = 24;
+    uint8_t columns_ = 80;
+    std::map<uint8_t, std::pair<uint8_t, uint8_t>> modeScreens_;
+    mutable std::vector<uint8_t> textMemory_, virtualMemory_;
+
+    std::deque<Event> script_;
+    uint8_t shiftFlags_ = 0;
+    int readsAfterScript_ = 0;
+    bool escWaiting_ = false;
+
+    std::map<std::string, std::string> files_;
+    std::map<std::string, int> refused_;
+    std::map<int, OpenedFile> open_;
+    int nextHandle_ = 5;
+    int fileOps_ = 0;
+    std::map<int, DeviceFault> faults_;
+    std::vector<CriticalCall> criticalCalls_;
+    int errno_ = 0;
+    std::string errorText_;
+
+    std::map<std::string, std::string> env_;
+    std::string programPath_ = "C:\\ZQ\\ZQCUST.EXE";
+    std::string stdout_;
+
+    int allocationsLeft_ = -1;
+    int allocations_ = 0;
+    int badReleases_ = 0;
+    std::set<void*> live_;
+    HeapStatus heapStatus_ = HeapStatus::kOk;
+
+    std::vector<uint8_t> modeSets_;
+    std::vector<uint16_t> cursorShapes_;
+    std::vector<CursorPlace> cursorPlaces_;
+    std::vector<UpdateCall> updates_;
+};
+
+}  // namespace zq

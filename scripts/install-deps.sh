@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building and testing zqcust needs on a Debian machine, skipping what is there.
+# Run as root (or with sudo available); it does nothing when every package is present.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev
+  libncurses-dev            # terminfo (libtinfo)
+  libvterm-dev              # the terminal emulator the end-to-end tests read screens from
+  tmux                      # smoke tests through a real terminal multiplexer
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizers' run time
+  locales
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
