@@ -1,0 +1,40 @@
+// Pop-up menus: a framed list with a title, a selection bar moved by the cursor keys and hot
+// keys, either calling back on a pick (PopupMenu) or returning the item picked (ChoiceMenu).
+#pragma once
+
+#include <cstdint>
+
+#include "widgets/window.h"
+
+namespace zq {
+
+// Handed to a PopupMenu callback; valid only during the call.
+struct MenuPick {
+    int16_t x;        // the list's first interior column
+    int16_t y;        // the screen row of the chosen item
+    uint16_t index;   // the chosen item, from 0
+    uint16_t done;    // 0 on the call; the callback sets 1 to close the list
+    Window* window;   // the list's window
+};
+
+using MenuCallback = void (*)(MenuPick* pick);
+
+// Both: x or y negative centres the list. Items end with a null pointer; there is at least one.
+// PopupMenu returns 0 after ESC or when its window failed to open, 1 when a callback set done.
+uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
+                   uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
+                   const char* title, const char* const* items);
+
+// Returns 0 after ESC or when its window failed to open, else the chosen item's number 1-n.
+uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
+                    uint16_t barMask, uint16_t interiorColor, const char* title,
+                    const char* const* items);
+
+// The item's hot key: its first ASCII capital or digit outside double-byte characters; 0 when it
+// has none.
+uint8_t ItemHotKey(const char* text);
+
+// Draws or removes (the same call) the selection bar of a list window on screen row `row`.
+void ToggleMenuBar(const Window* window, int16_t row, uint16_t barMask);
+
+}  // namespace zq
