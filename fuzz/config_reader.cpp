@@ -1,0 +1,49 @@
+// Fuzz target for the configuration reader: any bytes as ZQ.CFG must load or fail cleanly, and
+// every text field must stay ended within its width.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "config/config_area.h"
+#include "config/config_reader.h"
+#include "config/file_names.h"
+#include "platform/scripted/scripted_machine.h"
+
+namespace {
+
+void CheckEnded(const char* field, size_t size) {
+    if (std::memchr(field, 0, size) == nullptr) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zq::ScriptedMachine machine;
+    zq::InstallPlatform(&machine);
+    machine.PutFile("zq.cfg", std::string(reinterpret_cast<const char*>(data), size));
+    zq::ConfigFileArgument = "zq.cfg";
+    zq::ResetConfiguration();
+    int loaded = zq::LoadConfiguration();
+    const zq::ConfigArea& c = zq::configArea;
+    if (std::strcmp(c.marker, "ZQCNGAREA") != 0) std::abort();
+    CheckEnded(c.ZQFMAN, sizeof c.ZQFMAN);
+    CheckEnded(c.ZQEDITOR, sizeof c.ZQEDITOR);
+    CheckEnded(c.ZQSHUTTER, sizeof c.ZQSHUTTER);
+    CheckEnded(c.escCommand, sizeof c.escCommand);
+    for (int i = 0; i < zq::kFunctionKeys; ++i) {
+        CheckEnded(c.functionKeyLabel[i], zq::kLabelSize);
+        CheckEnded(c.functionKeyCommand[i], zq::kCommandSize);
+    }
+    for (int i = 0; i < zq::kMenuEntries; ++i) {
+        CheckEnded(c.menuTitle[i], zq::kLabelSize);
+        CheckEnded(c.menuCommand[i], zq::kCommandSize);
+    }
+    if (c.ZQSHUTTIME < 1) std::abort();
+    // A failure says so in exactly two lines; success says nothing.
+    const std::string& out = machine.StandardOutput();
+    if (loaded ? !out.empty() : out.rfind("config err\n", 0) != 0) std::abort();
+    if (machine.OpenFiles() != 0) std::abort();
+    zq::InstallPlatform(nullptr);
+    return 0;
+}

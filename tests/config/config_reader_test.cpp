@@ -1,0 +1,246 @@
+// The configuration reader on the scripted machine: single lines and their outcome, whole files
+// (pieces, Ctrl-Z, carriage returns, last lines), field limits and the file name rules.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "config/config_area.h"
+#include "config/config_reader.h"
+#include "config/file_names.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+class ReaderTest : public ScriptedTest {
+protected:
+    // Loads `bytes` as the file named on the command line; the result of LoadConfiguration.
+    int Load(const std::string& bytes) {
+        machine.PutFile("zq.cfg", bytes);
+        ConfigFileArgument = "zq.cfg";
+        return LoadConfiguration();
+    }
+    std::string Out() const { return machine.StandardOutput(); }
+};
+
+struct LineCase {
+    const char* line;
+    bool loads;
+    std::function<bool()> holds;  // checked when the line loads
+};
+
+const ConfigArea& C() { return configArea; }
+
+TEST_F(ReaderTest, EachLineHasItsOutcome) {
+    const std::string s20(20, 'L'), s21(21, 'L'), s79(79, 'c'), s80(80, 'c');
+    const std::string p127(127, 'p'), p128(128, 'p');
+    const std::string lines[] = {
+        "[F02] " + s20 + ";x", "[F02] " + s21 + ";x", "[F03] a;" + s79, "[F03] a;" + s80,
+        "ZQEDITOR " + p127, "ZQEDITOR " + p128, "\\[ESC] " + s20, "\\[ESC] " + s21,
+    };
+    const LineCase cases[] = {
+        {"#a_pf $07", true, [] { return C().colors[a_pf] == 0; }},
+        {" #a_pf $07", false, nullptr},
+        {"a_pf $1f", true, [] { return C().colors[a_pf] == 31; }},
+        {"a_pf $F", true, [] { return C().colors[a_pf] == 15; }},
+        {"a_pf $1fe", true, [] { return C().colors[a_pf] == 1; }},
+        {"a_pf 31", true, [] { return C().colors[a_pf] == 31; }},
+        {"a_pf $xy", true, [] { return C().colors[a_pf] == 0; }},
+        {"a_pf $", true, [] { return C().colors[a_pf] == 0; }},
+        {"a_pf 300", true, [] { return C().colors[a_pf] == 300; }},
+        {"a_pf 70000", true, [] { return C().colors[a_pf] == (70000 & 0xFFFF); }},
+        {"a_pf $1f ", true, [] { return C().colors[a_pf] == 1; }},  // trailing blank: 4 chars
+        {"a_ke $4e", true, [] { return C().colors[a_ke] == 0x4e && C().colors[a_bp] == 0; }},
+        {"a_bp $4e", true, [] { return C().colors[a_bp] == 0x4e && C().colors[a_ke] == 0; }},
+        {"a_cs $ff", true, [] { return C().colors[a_cs] == 0xff; }},
+        {"a_PF $07", false, nullptr},
+        {"o_ys 1 extra", true, [] { return C().o_ys == 1; }},
+        {"o_ys yes", true, [] { return C().o_ys == 0; }},
+        {"o_wc 2", true, [] { return C().o_wc == 2; }},
+        {"o_qm -1", true, [] { return C().o_qm == -1; }},
+        {"o_sp 65537", true, [] { return C().o_sp == 1; }},
+        {"o_ss \t +7", true, [] { return C().o_ss == 7; }},
+        {"ZQSHUTTIME 0", true, [] { return C().ZQSHUTTIME == 1; }},
+        {"ZQSHUTTIME -5", true, [] { return C().ZQSHUTTIME == 1; }},
+        {"ZQSHUTTIME abc", true, [] { return C().ZQSHUTTIME == 1; }},
+        {"ZQSHUTTIME 300", true, [] { return C().ZQSHUTTIME == 300; }},
+        {"ZQSHUTTIME 100000", true, [] { return C().ZQSHUTTIME == 100000; }},
+        {"ZQSHUTTIME 4294967296", true, [] { return C().ZQSHUTTIME == 1; }},  // wraps to 0
+        {"[F01] Copy;copy %f a:", true, [] {
+             return !std::strcmp(C().functionKeyLabel[0], "Copy") &&
+                    !std::strcmp(C().functionKeyCommand[0], "copy %f a:");
+         }},
+        {"[F01] Copy; \t copy %f a:", true, [] {
+             return !std::strcmp(C().functionKeyLabel[0], "Copy") &&
+                    !std::strcmp(C().functionKeyCommand[0], "copy %f a:");
+         }},
+        {"[F01] ;dir", true, [] {
+             return C().functionKeyLabel[0][0] == 0 && !std::strcmp(C().functionKeyCommand[0], "dir");
+         }},
+        {"[F10]  My Key ;", true, [] {
+             return !std::strcmp(C().functionKeyLabel[9], "My Key ") && C().functionKeyCommand[9][0] == 0;
+         }},
+        {"\\[F01] S;s", true, [] { return !std::strcmp(C().functionKeyLabel[10], "S"); }},
+        {"\\[F10] T;t", true, [] { return !std::strcmp(C().functionKeyCommand[19], "t"); }},
+        {"m_menu[9] Title;cmd a;b", true, [] {
+             return !std::strcmp(C().menuTitle[9], "Title") && !std::strcmp(C().menuCommand[9], "cmd a;b");
+         }},
+        {"[F01] Copy", false, nullptr},
+        {"[F1] x;y", false, nullptr},
+        {"m_menu[10] x;y", false, nullptr},
+        {"[ESC] x", false, nullptr},  // Shift+ESC's key carries its backslash
+        {"ZQFMAN\tC:\\TOOLS\\FILER.EXE  ", true, [] {
+             return !std::strcmp(C().ZQFMAN, "C:\\TOOLS\\FILER.EXE  ");
+         }},
+        {"ZQFMAN", false, nullptr},
+        {"ZQFMAN \t ", false, nullptr},
+        {"  \t ZQSHUTTER  x  y", true, [] { return !std::strcmp(C().ZQSHUTTER, "x  y"); }},
+        {"ABCDEFGHIJKLMNOPQRS 1", false, nullptr},   // 19 characters: an unknown key
+        {"ABCDEFGHIJKLMNOPQRST 1", false, nullptr},  // 20 characters: too long a key
+        {lines[0].c_str(), true, [] { return std::strlen(C().functionKeyLabel[1]) == 20; }},
+        {lines[1].c_str(), false, nullptr},
+        {lines[2].c_str(), true, [] { return std::strlen(C().functionKeyCommand[2]) == 79; }},
+        {lines[3].c_str(), false, nullptr},
+        {lines[4].c_str(), true, [] { return std::strlen(C().ZQEDITOR) == 127; }},
+        {lines[5].c_str(), false, nullptr},
+        {lines[6].c_str(), true, [] { return std::strlen(C().escCommand) == 20; }},
+        {lines[7].c_str(), false, nullptr},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(std::string("line: [") + c.line + "]");
+        ResetConfiguration();
+        machine = ScriptedMachine();
+        int loaded = Load(std::string(c.line) + "\r\n");
+        EXPECT_EQ(loaded, c.loads ? 1 : 0);
+        if (c.loads) {
+            EXPECT_EQ(Out(), "");
+            EXPECT_TRUE(c.holds());
+        } else {
+            EXPECT_EQ(Out(), std::string("config err\n") + c.line + "\n");
+        }
+        EXPECT_EQ(machine.OpenFiles(), 0);
+    }
+}
+
+TEST_F(ReaderTest, SplitLineSeparatesKeyAndValue) {
+    char key[kMaxKeyLength + 1];
+    const char* value = nullptr;
+    EXPECT_EQ(SplitLine("", key, &value), LineKind::kSkip);
+    EXPECT_EQ(SplitLine(" \t ", key, &value), LineKind::kSkip);
+    EXPECT_EQ(SplitLine("#", key, &value), LineKind::kSkip);
+    EXPECT_EQ(SplitLine("key", key, &value), LineKind::kError);
+    ASSERT_EQ(SplitLine("\tkey \t v a l ", key, &value), LineKind::kEntry);
+    EXPECT_STREQ(key, "key");
+    EXPECT_STREQ(value, "v a l ");
+    ASSERT_EQ(SplitLine("KKKKKKKKKKKKKKKKKKK v", key, &value), LineKind::kEntry);
+    EXPECT_EQ(std::strlen(key), 19u);
+    EXPECT_EQ(SplitLine("KKKKKKKKKKKKKKKKKKKK v", key, &value), LineKind::kError);
+}
+
+TEST_F(ReaderTest, FileWithOnlyCommentsAndBlankLinesKeepsDefaults) {
+    EXPECT_EQ(Load("# comment\r\n\r\n   \r\n\t\r\n#a_pf $1f\r\n"), 1);
+    EXPECT_EQ(configArea.ZQSHUTTIME, 60);
+    for (uint16_t c : configArea.colors) EXPECT_EQ(c, 0);
+    EXPECT_STREQ(configArea.marker, "ZQCNGAREA");
+}
+
+TEST_F(ReaderTest, LastOccurrenceWins) {
+    EXPECT_EQ(Load("a_tr $07\r\nZQFMAN one\r\na_tr $70\r\nZQFMAN two\r\n"), 1);
+    EXPECT_EQ(configArea.colors[a_tr], 0x70);
+    EXPECT_STREQ(configArea.ZQFMAN, "two");
+}
+
+TEST_F(ReaderTest, FileEndsAtCtrlZAndLastLineNeedsNoLineFeed) {
+    EXPECT_EQ(Load("a_pf $1f\r\n\x1a" "bogus line\r\n"), 1);
+    EXPECT_EQ(configArea.colors[a_pf], 31);
+    EXPECT_EQ(Load("a_gl $12\r\nZQFMAN last"), 1);
+    EXPECT_STREQ(configArea.ZQFMAN, "last");
+    EXPECT_EQ(configArea.colors[a_gl], 0x12);
+}
+
+TEST_F(ReaderTest, CarriageReturnIsOrdinaryUnlessBeforeLineFeed) {
+    EXPECT_EQ(Load("ZQFMAN a\rb\r\nZQEDITOR e\n"), 1);
+    EXPECT_STREQ(configArea.ZQFMAN, "a\rb");
+    EXPECT_STREQ(configArea.ZQEDITOR, "e");
+    // Without its line feed the carriage return stays in the value: "$1f\r" is four characters.
+    EXPECT_EQ(Load("a_pf $1f\r"), 1);
+    EXPECT_EQ(configArea.colors[a_pf], 1);
+}
+
+TEST_F(ReaderTest, LongLinesAreReadInPiecesOf255) {
+    // A 300-character comment: its last 45 characters come back as a line of their own.
+    std::string tail(45, 'x');
+    EXPECT_EQ(Load("#" + std::string(254, 'c') + tail + "\r\n"), 0);
+    EXPECT_EQ(Out(), "config err\n" + tail + "\n");
+    // Exactly 255 characters: the line feed after them makes an empty, skipped line.
+    machine = ScriptedMachine();
+    EXPECT_EQ(Load("#" + std::string(254, 'c') + "\r\na_pf $1f\r\n"), 1);
+    EXPECT_EQ(configArea.colors[a_pf], 31);
+}
+
+TEST_F(ReaderTest, FailureKeepsWhatCameBeforeAndClosesTheFile) {
+    EXPECT_EQ(Load("a_pf $1f\r\nnonsense here\r\na_gl $22\r\n"), 0);
+    EXPECT_EQ(configArea.colors[a_pf], 31);
+    EXPECT_EQ(configArea.colors[a_gl], 0);
+    EXPECT_EQ(Out(), "config err\nnonsense here\n");
+    EXPECT_EQ(machine.OpenFiles(), 0);
+}
+
+TEST_F(ReaderTest, MissingFileCannotBeOpened) {
+    ConfigFileArgument = "nowhere.cfg";
+    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(Out(), "config err\nCan't open nowhere.cfg\n");
+}
+
+TEST_F(ReaderTest, ReadErrorCountsAsEndOfFile) {
+    machine.FailFileOperation(3, 1, 0x8000, 0x0B, 5);  // open, first line, then the second read
+    EXPECT_EQ(Load("a_pf $1f\r\na_gl $22\r\n"), 1);
+    EXPECT_EQ(configArea.colors[a_pf], 31);
+    EXPECT_EQ(configArea.colors[a_gl], 0);
+}
+
+TEST_F(ReaderTest, FileNameComesFromArgumentThenEnvironmentThenProgramDirectory) {
+    char name[kFileNameSize];
+    SetProgramDirectory("C:\\TOOLS\\ZQCUST.EXE");
+    ConfigFileName(name);
+    EXPECT_STREQ(name, "C:\\TOOLS\\zq.cfg");
+    SetProgramDirectory("ZQCUST");
+    ConfigFileName(name);
+    EXPECT_STREQ(name, "zq.cfg");
+    machine.SetEnvironment("ZQCFG", "env.cfg");
+    ConfigFileName(name);
+    EXPECT_STREQ(name, "env.cfg");
+    machine.SetEnvironment("ZQCFG", "");
+    ConfigFileName(name);
+    EXPECT_STREQ(name, "");
+    machine.SetEnvironment("zqcfg", "lower.cfg");  // the name is compared exactly
+    ConfigFileArgument = "arg.cfg";
+    ConfigFileName(name);
+    EXPECT_STREQ(name, "arg.cfg");
+}
+
+TEST_F(ReaderTest, NameTooLongForItsBufferIsRefused) {
+    std::string longName(kFileNameSize, 'n');  // 130 characters: one more than fits
+    machine.SetEnvironment("ZQCFG", longName);
+    machine.PutFile(longName, "a_pf $1f\r\n");
+    machine.PutFile(longName.substr(0, kFileNameSize - 1), "a_pf $1f\r\n");
+    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(Out(), "config err\nCan't open " + longName + "\n");
+    EXPECT_EQ(configArea.colors[a_pf], 0);
+    // 129 characters fit.
+    machine.SetEnvironment("ZQCFG", longName.substr(0, kFileNameSize - 1));
+    EXPECT_EQ(LoadConfiguration(), 1);
+}
+
+TEST(ParseDecimal, SignsDigitsAndWrapping) {
+    struct { const char* text; int32_t value; } cases[] = {
+        {"0", 0}, {"42", 42}, {"  -17x", -17}, {"+5", 5}, {"\t9", 9}, {"abc", 0}, {"-", 0},
+        {"- 5", 0}, {"2147483647", 2147483647}, {"2147483648", INT32_MIN}, {"4294967297", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.value) << c.text;
+}
+
+}  // namespace
+}  // namespace zq

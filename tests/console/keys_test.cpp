@@ -1,0 +1,106 @@
+// Key codes from BIOS keys: the scan table, the arrows' Ctrl rule, Shift+Enter and Shift+ESC,
+// the pending function-key letter with the shift state of its own read, and the drain.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/keys.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+class KeysTest : public ScriptedTest {};
+
+constexpr uint8_t kShift = kBiosLeftShift, kCtrl = kBiosCtrl, kCaps = kBiosCapsLock;
+
+TEST_F(KeysTest, EachKeyGivesItsCode) {
+    struct { const char* key; uint8_t ch, scan, flags; uint16_t code; } cases[] = {
+        {"Up", 0, 0x48, 0, 0x0005},        {"Down", 0, 0x50, 0, 0x0018},
+        {"Left", 0, 0x4B, 0, 0x0013},      {"Right", 0, 0x4D, 0, 0x0004},
+        {"Up with CapsLock", 0, 0x48, kCaps, 0x0205},
+        {"Ctrl+Left", 0, 0x73, kCtrl, 0x1001}, {"Ctrl+Right", 0, 0x74, kCtrl, 0x1006},
+        {"Home", 0, 0x47, 0, 0x000B},      {"End", 0, 0x4F, 0, 0x000A},
+        {"PgUp", 0, 0x49, 0, 0x0012},      {"PgDn", 0, 0x51, 0, 0x0003},
+        {"Ins", 0, 0x52, 0, 0x0016},       {"Del", 0, 0x53, 0, 0x0007},
+        {"Enter", 0x0D, 0x1C, 0, 0x000D},  {"Shift+Enter", 0x0D, 0x1C, kShift, 0x010E},
+        {"ESC", 0x1B, 0x01, 0, 0x001B},    {"Shift+ESC", 0x1B, 0x01, kBiosRightShift, 0x011D},
+        {"Backspace", 0x08, 0x0E, 0, 0x0008}, {"Tab", 0x09, 0x0F, 0, 0x0009},
+        {"Ctrl+Z held", 0x1A, 0x2C, kCtrl, 0x101A}, {"Ctrl+Z released", 0x1A, 0x2C, 0, 0x0018},
+        {"Alt held", 'a', 0x1E, kBiosAlt, 0x0861}, {"Shift+a", 'A', 0x1E, kShift, 0x0141},
+        {"double-byte lead", 0x82, 0, 0, 0x0082},
+        {"Alt+X", 0, 0x2D, kBiosAlt, 0},   {"Shift+Tab", 0, 0x0F, kShift, 0},
+        {"Ctrl+F1", 0, 0x5E, kCtrl, 0},    {"Alt+F10", 0, 0x71, kBiosAlt, 0},
+        {"scan 45h", 0, 0x45, 0, 0},       {"scan 75h", 0, 0x75, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ResetKeyboard();
+        machine.PushKey(c.ch, c.scan, c.flags);
+        EXPECT_EQ(ReadKey(), c.code) << c.key;
+    }
+}
+
+TEST_F(KeysTest, FunctionKeysGiveLeadCodeThenLetter) {
+    machine.PushKey(0, 0x3D);  // F3
+    EXPECT_EQ(ReadKey(), 0x000F);
+    EXPECT_EQ(ReadKey(), 0x0043);
+    machine.PushKey(0, 0x56, kShift);  // Shift+F3
+    EXPECT_EQ(ReadKey(), 0x010F);
+    EXPECT_EQ(ReadKey(), 0x014D) << "Shift still held when the letter is taken";
+    machine.PushKey(0, 0x5D, kShift);  // Shift+F10, Shift released before the letter
+    EXPECT_EQ(ReadKey(), 0x010F);
+    machine.SetShiftFlagsNow(0);
+    EXPECT_EQ(ReadKey(), 0x0054);
+    machine.PushKey(0, 0x3B);
+    machine.PushKey(0, 0x44);
+    EXPECT_EQ(ReadKey(), 0x0F);
+    EXPECT_EQ(ReadKey(), 'A');
+    EXPECT_EQ(ReadKey(), 0x0F);
+    EXPECT_EQ(ReadKey(), 'J');
+}
+
+TEST_F(KeysTest, NoKeyWaitingGivesZeroWithoutReadingShiftState) {
+    machine.PushIdle(1);
+    machine.SetShiftFlagsNow(kShift);
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(ShiftState(), 0x01);
+    machine.SetShiftFlagsNow(kBiosRightShift | kBiosLeftShift | kCaps | kBiosAlt | kCtrl);
+    EXPECT_EQ(ShiftState(), 0x1B);
+}
+
+TEST_F(KeysTest, DoubleByteCharacterArrivesByteByByte) {
+    machine.PushText("\x82\xa0", kShift);
+    EXPECT_EQ(ReadKey(), 0x0182);
+    EXPECT_EQ(ReadKey(), 0x01A0);
+}
+
+TEST_F(KeysTest, DrainStopsAtTheFirstDroppedKey) {
+    machine.PushKey(0, 0x2D, kBiosAlt);  // Alt+X: dropped
+    machine.PushKey('a', 0x1E);
+    DrainKeys();
+    EXPECT_EQ(machine.KeysLeft(), 1u);
+    EXPECT_EQ(ReadKey(), 'a');
+
+    machine.PushKey(0, 0x3B);  // F1: lead code, pending letter, then on to the buffer
+    machine.PushKey('b', 0x30);
+    machine.PushIdle(1);
+    machine.PushKey('c', 0x2E);
+    DrainKeys();
+    EXPECT_EQ(machine.KeysLeft(), 1u);
+    EXPECT_EQ(ReadKey(), 'c');
+}
+
+TEST_F(KeysTest, EndlessReadingFailsInsteadOfHanging) {
+    int escapes = 0;
+    EXPECT_THROW(
+        {
+            for (;;) {
+                if (ReadKey() == KEY_ESC) ++escapes;
+            }
+        },
+        ScriptExhausted);
+    EXPECT_GT(escapes, 0) << "an exhausted script answers ESC first";
+}
+
+}  // namespace
+}  // namespace zq
