@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Side-by-side figures for zqcust's main menu and `dialog --menu` with six items.
+
+Both run in the same pseudo-terminal size and TERM. For each the script prints: time to the first
+settled screen, bytes sent for one move of the selection bar, latency from a key to the settled
+screen, CPU used while idle for a few seconds, and peak resident memory; then the ratios
+zqcust / dialog. A screen counts as settled when no output arrived for SETTLE seconds.
+
+    bench/menu_vs_dialog.py [--zqcust build/zqcust] [--config examples/zq.cfg] [--idle 3]
+"""
+import argparse, fcntl, os, pty, select, shutil, signal, struct, subprocess, sys, tempfile, termios, time
+
+SETTLE = 0.15
+DOWN = b"\x1b[B"
+
+
+def spawn(argv, rows, cols, term):
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.environ["TERM"] = term
+        os.environ.setdefault("LANG", "C.UTF-8")
+        os.execvp(argv[0], argv)
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+    return pid, fd
+
+
+def read_until_settled(fd, limit=10.0):
+    """Reads until SETTLE seconds pass without output; returns (bytes, time of the last byte)."""
+    data, last, start = b"", None, time.monotonic()
+    while time.monotonic() - start < limit:
+        ready, _, _ = select.select([fd], [], [], SETTLE)
+        if not ready:
+            if last is not None:
+                break
+            continue
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        data += chunk
+        last = time.monotonic()
+        # Answer a cursor-position request the way a terminal would.
+        if b"\x1b[6n" in chunk:
+            os.write(fd, b"\x1b[1;1R")
+    return data, last
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / ticks
+
+
+def peak_rss_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def measure(name, argv, rows, cols, term, idle):
+    start = time.monotonic()
+    pid, fd = spawn(argv, rows, cols, term)
+    first, last = read_until_settled(fd)
+    first_screen = (last - start) if last else float("nan")
+    # One move of the bar, to warm up, then the measured one.
+    os.write(fd, DOWN)
+    read_until_settled(fd)
+    sent = time.monotonic()
+    os.write(fd, DOWN)
+    moved, last = read_until_settled(fd)
+    latency = (last - sent) if last else float("nan")
+    cpu0 = cpu_seconds(pid)
+    time.sleep(idle)
+    idle_cpu = (cpu_seconds(pid) - cpu0) / idle * 100.0
+    rss = peak_rss_kib(pid)
+    os.kill(pid, signal.SIGTERM)
+    try:
+        while True:
+            ready, _, _ = select.select([fd], [], [], 1.0)
+            if not ready or not os.read(fd, 65536):
+                break
+    except OSError:
+        pass
+    os.waitpid(pid, 0)
+    os.close(fd)
+    return {"name": name, "first screen s": first_screen, "first screen bytes": len(first),
+            "bar move bytes": len(moved), "key latency s": latency,
+            "idle CPU %": idle_cpu, "peak RSS KiB": rss}
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    top = os.path.dirname(here)
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--zqcust", default=os.path.join(top, "build", "zqcust"))
+    ap.add_argument("--config", default=os.path.join(top, "examples", "zq.cfg"))
+    ap.add_argument("--idle", type=float, default=3.0)
+    ap.add_argument("--rows", type=int, default=25)
+    ap.add_argument("--cols", type=int, default=80)
+    ap.add_argument("--term", default="xterm-256color")
+    a = ap.parse_args()
+    if shutil.which("dialog") is None:
+        print("installing dialog ...", file=sys.stderr)
+        sudo = [] if os.geteuid() == 0 else ["sudo"]
+        subprocess.run(sudo + ["apt-get", "install", "-y", "-qq", "dialog"], check=True)
+    work = tempfile.mkdtemp(prefix="zqcust-bench-")
+    config = os.path.join(work, "zq.cfg")
+    shutil.copyfile(a.config, config)
+    zq = measure("zqcust", [a.zqcust, config], a.rows, a.cols, a.term, a.idle)
+    dialog = measure("dialog", ["dialog", "--menu", "ZQ riva", "12", "30", "6",
+                                "F", "function keys", "M", "menu", "O", "options",
+                                "C", "display colours", "S", "save", "Q", "quit"],
+                     a.rows, a.cols, a.term, a.idle)
+    shutil.rmtree(work, ignore_errors=True)
+    keys = [k for k in zq if k != "name"]
+    print("%-20s %14s %14s %10s" % ("figure", "zqcust", "dialog", "ratio"))
+    for k in keys:
+        z, d = zq[k], dialog[k]
+        ratio = (z / d) if d else float("inf") if z else 1.0
+        print("%-20s %14.4f %14.4f %10.3f" % (k, z, d, ratio))
+
+
+if __name__ == "__main__":
+    main()
