@@ -25,7 +25,7 @@ FarAddress AdvanceAddress(FarAddress a, uint32_t bytes);
 // The DOS critical-error interrupt's handler: receives the device-error word (high byte flags,
 // bit 7 clear for a disk drive whose number is the low byte) and the error code word; answers
 // 1 (retry the operation) or 3 (fail it).
-using CriticalErrorHandler = int (*)(uint16_t deviceError, uint16_t errorCode);
+using CriticalErrorFunction = int (*)(uint16_t deviceError, uint16_t errorCode);
 
 constexpr int kCriticalRetry = 1;
 constexpr int kCriticalFail = 3;
@@ -66,7 +66,7 @@ public:
     virtual void SetDeviceInfo(int handle, uint16_t info) = 0;
     // INT 24h: the handler device errors of file operations are handed to. Null restores the
     // machine's own answer (fail).
-    virtual void SetCriticalErrorHandler(CriticalErrorHandler handler) = 0;
+    virtual void SetCriticalErrorHandler(CriticalErrorFunction handler) = 0;
 
     // --- video BIOS (INT 10h) and the BIOS data area ---
     virtual uint8_t GetVideoMode() = 0;                 // AH = 0Fh

@@ -97,7 +97,7 @@ public:
     void SetBreakFlagValue(uint8_t on) { breakFlag_ = on; }
     uint16_t DeviceInfo(int handle) { return GetDeviceInfo(handle); }
     void SetDeviceInfoValue(int handle, uint16_t info) { deviceInfo_[handle] = info; }
-    CriticalErrorHandler InstalledHandler() const { return handler_; }
+    CriticalErrorFunction InstalledHandler() const { return handler_; }
 
     // --- the screen, as the display shows it (the buffer the BIOS reports) ---
     int Columns() const { return columns_; }
@@ -124,7 +124,7 @@ public:
     void SetBreakFlag(uint8_t on) override { breakFlag_ = on; }
     uint16_t GetDeviceInfo(int handle) override;
     void SetDeviceInfo(int handle, uint16_t info) override { deviceInfo_[handle] = info; }
-    void SetCriticalErrorHandler(CriticalErrorHandler handler) override { handler_ = handler; }
+    void SetCriticalErrorHandler(CriticalErrorFunction handler) override { handler_ = handler; }
     uint8_t GetVideoMode() override { return videoMode_; }
     void SetVideoMode(uint8_t mode) override;
     FarAddress QueryVirtualBuffer(FarAddress assumed) override;
@@ -169,7 +169,7 @@ private:
     std::vector<uint8_t> leadTable_;
     uint8_t breakFlag_ = 1;
     std::map<int, uint16_t> deviceInfo_;
-    CriticalErrorHandler handler_ = nullptr;
+    CriticalErrorFunction handler_ = nullptr;
     uint8_t videoMode_ = 3;
     bool hasVirtualBuffer_ = false;
     uint16_t virtualSegment_ = 0;
