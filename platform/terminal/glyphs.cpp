@@ -1,0 +1,174 @@
+// The glyph tables and the row mapper. The tables are complete: every byte of every kind has a
+// printable glyph, so nothing the buffer holds can reach the terminal as a control character.
+#include "platform/terminal/glyphs.h"
+
+#include "platform/terminal/shift_jis.h"
+
+namespace zq::term {
+
+namespace {
+
+// The IBM PC character set as the hardware draws it; 00h is blank as on the screen.
+constexpr uint16_t kIbmPc[256] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F,
+    0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,
+    0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F,
+    0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F,
+    0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F,
+    0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x2302,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020,
+};
+
+struct LineChar {
+    uint8_t byte;
+    uint16_t glyph;
+};
+
+// The line characters of the two Japanese kinds; their other control bytes have no glyph.
+constexpr LineChar kDosVLines[] = {
+    {0x01, 0x250C}, {0x02, 0x2510}, {0x03, 0x2514}, {0x04, 0x2518},
+    {0x05, 0x2502}, {0x06, 0x2500}, {0x19, 0x251C},
+};
+constexpr LineChar kJapanBiosLines[] = {
+    {0x08, 0x2500}, {0x09, 0x2502}, {0x0A, 0x250C}, {0x0B, 0x2510}, {0x0C, 0x2518},
+    {0x0D, 0x2514}, {0x0E, 0x251C}, {0x13, 0x2550}, {0x14, 0x2551}, {0x15, 0x2554},
+    {0x16, 0x2557}, {0x17, 0x255D}, {0x18, 0x255A},
+};
+
+template <size_t N>
+uint32_t LookUpLine(const LineChar (&table)[N], uint8_t byte) {
+    for (const LineChar& line : table)
+        if (line.byte == byte) return line.glyph;
+    return kStandIn;
+}
+
+// A Japanese kind's glyph for a byte standing alone.
+uint32_t JapaneseSingle(GlyphKind kind, uint8_t b) {
+    if (b == 0x00) return ' ';
+    if (b < 0x20) return kind == GlyphKind::kDosV ? LookUpLine(kDosVLines, b)
+                                                  : LookUpLine(kJapanBiosLines, b);
+    if (b < 0x7F) return b;
+    if (IsHalfWidthKana(b)) return 0xFF61 + (b - 0xA1);
+    return kStandIn;  // 7Fh, 80h, A0h, E0h-FFh and lone lead bytes
+}
+
+// What a CJK terminal gets instead of an ambiguous single-byte glyph.
+uint32_t AsciiFallback(uint32_t cp) {
+    switch (cp) {
+    case 0x2500: case 0x2550: case 0x2580: case 0x2584: return '-';
+    case 0x2502: case 0x2551: case 0x258C: case 0x2590: return '|';
+    default: break;
+    }
+    if (cp >= 0x2500 && cp <= 0x257F) return '+';
+    if (cp >= 0x2588 && cp <= 0x2593) return '#';
+    return kAsciiStandIn;
+}
+
+struct Range {
+    uint32_t first, last;
+};
+
+template <size_t N>
+bool InRanges(const Range (&ranges)[N], uint32_t cp) {
+    for (const Range& r : ranges)
+        if (cp >= r.first && cp <= r.last) return true;
+    return false;
+}
+
+constexpr Range kWide[] = {
+    {0x1100, 0x115F}, {0x2329, 0x232A}, {0x2E80, 0x303E}, {0x3040, 0xA4CF},
+    {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE6F}, {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+constexpr Range kAmbiguous[] = {
+    {0x00A1, 0x00FF}, {0x0391, 0x03C9}, {0x0401, 0x0451}, {0x2010, 0x203E},
+    {0x2074, 0x2084}, {0x20AC, 0x20AC}, {0x2100, 0x23FF}, {0x2460, 0x24FF},
+    {0x2500, 0x26FF}, {0xE000, 0xF8FF}, {0xFFFD, 0xFFFD},
+};
+
+// A double-byte pair starting at cells[0]; `room` says whether its second cell is in the row.
+bool MapPair(const uint8_t* cells, bool room, bool asciiLines, Slot* out) {
+    if (!room || !IsSjisTrail(cells[2])) return false;
+    uint32_t cp = DecodeSjisPair(cells[0], cells[2]);
+    if (cp == 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false;
+    if (IsWideCodePoint(cp)) {
+        out[0] = {cp, cells[1], SlotForm::kWide};
+        out[1] = {' ', cells[1], SlotForm::kCovered};
+    } else if (IsAmbiguousCodePoint(cp) && asciiLines) {
+        out[0] = {cp, cells[1], SlotForm::kWide};
+        out[1] = {' ', cells[1], SlotForm::kCovered};
+    } else {
+        // Drawn one column wide: the second cell is padded so the next cell keeps its column.
+        SlotForm form = IsAmbiguousCodePoint(cp) ? SlotForm::kUnsure : SlotForm::kNarrow;
+        out[0] = {cp, cells[1], form};
+        out[1] = {' ', cells[3], SlotForm::kNarrow};
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsWideCodePoint(uint32_t cp) { return InRanges(kWide, cp); }
+
+bool IsAmbiguousCodePoint(uint32_t cp) { return !IsWideCodePoint(cp) && InRanges(kAmbiguous, cp); }
+
+uint32_t SingleByteGlyph(GlyphKind kind, uint8_t byte, bool asciiLines) {
+    uint32_t cp = kind == GlyphKind::kPlain ? kIbmPc[byte] : JapaneseSingle(kind, byte);
+    if (asciiLines && IsAmbiguousCodePoint(cp)) return AsciiFallback(cp);
+    return cp;
+}
+
+void MapRow(const uint8_t* cells, int columns, GlyphKind kind, bool asciiLines, Slot* out) {
+    for (int c = 0; c < columns;) {
+        const uint8_t* cell = cells + 2 * c;
+        if (kind != GlyphKind::kPlain && IsSjisLead(cell[0]) &&
+            MapPair(cell, c + 1 < columns, asciiLines, out + c)) {
+            c += 2;
+            continue;
+        }
+        // Ambiguous single-byte glyphs are trusted narrow here: the first draw measured a line
+        // character, and asciiLines replaces them all where that came out two columns wide.
+        out[c] = {SingleByteGlyph(kind, cell[0], asciiLines), cell[1], SlotForm::kNarrow};
+        ++c;
+    }
+}
+
+void AppendUtf8(uint32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | cp >> 6);
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | cp >> 12);
+        out += char(0x80 | (cp >> 6 & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | cp >> 18);
+        out += char(0x80 | (cp >> 12 & 0x3F));
+        out += char(0x80 | (cp >> 6 & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace zq::term

@@ -1,0 +1,201 @@
+// The key decoder's parser. Each form has one small function; the keys themselves come from
+// the tables in key_table.cpp.
+#include "platform/terminal/key_decoder.h"
+
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/terminal/shift_jis.h"
+
+namespace zq::term {
+
+namespace {
+
+constexpr size_t kNeedMore = 0;  // "the bytes so far may be the start of a longer sequence"
+
+struct CsiParts {
+    std::vector<int> params;  // missing parameters are 0
+    bool privateMarker = false;
+    uint8_t final = 0;
+};
+
+// Splits the bytes between CSI and its final byte; false when they are not a plain CSI form.
+bool SplitCsi(const std::string& body, uint8_t final, CsiParts* parts) {
+    parts->final = final;
+    parts->params.assign(1, 0);
+    for (char ch : body) {
+        uint8_t c = uint8_t(ch);
+        if (c >= '0' && c <= '9') {
+            int& p = parts->params.back();
+            if (p < 100000) p = p * 10 + (c - '0');
+        } else if (c == ';') {
+            parts->params.push_back(0);
+        } else if (c == ':') {
+            parts->params.push_back(0);  // sub-parameters are read as parameters and ignored
+        } else if (c == '<' || c == '=' || c == '>' || c == '?') {
+            parts->privateMarker = true;
+        } else {
+            return false;  // an intermediate byte: a form no key uses
+        }
+    }
+    return true;
+}
+
+int ModifiersOf(int param) { return param >= 2 ? param - 1 : 0; }
+
+// The keys of a complete CSI sequence (none when the sequence is not a key).
+void CsiEvents(const CsiParts& p, std::deque<KeyEvent>& out) {
+    if (p.privateMarker) return;
+    int first = p.params[0];
+    int mods = ModifiersOf(p.params.size() > 1 ? p.params[1] : 0);
+    NamedKey key;
+    if (p.final == '~') {
+        int extra = 0;
+        if (first == 27 && p.params.size() >= 3) {  // CSI 27;mod;code~ (modifyOtherKeys)
+            if (p.params[2] < 0x80) out.push_back(CharacterEvent(uint8_t(p.params[2]), mods));
+        } else if (CsiTildeKey(first, &key, &extra)) {
+            out.push_back(NamedKeyEvent(key, mods | extra));
+        }
+        return;
+    }
+    if (p.final == 'u') {  // CSI code;mod u
+        if (first < 0x80) out.push_back(CharacterEvent(uint8_t(first), mods));
+        return;
+    }
+    if (p.final == 'Z') {  // Shift+Tab
+        out.push_back(KeyEvent{0x0F, 0x00, kBiosLeftShift});
+        return;
+    }
+    // CSI A, CSI 1;5D ... A cursor-position report (two parameters, row above 1) is no key.
+    if (p.final == 'R' && p.params.size() == 2 && first > 1) return;
+    if ((first <= 1) && CsiFinalKey(p.final, &key)) out.push_back(NamedKeyEvent(key, mods));
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
+    if (count == 0) return;
+    input_.append(reinterpret_cast<const char*>(bytes), count);
+    lastByteMs_ = nowMs;
+}
+
+void KeyDecoder::Clear() {
+    input_.clear();
+    ready_.clear();
+}
+
+// Bytes from `start` (just after CSI) up to the final byte; kNeedMore while unfinished.
+size_t KeyDecoder::DecodeCsi(size_t start) {
+    for (size_t i = start; i < input_.size(); ++i) {
+        uint8_t c = uint8_t(input_[i]);
+        if (c >= 0x40 && c <= 0x7E) {
+            CsiParts parts;
+            if (SplitCsi(input_.substr(start, i - start), c, &parts)) CsiEvents(parts, ready_);
+            return i + 1;
+        }
+        if (c < 0x20 || c > 0x3F) return i;  // broken off: drop what came so far
+        if (i - start > kLongestSequence) return i;
+    }
+    return kNeedMore;
+}
+
+// The forms that begin with ESC: CSI, SS3, the Linux console's F1-F5, Alt+key and ESC itself.
+size_t KeyDecoder::DecodeEscape(bool timedOut) {
+    auto lone = [&]() -> size_t {
+        ready_.push_back(CharacterEvent(0x1B, 0));
+        return 1;
+    };
+    if (input_.size() < 2) return timedOut ? lone() : kNeedMore;
+    uint8_t second = uint8_t(input_[1]);
+    if (second == '[') {
+        if (input_.size() >= 3 && input_[2] == '[') {  // Linux console: ESC [ [ A ... E
+            if (input_.size() < 4) return timedOut ? lone() : kNeedMore;
+            uint8_t c = uint8_t(input_[3]);
+            if (c >= 'A' && c <= 'E') ready_.push_back(NamedKeyEvent(NamedKey(int(c - 'A')), 0));
+            return 4;
+        }
+        size_t n = DecodeCsi(2);
+        return n != kNeedMore ? n : (timedOut ? lone() : kNeedMore);
+    }
+    if (second == 'O') {
+        if (input_.size() < 3) return timedOut ? lone() : kNeedMore;
+        size_t i = 2;
+        int mods = 0;
+        if (input_[i] >= '2' && input_[i] <= '9') {  // ESC O 2 P: an old modifier form
+            mods = ModifiersOf(input_[i] - '0');
+            if (++i >= input_.size()) return timedOut ? lone() : kNeedMore;
+        }
+        NamedKey key;
+        uint8_t c = uint8_t(input_[i]);
+        if (Ss3Key(c, &key)) ready_.push_back(NamedKeyEvent(key, mods));
+        else if (c == 'M') ready_.push_back(CharacterEvent(0x0D, mods));  // keypad Enter
+        return i + 1;
+    }
+    if (second < 0x80 && second != 0x1B) {  // Alt+key: ESC then the key, sent together
+        ready_.push_back(CharacterEvent(second, kModAlt));
+        return 2;
+    }
+    return lone();
+}
+
+// One UTF-8 character, typed or from an input method: its Shift-JIS bytes, one key each.
+size_t KeyDecoder::DecodeUtf8(bool timedOut) {
+    uint8_t b = uint8_t(input_[0]);
+    size_t length = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (length == 0) return 1;  // a stray continuation byte or an invalid lead: dropped
+    uint32_t cp = b & (0x3F >> (length - 1));
+    for (size_t i = 1; i < length; ++i) {
+        if (i >= input_.size()) return timedOut ? i : kNeedMore;
+        uint8_t c = uint8_t(input_[i]);
+        if ((c & 0xC0) != 0x80) return i;  // cut short: drop the part seen
+        cp = cp << 6 | (c & 0x3F);
+    }
+    bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return length;
+    uint8_t bytes[2];
+    size_t n = EncodeSjis(cp, bytes);
+    for (size_t i = 0; i < n; ++i) ready_.push_back({0, bytes[i], 0});
+    return length;
+}
+
+bool KeyDecoder::DecodeOne(bool timedOut) {
+    uint8_t b = uint8_t(input_[0]);
+    size_t used;
+    if (b == 0x1B) {
+        used = DecodeEscape(timedOut);
+    } else if (b >= 0x80) {
+        used = DecodeUtf8(timedOut);
+    } else {
+        ready_.push_back(CharacterEvent(b, 0));
+        used = 1;
+    }
+    if (used == kNeedMore) return false;
+    input_.erase(0, used);
+    return true;
+}
+
+void KeyDecoder::Decode(uint64_t nowMs) {
+    bool timedOut = nowMs >= lastByteMs_ + kEscapeTimeoutMs;
+    while (!input_.empty() && DecodeOne(timedOut)) {
+    }
+}
+
+bool KeyDecoder::Ready(uint64_t nowMs) {
+    if (ready_.empty()) Decode(nowMs);
+    return !ready_.empty();
+}
+
+bool KeyDecoder::Next(uint64_t nowMs, KeyEvent* out) {
+    if (!Ready(nowMs)) return false;
+    *out = ready_.front();
+    ready_.pop_front();
+    return true;
+}
+
+int64_t KeyDecoder::MsUntilTimeout(uint64_t nowMs) const {
+    if (input_.empty()) return -1;
+    uint64_t due = lastByteMs_ + kEscapeTimeoutMs;
+    return due > nowMs ? int64_t(due - nowMs) : 0;
+}
+
+}  // namespace zq::term

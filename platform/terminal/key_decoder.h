@@ -1,0 +1,52 @@
+// The key decoder: terminal bytes in, BIOS key events out. Pure: the caller hands it bytes and
+// the time they arrived, and asks for events at a time of its choosing, so tests drive it with a
+// fake clock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/terminal/key_table.h"
+
+namespace zq::term {
+
+class KeyDecoder {
+public:
+    // How long an unfinished escape sequence may wait for its next byte before its bytes count
+    // as typed keys (a lone ESC is then the ESC key). Terminals send a sequence in one write, so
+    // its bytes arrive together; people cannot type ESC and a letter this fast.
+    static constexpr uint64_t kEscapeTimeoutMs = 40;
+
+    // Appends bytes that arrived at `nowMs`.
+    void Feed(const uint8_t* bytes, size_t count, uint64_t nowMs);
+    // Takes the next key, if one is complete at `nowMs`. Sequences the decoder does not know
+    // (mouse reports, focus events, unknown CSI forms) are consumed whole and give no key; a
+    // typed character Shift-JIS cannot hold gives none either.
+    bool Next(uint64_t nowMs, KeyEvent* out);
+    // True when a key is complete at `nowMs` (Next would succeed).
+    bool Ready(uint64_t nowMs);
+    // Milliseconds from `nowMs` until unfinished bytes time out, or -1 when there are none.
+    int64_t MsUntilTimeout(uint64_t nowMs) const;
+    // Forgets everything pending.
+    void Clear();
+
+private:
+    // Decodes from the front of input_ into ready_; returns false when the front is an
+    // unfinished sequence that may still grow.
+    bool DecodeOne(bool timedOut);
+    size_t DecodeEscape(bool timedOut);
+    size_t DecodeCsi(size_t start);
+    size_t DecodeUtf8(bool timedOut);
+    void Decode(uint64_t nowMs);
+
+    std::string input_;
+    uint64_t lastByteMs_ = 0;
+    std::deque<KeyEvent> ready_;
+};
+
+// Size of a chunk that DecodeOne may need to look at: longer unknown sequences are dropped.
+constexpr size_t kLongestSequence = 64;
+
+}  // namespace zq::term

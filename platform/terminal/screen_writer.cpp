@@ -1,0 +1,178 @@
+// The diff writer. One rule drives it: a cell is sent only when its slot differs from the model
+// of the terminal, and both halves of a two-column glyph go together, old or new.
+#include "platform/terminal/screen_writer.h"
+
+#include <algorithm>
+
+namespace zq::term {
+
+namespace {
+
+constexpr uint8_t kAnsiOfBios[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr Slot kUnknown{0, 0, SlotForm::kNarrow};
+
+struct SgrParts {
+    bool bold;
+    int foreground, background;
+};
+
+SgrParts PartsFor(uint8_t attribute, int colours) {
+    int fg = attribute & 0x0F, bg = attribute >> 4;
+    bool rich = colours >= 16;
+    SgrParts p;
+    p.bold = !rich && (fg & 8) != 0;
+    p.foreground = ((fg & 8) && rich ? 90 : 30) + kAnsiOfBios[fg & 7];
+    p.background = ((bg & 8) && rich ? 100 : 40) + kAnsiOfBios[bg & 7];
+    return p;
+}
+
+void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+
+}  // namespace
+
+std::string SgrFor(uint8_t attribute, int colours) {
+    SgrParts p = PartsFor(attribute, colours);
+    std::string s = p.bold ? "0;1;" : "0;";
+    AppendNumber(p.foreground, s);
+    s += ';';
+    AppendNumber(p.background, s);
+    return s;
+}
+
+void ScreenWriter::Configure(const WriterSettings& settings) {
+    settings_ = settings;
+    Invalidate();
+}
+
+void ScreenWriter::SetTerminalSize(int rows, int columns) {
+    termRows_ = std::max(rows, 1);
+    termColumns_ = std::max(columns, 1);
+    Invalidate();
+}
+
+void ScreenWriter::Invalidate() {
+    clearNeeded_ = true;
+    shown_.assign(size_t(termRows_) * size_t(termColumns_), kUnknown);
+}
+
+void ScreenWriter::MoveTo(int row, int column, std::string& out) {
+    if (row == cursorRow_ && column == cursorColumn_) return;
+    out += "\x1b[";
+    AppendNumber(row + 1, out);
+    out += ';';
+    AppendNumber(column + 1, out);
+    out += 'H';
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+void ScreenWriter::SetAttribute(uint8_t attribute, std::string& out) {
+    if (attribute_ == attribute) return;
+    out += "\x1b[";
+    if (attribute_ < 0) {
+        out += SgrFor(attribute, settings_.colours);
+    } else {
+        // Only the parts that change, so a run of one colour costs one short sequence.
+        SgrParts was = PartsFor(uint8_t(attribute_), settings_.colours);
+        SgrParts now = PartsFor(attribute, settings_.colours);
+        std::string params;
+        if (was.bold != now.bold) params += now.bold ? "1;" : "22;";
+        if (was.foreground != now.foreground) params += std::to_string(now.foreground) + ";";
+        if (was.background != now.background) params += std::to_string(now.background) + ";";
+        params.pop_back();
+        out += params;
+    }
+    out += 'm';
+    attribute_ = attribute;
+}
+
+void ScreenWriter::ShowCursor(bool on, std::string& out) {
+    if (cursorShown_ == int(on)) return;
+    out += on ? "\x1b[?25h" : "\x1b[?25l";
+    cursorShown_ = on;
+}
+
+// Marks the columns to send: every slot that differs, widened so that a two-column glyph, the
+// new one or the one the terminal shows now, is always redrawn whole.
+void ScreenWriter::MarkDirty(const Slot* next, const Slot* shown, int visible) {
+    dirty_.assign(size_t(visible), 0);
+    for (int c = 0; c < visible; ++c) dirty_[size_t(c)] = !(next[c] == shown[c]);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int c = 0; c < visible; ++c) {
+            if (!dirty_[size_t(c)]) continue;
+            auto mark = [&](int other) {
+                if (other >= 0 && other < visible && !dirty_[size_t(other)]) {
+                    dirty_[size_t(other)] = 1;
+                    changed = true;
+                }
+            };
+            // An unsure glyph may spill into the next column, so its neighbour goes with it.
+            if (next[c].form == SlotForm::kWide || shown[c].form == SlotForm::kWide ||
+                next[c].form == SlotForm::kUnsure || shown[c].form == SlotForm::kUnsure)
+                mark(c + 1);
+            if (next[c].form == SlotForm::kCovered || shown[c].form == SlotForm::kCovered)
+                mark(c - 1);
+        }
+    }
+}
+
+void ScreenWriter::RenderRow(int row, const Slot* next, int visible, std::string& out) {
+    Slot* shown = shown_.data() + size_t(row) * size_t(termColumns_);
+    MarkDirty(next, shown, visible);
+    for (int c = 0; c < visible; ++c) {
+        if (!dirty_[size_t(c)] || next[c].form == SlotForm::kCovered) continue;
+        if (cursorShown_ != 0) ShowCursor(false, out);
+        MoveTo(row, c, out);
+        SetAttribute(next[c].attribute, out);
+        AppendUtf8(next[c].glyph, out);
+        shown[c] = next[c];
+        if (next[c].form == SlotForm::kWide) {
+            shown[c + 1] = next[c + 1];
+            cursorColumn_ += 2;
+        } else if (next[c].form == SlotForm::kUnsure) {
+            cursorRow_ = cursorColumn_ = -1;  // the terminal may have moved one or two columns
+        } else {
+            ++cursorColumn_;
+        }
+    }
+}
+
+void ScreenWriter::PlaceCursor(const CursorState& cursor, int rows, int columns,
+                               std::string& out) {
+    bool inside = cursor.row >= 0 && cursor.row < rows && cursor.column >= 0 &&
+                  cursor.column < columns;
+    if (!cursor.visible || !inside) {
+        ShowCursor(false, out);
+        return;
+    }
+    MoveTo(cursor.row, cursor.column, out);
+    ShowCursor(true, out);
+}
+
+void ScreenWriter::Render(const uint8_t* cells, int columns, int rows, const CursorState& cursor,
+                          std::string& out) {
+    if (clearNeeded_) {
+        // The clear takes the current background, so the attribute is reset first.
+        ShowCursor(false, out);
+        out += "\x1b[0m\x1b[2J";
+        attribute_ = -1;
+        cursorRow_ = cursorColumn_ = -1;
+        clearNeeded_ = false;
+    }
+    int visibleRows = std::min(rows, termRows_);
+    int visibleColumns = std::min(columns, termColumns_);
+    if (visibleRows <= 0 || visibleColumns <= 0) return;
+    row_.resize(size_t(std::max(columns, 0)) + 1);
+    for (int r = 0; r < visibleRows; ++r) {
+        MapRow(cells + size_t(r) * size_t(columns) * 2, columns, settings_.kind,
+               settings_.asciiLines, row_.data());
+        Slot& last = row_[size_t(visibleColumns - 1)];
+        if (last.form == SlotForm::kWide && visibleColumns < columns)
+            last = {' ', last.attribute, SlotForm::kNarrow};  // half of it would lie past the edge
+        RenderRow(r, row_.data(), visibleColumns, out);
+    }
+    PlaceCursor(cursor, visibleRows, visibleColumns, out);
+}
+
+}  // namespace zq::term

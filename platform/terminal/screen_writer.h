@@ -1,0 +1,66 @@
+// The diff writer: keeps a model of what the terminal shows and turns the video buffer into the
+// shortest plain byte string that makes the terminal show the buffer (cursor moves, colours,
+// UTF-8 glyphs). Pure: it only appends to a string, so tests and fuzzers can drive it alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/glyphs.h"
+
+namespace zq::term {
+
+struct WriterSettings {
+    GlyphKind kind = GlyphKind::kPlain;
+    bool asciiLines = false;  // the terminal draws line characters two columns wide
+    int colours = 8;          // terminfo "colors": 16 or more gives the bright SGR codes
+};
+
+struct CursorState {
+    bool visible = false;
+    int row = 0, column = 0;  // cell of the program's screen
+};
+
+// The SGR parameters for a text attribute (BIOS colour order), e.g. "0;1;31;44". BIOS colour n
+// is ANSI colour n with red and blue swapped; bright foregrounds are 90-97 where the terminal has
+// 16 colours and bold on 8-colour terminals; bright backgrounds are 100-107 or plain on 8.
+std::string SgrFor(uint8_t attribute, int colours);
+
+class ScreenWriter {
+public:
+    // Both force the next Render to clear the terminal and draw everything.
+    void Configure(const WriterSettings& settings);
+    void SetTerminalSize(int rows, int columns);
+    void Invalidate();
+
+    // Appends what the terminal needs to show `cells` (rows x columns cells of character byte and
+    // attribute byte). Only the part inside the terminal's size is drawn and nothing is written
+    // past its edge (autowrap must be off). Appends nothing when the terminal already shows it
+    // all. The only sequences used: CSI r;c H, CSI ... m, CSI 2 J, CSI ? 25 h/l.
+    void Render(const uint8_t* cells, int columns, int rows, const CursorState& cursor,
+                std::string& out);
+
+    int TerminalRows() const { return termRows_; }
+    int TerminalColumns() const { return termColumns_; }
+
+private:
+    void RenderRow(int row, const Slot* next, int visible, std::string& out);
+    void MarkDirty(const Slot* next, const Slot* shown, int visible);
+    void MoveTo(int row, int column, std::string& out);
+    void SetAttribute(uint8_t attribute, std::string& out);
+    void ShowCursor(bool on, std::string& out);
+    void PlaceCursor(const CursorState& cursor, int rows, int columns, std::string& out);
+
+    WriterSettings settings_;
+    int termRows_ = 25, termColumns_ = 80;
+    bool clearNeeded_ = true;
+    std::vector<Slot> shown_;      // termRows_ x termColumns_; a glyph of 0 means unknown
+    std::vector<Slot> row_;        // scratch: one mapped row of the program's screen
+    std::vector<uint8_t> dirty_;   // scratch: per column of a row
+    int cursorRow_ = -1, cursorColumn_ = -1;  // the terminal's cursor; -1 when not known
+    int attribute_ = -1;                      // the terminal's current attribute; -1 unknown
+    int cursorShown_ = -1;                    // 0 hidden, 1 shown, -1 unknown
+};
+
+}  // namespace zq::term

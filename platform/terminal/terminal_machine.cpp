@@ -1,0 +1,342 @@
+// The terminal machine: the services of platform.h, built from the pieces beside this file.
+#include "platform/terminal/terminal_machine.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/terminal/capabilities.h"
+
+namespace zq {
+
+namespace {
+
+constexpr uint8_t kJapaneseLeadBytes[] = {0x81, 0x9F, 0xE0, 0xFC, 0x00, 0x00};
+constexpr uint8_t kNoLeadBytes[] = {0x00, 0x00};
+constexpr uint8_t kJapanCountry = 81;
+constexpr uint16_t kCursorHidden = 0x2000;
+
+uint64_t NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+}
+
+// The kind asked for, else the locale's: only a UTF-8 terminal can show Shift-JIS text. The
+// locale is put back afterwards, so the program's own code keeps running in the C locale.
+TerminalOptions::Kind ResolveKind(TerminalOptions::Kind asked) {
+    if (asked != TerminalOptions::Kind::kFromLocale) return asked;
+    if (const char* forced = std::getenv("ZQ_DISPLAY_KIND")) {
+        if (strcmp(forced, "plain") == 0) return TerminalOptions::Kind::kPlain;
+        if (strcmp(forced, "dosv") == 0) return TerminalOptions::Kind::kDosV;
+        if (strcmp(forced, "japan-bios") == 0) return TerminalOptions::Kind::kJapanBios;
+    }
+    std::string previous = setlocale(LC_CTYPE, nullptr);
+    setlocale(LC_CTYPE, "");
+    bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    setlocale(LC_CTYPE, previous.c_str());
+    return utf8 ? TerminalOptions::Kind::kDosV : TerminalOptions::Kind::kPlain;
+}
+
+term::GlyphKind GlyphKindOf(TerminalOptions::Kind kind) {
+    switch (kind) {
+    case TerminalOptions::Kind::kDosV: return term::GlyphKind::kDosV;
+    case TerminalOptions::Kind::kJapanBios: return term::GlyphKind::kJapanBios;
+    default: return term::GlyphKind::kPlain;
+    }
+}
+
+// The terminal's size from whichever descriptor is one; 25 x 80 when none is.
+void SizeNow(int ttyFd, int* rows, int* columns) {
+    for (int fd : {ttyFd, STDOUT_FILENO, STDIN_FILENO, STDERR_FILENO})
+        if (fd >= 0 && term::TerminalSize(fd, rows, columns)) return;
+    *rows = 25;
+    *columns = 80;
+}
+
+}  // namespace
+
+TerminalMachine::TerminalMachine() : TerminalMachine(TerminalOptions{}) {}
+
+TerminalMachine::TerminalMachine(const TerminalOptions& options)
+    : options_(options), kind_(ResolveKind(options.kind)), video_(kVideoBytes) {
+    settings_.kind = GlyphKindOf(kind_);
+    for (size_t i = 0; i < video_.size(); i += 2) {
+        video_[i] = ' ';
+        video_[i + 1] = 0x07;
+    }
+}
+
+TerminalMachine::~TerminalMachine() {
+    GiveBack();
+    if (openedTty_) close(ttyFd_);
+}
+
+void TerminalMachine::GiveBack() { tty_.GiveBack(); }
+
+// --- taking the terminal ---
+
+void TerminalMachine::EnsureTaken() {
+    if (tty_.Taken()) return;
+    if (!tried_) {
+        tried_ = true;
+        ttyFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        openedTty_ = ttyFd_ >= 0;
+        if (!openedTty_ && isatty(STDOUT_FILENO)) ttyFd_ = STDOUT_FILENO;
+        // Keys come from the terminal, as the BIOS reads the keyboard whatever DOS redirects;
+        // without one, from standard input (a test feeding keys through a pipe).
+        inputFd_ = ttyFd_ >= 0 ? ttyFd_ : STDIN_FILENO;
+        term::Capabilities caps = term::ReadCapabilities(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO);
+        settings_.colours = caps.colours;
+        // Autowrap off: a glyph in the last column must not scroll or wrap the screen.
+        enter_ = caps.enterScreen + "\x1b[?7l";
+        leave_ = "\x1b[0m\x1b[?7h\x1b[?25h" + caps.leaveScreen;
+    }
+    if (ttyFd_ < 0 || !tty_.Take(ttyFd_, breakFlag_ != 0, enter_, leave_)) return;
+    term::TakeTtyEvents();
+    int rows, columns;
+    SizeNow(ttyFd_, &rows, &columns);
+    writer_.SetTerminalSize(rows, columns);
+    if (options_.measureLines) MeasureLines();
+    writer_.Configure(settings_);
+    dirty_ = true;
+}
+
+// Draws one line character at row 2 and asks where the cursor went. Row 2, because a report for
+// row 1 (CSI 1;2R) reads like a modified F3 key. Anything else that arrives meanwhile is input.
+void TerminalMachine::MeasureLines() {
+    static const char kProbe[] = "\x1b[2;1H\xe2\x94\x80\x1b[6n";
+    if (!term::WriteAll(ttyFd_, kProbe, sizeof kProbe - 1)) return;
+    std::string got;
+    uint64_t deadline = NowMs() + uint64_t(options_.measureTimeoutMs);
+    for (uint64_t now = NowMs(); now < deadline; now = NowMs()) {
+        pollfd p{ttyFd_, POLLIN, 0};
+        if (poll(&p, 1, int(deadline - now)) <= 0) break;
+        char buffer[256];
+        ssize_t n = read(ttyFd_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        got.append(buffer, size_t(n));
+        size_t at = got.find("\x1b[2;");
+        size_t end = at == std::string::npos ? at : got.find('R', at);
+        if (end != std::string::npos) {
+            settings_.asciiLines = std::atoi(got.c_str() + at + 4) >= 3;
+            got.erase(at, end + 1 - at);
+            break;
+        }
+    }
+    decoder_.Feed(reinterpret_cast<const uint8_t*>(got.data()), got.size(), NowMs());
+}
+
+void TerminalMachine::HandleTtyEvents() {
+    term::TtyEvents events = term::TakeTtyEvents();
+    if (events.continued) {
+        tty_.Reapply();
+        term::WriteAll(ttyFd_, enter_.data(), enter_.size());
+        writer_.Invalidate();
+        dirty_ = true;
+    }
+    if (events.resized) {
+        int rows, columns;
+        SizeNow(ttyFd_, &rows, &columns);
+        writer_.SetTerminalSize(rows, columns);
+        dirty_ = true;
+    }
+}
+
+void TerminalMachine::Flush() {
+    EnsureTaken();
+    if (!tty_.Taken()) return;
+    HandleTtyEvents();
+    LatchGeometry();
+    bool cursorMoved = cursor_.visible != shownCursor_.visible ||
+                       (cursor_.visible && (cursor_.row != shownCursor_.row ||
+                                            cursor_.column != shownCursor_.column));
+    if (!dirty_ && !cursorMoved) return;
+    out_.clear();
+    writer_.Render(video_.data(), columns_, rows_, cursor_, out_);
+    if (!out_.empty() && term::WriteAll(ttyFd_, out_.data(), out_.size()))
+        bytesWritten_ += out_.size();
+    dirty_ = false;
+    shownCursor_ = cursor_;
+}
+
+// --- keyboard ---
+
+void TerminalMachine::PollInput(int timeoutMs) {
+    if (inputFd_ < 0 || inputEnded_) {
+        if (timeoutMs > 0 && !inputEnded_) poll(nullptr, 0, timeoutMs);
+        return;
+    }
+    pollfd p{inputFd_, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return;
+    uint8_t buffer[4096];
+    ssize_t n = read(inputFd_, buffer, sizeof buffer);
+    if (n > 0) decoder_.Feed(buffer, size_t(n), NowMs());
+    else if (n == 0 && inputFd_ != ttyFd_) inputEnded_ = true;
+    else if (n < 0 && errno != EINTR && errno != EAGAIN) inputEnded_ = true;
+}
+
+bool TerminalMachine::KeyWaiting() {
+    EnsureTaken();
+    if (decoder_.Ready(NowMs()) || inputEnded_) return true;
+    Flush();
+    int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
+    int wait = options_.idlePollMs;
+    if (untilTimeout >= 0) wait = int(std::min<int64_t>(wait, untilTimeout + 1));
+    PollInput(wait);
+    return decoder_.Ready(NowMs()) || inputEnded_;
+}
+
+uint16_t TerminalMachine::ReadKeyboard() {
+    while (!KeyWaiting()) {
+    }
+    term::KeyEvent e;
+    if (!decoder_.Next(NowMs(), &e)) e = {0x01, 0x1B, 0};  // input ended: ESC
+    shiftFlags_ = e.flags;
+    return uint16_t(e.scan << 8 | e.character);
+}
+
+// --- DOS ---
+
+const uint8_t* TerminalMachine::LeadByteTable() {
+    return kind_ == TerminalOptions::Kind::kPlain ? kNoLeadBytes : kJapaneseLeadBytes;
+}
+
+void TerminalMachine::SetBreakFlag(uint8_t on) {
+    breakFlag_ = on != 0;
+    tty_.SetBreakChecking(on != 0);
+}
+
+uint16_t TerminalMachine::GetDeviceInfo(int handle) {
+    if (handle < 0 || handle > 2 || !isatty(handle)) return 0;
+    // A character device (bit 7); bits 0 and 1 mark the console's input and output.
+    uint16_t info = uint16_t(0x0080 | (handle == 0 ? 0x01 : handle == 1 ? 0x02 : 0));
+    return uint16_t(info | (deviceInfo_[handle] & kDeviceRawMode));
+}
+
+// Only remembered: the machine keeps the terminal raw while it owns it and restores the
+// settings it found when it gives it back, whatever the program asked for.
+void TerminalMachine::SetDeviceInfo(int handle, uint16_t info) {
+    if (handle >= 0 && handle <= 2) deviceInfo_[handle] = info;
+}
+
+void TerminalMachine::SetCriticalErrorHandler(CriticalErrorFunction handler) {
+    files_.SetCriticalErrorHandler(handler);
+}
+
+// --- video ---
+
+uint32_t TerminalMachine::VideoBase() const {
+    uint16_t segment = kind_ == TerminalOptions::Kind::kDosV ? kVirtualSegment : kTextSegment;
+    return uint32_t(segment) * 16u;
+}
+
+void TerminalMachine::LatchGeometry() {
+    if (columns_ != 0) return;
+    int rows, columns;
+    SizeNow(ttyFd_, &rows, &columns);
+    rows_ = std::clamp(rows, 1, 256);
+    columns_ = std::clamp(columns, 1, 255);
+}
+
+void TerminalMachine::SetVideoMode(uint8_t mode) {
+    videoMode_ = mode;
+    columns_ = 0;  // a mode set takes the terminal's size again
+    LatchGeometry();
+    for (size_t i = 0; i < size_t(rows_) * size_t(columns_) * 2; i += 2) {
+        video_[i] = ' ';
+        video_[i + 1] = 0x07;
+    }
+    dirty_ = true;
+}
+
+FarAddress TerminalMachine::QueryVirtualBuffer(FarAddress assumed) {
+    if (kind_ == TerminalOptions::Kind::kDosV) return FarAddress{kVirtualSegment, 0};
+    return assumed;
+}
+
+void TerminalMachine::UpdateCells(FarAddress, uint16_t) { dirty_ = true; }
+
+uint8_t TerminalMachine::CountryCode(uint8_t blBefore) {
+    return kind_ == TerminalOptions::Kind::kJapanBios ? kJapanCountry : blBefore;
+}
+
+uint8_t TerminalMachine::BiosRowsMinusOne() {
+    LatchGeometry();
+    return uint8_t(rows_ - 1);
+}
+
+uint8_t TerminalMachine::BiosColumns() {
+    LatchGeometry();
+    return uint8_t(columns_);
+}
+
+void TerminalMachine::SetCursorShape(uint16_t cx) {
+    cursorShape_ = cx;
+    cursor_.visible = (cx & kCursorHidden) == 0;
+}
+
+void TerminalMachine::SetCursorPosition(uint8_t, uint8_t row, uint8_t column) {
+    cursor_.row = row;
+    cursor_.column = column;
+}
+
+uint8_t* TerminalMachine::VideoMemory(FarAddress address) {
+    uint32_t linear = LinearAddress(address), base = VideoBase();
+    if (linear < base || linear >= base + kVideoBytes) return nullptr;
+    return video_.data() + (linear - base);
+}
+
+uint32_t TerminalMachine::VideoMemorySize(FarAddress address) {
+    uint32_t linear = LinearAddress(address), base = VideoBase();
+    if (linear < base || linear >= base + kVideoBytes) return 0;
+    return base + kVideoBytes - linear;
+}
+
+// --- files, errors, output, heap, environment ---
+
+int TerminalMachine::OpenFile(const char* name, FileMode mode) { return files_.Open(name, mode); }
+
+void TerminalMachine::SetFileBuffer(int handle, size_t size) { files_.SetBuffer(handle, size); }
+
+int TerminalMachine::ReadLine(int handle, char* buffer, int size) {
+    return files_.ReadLine(handle, buffer, size);
+}
+
+int TerminalMachine::WriteFile(int handle, const char* data, size_t length) {
+    return files_.Write(handle, data, length);
+}
+
+int TerminalMachine::CloseFile(int handle) { return files_.Close(handle); }
+
+void TerminalMachine::DiscardFile(int handle) { files_.Discard(handle); }
+
+const char* TerminalMachine::ErrorText(int number) { return strerror(number); }
+
+void TerminalMachine::WriteStandardOutput(const char* text, size_t length) {
+    term::WriteAll(STDOUT_FILENO, text, length);
+}
+
+void* TerminalMachine::Allocate(size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
+
+void TerminalMachine::Release(void* block) { std::free(block); }
+
+const char* TerminalMachine::GetEnvironment(const char* name) { return std::getenv(name); }
+
+const char* TerminalMachine::ProgramPath() {
+    if (programPath_.empty()) {
+        char path[4096];
+        ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (n > 0) programPath_.assign(path, size_t(n));
+    }
+    return programPath_.c_str();
+}
+
+}  // namespace zq

@@ -1,0 +1,146 @@
+// The terminal machine: zqcust's DOS, BIOS and run-time services on a Linux terminal. It owns
+// the terminal from the program's first screen flush or key read until GiveBack, draws the video
+// buffer through the diff writer, turns the terminal's key sequences into BIOS keys and keeps
+// DOS text files on Linux files.
+//
+// Display kind: a DOS/V machine (lead bytes 81h-9Fh and E0h-FCh, video mode 3, a virtual buffer
+// at 9000h:0000h) when the locale's character set is UTF-8, a plain one (no lead bytes, no
+// virtual buffer, no country-code call) otherwise. TerminalOptions::kind, or the environment
+// variable ZQ_DISPLAY_KIND (plain, dosv, japan-bios), chooses one outright; the Japan-BIOS kind
+// keeps its buffer at B800h and answers the country code 81.
+//
+// File operations go through term::FileLayer() (platform/terminal/file_layer.h), whose entries a
+// test replaces to make the disk fail; device errors reach the installed critical-error handler.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_writer.h"
+#include "platform/terminal/text_files.h"
+#include "platform/terminal/tty.h"
+
+namespace zq {
+
+struct TerminalOptions {
+    enum class Kind { kFromLocale, kPlain, kDosV, kJapanBios };
+    Kind kind = Kind::kFromLocale;
+    // Measure at the first draw whether the terminal draws line characters two columns wide
+    // (a cursor-position report; no answer within the timeout counts as one column).
+    bool measureLines = true;
+    int measureTimeoutMs = 300;
+    // How long an idle key check waits for input before it answers "no key".
+    int idlePollMs = 20;
+};
+
+class TerminalMachine : public Platform {
+public:
+    // Touches nothing: no terminal call, no signal handler, no output.
+    TerminalMachine();
+    explicit TerminalMachine(const TerminalOptions& options);
+    ~TerminalMachine() override;
+    TerminalMachine(const TerminalMachine&) = delete;
+    TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+    // Gives the terminal back exactly as it was found (settings, main screen, cursor shown), if
+    // the machine ever took it. Idempotent; the destructor, the signal handlers and an atexit
+    // hook run it too. A later key read or flush takes the terminal again.
+    void GiveBack();
+
+    // --- for tests and benchmarks ---
+    bool OwnsTerminal() const { return tty_.Taken(); }
+    // Bytes sent to the terminal by screen flushes so far.
+    uint64_t BytesWritten() const { return bytesWritten_; }
+    // Sends what changed now (as an idle key check does), without looking for input.
+    void Flush();
+    // True once the first draw found line characters two columns wide.
+    bool AsciiLines() const { return settings_.asciiLines; }
+
+    // --- Platform ---
+    const uint8_t* LeadByteTable() override;
+    uint8_t GetBreakFlag() override { return breakFlag_; }
+    void SetBreakFlag(uint8_t on) override;
+    uint16_t GetDeviceInfo(int handle) override;
+    void SetDeviceInfo(int handle, uint16_t info) override;
+    void SetCriticalErrorHandler(CriticalErrorFunction handler) override;
+    uint8_t GetVideoMode() override { return videoMode_; }
+    void SetVideoMode(uint8_t mode) override;
+    FarAddress QueryVirtualBuffer(FarAddress assumed) override;
+    void UpdateCells(FarAddress first, uint16_t count) override;
+    uint8_t CountryCode(uint8_t blBefore) override;
+    uint8_t BiosRowsMinusOne() override;
+    uint8_t BiosColumns() override;
+    void SetCursorShape(uint16_t cx) override;
+    void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) override;
+    uint8_t* VideoMemory(FarAddress address) override;
+    uint32_t VideoMemorySize(FarAddress address) override;
+    // Checking for a key with none pending sends the screen, then waits up to idlePollMs for
+    // input (returning as soon as a byte arrives), so a polling loop costs no CPU.
+    bool KeyWaiting() override;
+    // Waits for a key when none is pending. Once a non-terminal standard input has ended, every
+    // key is ESC, so a program driven through a pipe still comes to an end.
+    uint16_t ReadKeyboard() override;
+    uint8_t ShiftFlags() override { return shiftFlags_; }
+    int OpenFile(const char* name, FileMode mode) override;
+    void SetFileBuffer(int handle, size_t size) override;
+    int ReadLine(int handle, char* buffer, int size) override;
+    int WriteFile(int handle, const char* data, size_t length) override;
+    int CloseFile(int handle) override;
+    void DiscardFile(int handle) override;
+    int ErrorNumber() override { return files_.ErrorNumber(); }
+    void SetErrorNumber(int number) override { files_.SetErrorNumber(number); }
+    const char* ErrorText(int number) override;
+    // Written to file descriptor 1 as it is (the program only does so before it has a screen).
+    void WriteStandardOutput(const char* text, size_t length) override;
+    void* Allocate(size_t bytes) override;
+    void Release(void* block) override;
+    HeapStatus WalkHeap() override { return HeapStatus::kOk; }
+    const char* GetEnvironment(const char* name) override;
+    const char* ProgramPath() override;
+
+    static constexpr uint16_t kVirtualSegment = 0x9000;
+    static constexpr uint16_t kTextSegment = 0xB800;
+    static constexpr uint32_t kVideoBytes = 2u * 256u * 256u;  // the largest screen, 256 x 256
+
+private:
+    void EnsureTaken();
+    void MeasureLines();
+    void HandleTtyEvents();
+    void PollInput(int timeoutMs);
+    void LatchGeometry();
+    uint32_t VideoBase() const;
+
+    TerminalOptions options_;
+    TerminalOptions::Kind kind_;
+    term::WriterSettings settings_;
+    std::vector<uint8_t> video_;
+    uint8_t videoMode_ = 3;
+    int columns_ = 0, rows_ = 0;  // the program's screen; 0 until the BIOS is first asked
+    bool dirty_ = true;
+    uint16_t cursorShape_ = 0x0607;
+    term::CursorState cursor_;
+    term::CursorState shownCursor_;
+
+    bool tried_ = false;   // the terminal was looked for
+    int ttyFd_ = -1;       // the terminal both ways, or -1
+    bool openedTty_ = false;
+    int inputFd_ = -1;     // where keys come from (the terminal, or a non-terminal stdin)
+    bool inputEnded_ = false;
+    std::string enter_, leave_;
+    term::Tty tty_;
+    term::ScreenWriter writer_;
+    term::KeyDecoder decoder_;
+    std::string out_;
+    uint64_t bytesWritten_ = 0;
+    uint8_t shiftFlags_ = 0;
+    uint8_t breakFlag_ = 1;
+    uint16_t deviceInfo_[3] = {0, 0, 0};
+
+    term::TextFiles files_;
+    std::string programPath_;
+};
+
+}  // namespace zq

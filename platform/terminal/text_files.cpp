@@ -1,0 +1,257 @@
+// Text files. Reading keeps a buffer and peeks one byte ahead to drop CR before LF; writing
+// collects bytes up to the buffer size, as the C run time's buffered streams did.
+#include "platform/terminal/text_files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/terminal/file_layer.h"
+
+namespace zq::term {
+
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a name finally stands for: symbolic links followed, even when the last one dangles
+// (the new file is then created where it points).
+std::string FinalTarget(const std::string& name) {
+    std::string path = name;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char link[PATH_MAX];
+        ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+        if (n < 0) return path;
+        std::string to(link, size_t(n));
+        path = to[0] == '/' ? to : DirectoryOf(path) + "/" + to;
+    }
+    return path;
+}
+
+mode_t CurrentUmask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+bool IsDeviceError(int number) {
+    switch (number) {
+    case EIO: case EROFS: case ENXIO: case ENODEV: case ENOMEDIUM: case EMEDIUMTYPE:
+    case EREMOTEIO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint16_t DeviceErrorWord(bool writing) { return uint16_t(0x8000 | (writing ? 0x0100 : 0)); }
+
+uint16_t DeviceErrorCode(int number, bool writing) {
+    switch (number) {
+    case EROFS: return 0;                                // write-protected
+    case ENXIO: case ENODEV: case ENOMEDIUM: return 2;   // drive not ready
+    case EMEDIUMTYPE: return 7;                          // unknown media
+    case EIO: return writing ? 10 : 11;                  // write fault, read fault
+    default: return 12;                                  // general failure
+    }
+}
+
+TextFiles::~TextFiles() {
+    for (auto& [handle, file] : files_) {
+        if (file.fd >= 0) FileLayer().close(file.fd);
+        if (!file.temp.empty()) FileLayer().unlink(file.temp.c_str());
+    }
+}
+
+int TextFiles::Fail(int number) {
+    errno_ = number;
+    return -1;
+}
+
+TextFiles::File* TextFiles::Find(int handle) {
+    auto it = files_.find(handle);
+    return it == files_.end() ? nullptr : &it->second;
+}
+
+template <class Call>
+long TextFiles::Attempt(bool writing, Call call) {
+    for (;;) {
+        long result = long(call());
+        if (result >= 0) return result;
+        int number = errno;
+        if (number == EINTR) continue;
+        errno_ = number;
+        if (!IsDeviceError(number) || handler_ == nullptr) return -1;
+        int answer = handler_(DeviceErrorWord(writing), DeviceErrorCode(number, writing));
+        errno_ = number;  // the handler may have run calls of its own
+        if (answer != kCriticalRetry) return -1;
+    }
+}
+
+int TextFiles::OpenReplacement(const char* name, File* file) {
+    file->target = FinalTarget(name);
+    struct stat st {};
+    bool exists = stat(file->target.c_str(), &st) == 0;
+    mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    std::string dir = DirectoryOf(file->target);
+    std::string base = file->target.substr(file->target.rfind('/') + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        file->temp = dir + "/." + base + ".zq" + std::to_string(getpid()) + "-" +
+                     std::to_string(attempt);
+        long fd = Attempt(true, [&] {
+            return FileLayer().open(file->temp.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        });
+        if (fd >= 0) {
+            file->fd = int(fd);
+            if (Attempt(true, [&] { return FileLayer().fchmod(file->fd, mode); }) == 0) return 0;
+            FileLayer().close(file->fd);
+            FileLayer().unlink(file->temp.c_str());
+            return -1;
+        }
+        if (errno_ != EEXIST) return -1;
+    }
+    return -1;
+}
+
+int TextFiles::Open(const char* name, FileMode mode) {
+    File file;
+    file.mode = mode;
+    if (mode == FileMode::kRead) {
+        long fd = Attempt(false, [&] { return FileLayer().open(name, O_RDONLY | O_CLOEXEC, 0); });
+        if (fd < 0) return -1;
+        file.fd = int(fd);
+    } else if (OpenReplacement(name, &file) != 0) {
+        return -1;
+    }
+    int handle = nextHandle_++;
+    files_.emplace(handle, std::move(file));
+    return handle;
+}
+
+void TextFiles::SetBuffer(int handle, size_t size) {
+    if (File* f = Find(handle); f != nullptr && size > 0) f->bufferSize = size;
+}
+
+bool TextFiles::Refill(File* f) {
+    if (f->atEnd) return false;
+    f->in.resize(f->bufferSize);
+    long n = Attempt(false, [&] { return FileLayer().read(f->fd, f->in.data(), f->in.size()); });
+    f->inStart = 0;
+    f->in.resize(n > 0 ? size_t(n) : 0);
+    if (n <= 0) f->atEnd = true;
+    return n > 0;
+}
+
+int TextFiles::PeekByte(File* f) {
+    if (f->inStart >= f->in.size() && !Refill(f)) return -1;
+    char c = f->in[f->inStart];
+    if (c == kCtrlZ) {
+        f->atEnd = true;  // the rest of the file does not exist for a text reader
+        f->in.clear();
+        f->inStart = 0;
+        return -1;
+    }
+    return uint8_t(c);
+}
+
+int TextFiles::ReadLine(int handle, char* buffer, int size) {
+    File* f = Find(handle);
+    if (f == nullptr || f->mode != FileMode::kRead || size <= 0) {
+        errno_ = EBADF;
+        return 0;
+    }
+    int n = 0;
+    while (n < size - 1) {
+        int c = PeekByte(f);
+        if (c < 0) break;
+        ++f->inStart;
+        if (c == '\r' && PeekByte(f) == '\n') continue;
+        buffer[n++] = char(c);
+        if (c == '\n') break;
+    }
+    buffer[n] = '\0';
+    return n > 0 ? 1 : 0;
+}
+
+bool TextFiles::Flush(File* f) {
+    size_t done = 0;
+    while (done < f->out.size()) {
+        long n = Attempt(true, [&] {
+            return FileLayer().write(f->fd, f->out.data() + done, f->out.size() - done);
+        });
+        if (n < 0) {
+            f->failed = true;
+            f->out.clear();
+            return false;
+        }
+        done += size_t(n);
+    }
+    f->out.clear();
+    return true;
+}
+
+int TextFiles::Write(int handle, const char* data, size_t length) {
+    File* f = Find(handle);
+    if (f == nullptr || f->mode != FileMode::kReplace) return Fail(EBADF);
+    for (size_t i = 0; i < length; ++i) {
+        if (data[i] == '\n') f->out += '\r';
+        f->out += data[i];
+        if (f->out.size() >= f->bufferSize && !Flush(f)) return -1;
+    }
+    return f->failed ? -1 : int(length);
+}
+
+int TextFiles::Close(int handle) {
+    File* f = Find(handle);
+    if (f == nullptr) return Fail(EBADF);
+    File file = std::move(*f);
+    files_.erase(handle);
+    if (file.mode == FileMode::kRead) {
+        FileLayer().close(file.fd);
+        return 0;
+    }
+    bool ok = !file.failed && Flush(&file) && !file.failed &&
+              Attempt(true, [&] { return FileLayer().fsync(file.fd); }) == 0;
+    int saved = errno_;
+    if (FileLayer().close(file.fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && Attempt(true, [&] {
+            return FileLayer().rename(file.temp.c_str(), file.target.c_str());
+        }) == 0) {
+        // Make the rename itself durable; a failure here no longer loses either version.
+        int dir = ::open(DirectoryOf(file.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return 0;
+    }
+    if (ok) saved = errno_;
+    FileLayer().unlink(file.temp.c_str());
+    return Fail(saved);
+}
+
+void TextFiles::Discard(int handle) {
+    File* f = Find(handle);
+    if (f == nullptr) return;
+    FileLayer().close(f->fd);
+    if (f->mode == FileMode::kReplace) FileLayer().unlink(f->temp.c_str());
+    files_.erase(handle);
+}
+
+}  // namespace zq::term

@@ -1,0 +1,51 @@
+// Owning the terminal: raw input, the alternate screen, and giving everything back exactly as it
+// was found, on a normal end and from signal handlers (termination and crash signals) alike.
+#pragma once
+
+#include <string>
+
+namespace zq::term {
+
+// The terminal's size in rows and columns; false when the descriptor is no terminal or the size
+// is not known. Reading the size changes nothing.
+bool TerminalSize(int fd, int* rows, int* columns);
+
+// What happened asynchronously since the last call (set by signal handlers).
+struct TtyEvents {
+    bool resized = false;    // SIGWINCH
+    bool continued = false;  // SIGCONT: the terminal may have been changed while stopped
+};
+TtyEvents TakeTtyEvents();
+
+// One terminal owned by the process at a time. Take saves the termios settings, switches to raw
+// input and writes `enter`; GiveBack writes `leave` and restores the saved settings. GiveBack is
+// idempotent and is also run by the signal handlers Take installs (SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT and the crash signals, which then end the process as they would have) and by an
+// atexit hook. Both sequences must be short (at most 255 bytes).
+class Tty {
+public:
+    Tty() = default;
+    Tty(const Tty&) = delete;
+    Tty& operator=(const Tty&) = delete;
+    ~Tty() { GiveBack(); }
+
+    // False (nothing changed) when `fd` is no terminal or another Tty owns the terminal.
+    bool Take(int fd, bool breakChecking, const std::string& enter, const std::string& leave);
+    void GiveBack();
+    bool Taken() const { return taken_; }
+    // Ctrl-C raises SIGINT only while break checking is on; otherwise it is a plain key.
+    void SetBreakChecking(bool on);
+    // Puts raw input back after the process was stopped and continued.
+    void Reapply();
+    int Fd() const { return fd_; }
+
+private:
+    bool taken_ = false;
+    bool breakChecking_ = false;
+    int fd_ = -1;
+};
+
+// Writes all bytes, retrying short writes and interruptions; false on an error.
+bool WriteAll(int fd, const char* data, size_t length);
+
+}  // namespace zq::term
