@@ -148,6 +148,7 @@ bool ScriptedMachine::KeyWaiting() {
 }
 
 uint16_t ScriptedMachine::ReadKeyboard() {
+    if (keyReadHook_) keyReadHook_();
     while (!script_.empty() && script_.front().idle) script_.pop_front();
     if (script_.empty()) {
         NoteReadAfterScript();
@@ -265,7 +266,8 @@ int ScriptedMachine::CloseFile(int handle) {
 void ScriptedMachine::DiscardFile(int handle) { open_.erase(handle); }
 
 const char* ScriptedMachine::ErrorText(int number) {
-    errorText_ = std::strerror(number);
+    auto it = errorTexts_.find(number);
+    errorText_ = it != errorTexts_.end() ? it->second : std::strerror(number);
     return errorText_.c_str();
 }
 

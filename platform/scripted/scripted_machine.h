@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -55,6 +56,9 @@ public:
     // Shift flags from now on, until the next key is read.
     void SetShiftFlagsNow(uint8_t flags) { shiftFlags_ = flags; }
     size_t KeysLeft() const { return script_.size(); }
+    // Called each time the program takes a key from the keyboard, before the key leaves the
+    // script: a test sees the screen as it is while a box or list waits for that key.
+    void OnKeyRead(std::function<void()> hook) { keyReadHook_ = std::move(hook); }
 
     // Files (bytes as they lie on the disk).
     void PutFile(const std::string& name, const std::string& bytes) { files_[name] = bytes; }
@@ -148,6 +152,8 @@ public:
     int ErrorNumber() override { return errno_; }
     void SetErrorNumber(int number) override { errno_ = number; }
     const char* ErrorText(int number) override;
+    // The run time's text for a number from now on (instead of the host's).
+    void SetErrorText(int number, const std::string& text) { errorTexts_[number] = text; }
     void WriteStandardOutput(const char* text, size_t length) override;
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
@@ -184,6 +190,7 @@ private:
     uint8_t shiftFlags_ = 0;
     int readsAfterScript_ = 0;
     bool escWaiting_ = false;
+    std::function<void()> keyReadHook_;
 
     std::map<std::string, std::string> files_;
     std::map<std::string, int> refused_;
@@ -194,6 +201,7 @@ private:
     std::vector<CriticalCall> criticalCalls_;
     int errno_ = 0;
     std::string errorText_;
+    std::map<int, std::string> errorTexts_;
 
     std::map<std::string, std::string> env_;
     std::string programPath_ = "C:\\ZQ\\ZQCUST.EXE";

@@ -1,0 +1,36 @@
+// The window of the error boxes and the critical-error box: centred, framed in the filer's
+// error-box colours, and living wholly in its caller's storage so that it takes no heap memory.
+#pragma once
+
+#include <cstdint>
+
+#include "widgets/window.h"
+
+namespace zq {
+
+// A box never covers more than this many cells, the room its saved-screen block has.
+constexpr uint32_t kErrorBoxColumns = 80;
+constexpr uint32_t kErrorBoxRows = 10;
+
+struct ErrorBox {
+    Window window;
+    uint16_t block[WindowBlockBytes(kErrorBoxColumns, kErrorBoxRows) / 2];
+};
+
+// Places the box with `innerWidth` columns and `rows` interior rows, centred on the screen, and
+// clears its interior. A box that would cover more cells than its block holds, or be wider than
+// the screen, is made narrower instead: its texts are then cut at the right frame.
+Window* OpenErrorBox(ErrorBox* box, int innerWidth, int rows);
+
+// Writes the text on interior row `row`, centred, in the box's text colour. A text wider than
+// the interior starts at its first column and keeps its head.
+void ErrorBoxCentred(ErrorBox* box, int16_t row, const char* text);
+
+// Writes the text on interior row `row` so that it ends at the interior's last column.
+void ErrorBoxRight(ErrorBox* box, int16_t row, const char* text);
+
+// Copies at most `limit` bytes of the text and its terminator into `out` (limit + 1 bytes),
+// keeping double-byte characters whole; returns the length copied.
+int CopyWhole(char* out, const char* text, int limit);
+
+}  // namespace zq

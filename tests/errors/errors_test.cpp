@@ -1,0 +1,265 @@
+// The error boxes and the reporting memory operations on the scripted machine: the boxes' exact
+// geometry in both languages, long details, the key that closes a box, the system-error box,
+// the heap check and what each memory operation shows when it fails.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/config_area.h"
+#include "console/draw.h"
+#include "errors/errors.h"
+#include "errors/language.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+constexpr uint8_t kFrame = 0x4F, kText = 0x1E;
+
+// "Not enough memory." and "Heap error." in Japanese.
+const char kNoMemoryJa[] =
+    "\x83\x81\x83\x82\x83\x8a\x81[\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1.";
+const char kHeapErrorJa[] =
+    "\x83q\x81[\x83v\x97\xcc\x88\xe6\x82\xc9\x88\xd9\x8f\xed\x82\xaa\x82\xa0\x82\xe8\x82\xdc"
+    "\x82\xb7.";
+
+// A box as the screen showed it while it waited for its key.
+struct Shown {
+    int left = -1, top = -1, right = -1, bottom = -1;
+    std::vector<std::string> rows;  // interior rows, blanks included
+    bool colours = true;            // frame in a_be, interior in a_ke
+};
+
+class ErrorBoxTest : public ScriptedTest {
+protected:
+    explicit ErrorBoxTest(uint8_t columns = 80) {
+        machine.SetBiosScreen(24, columns);
+        SetUpScreen();
+        configArea.colors[a_be] = kFrame;
+        configArea.colors[a_ke] = kText;
+        machine.FillPattern();
+        machine.OnKeyRead([this] { shown.push_back(FindBox()); });
+    }
+
+    // The double frame on the screen, found from its top-left corner.
+    Shown FindBox() {
+        Shown s;
+        const uint8_t corner = BoxCharacter(BOX_DOUBLE_TOP_LEFT);
+        for (int r = 0; r < machine.Rows() && s.left < 0; ++r) {
+            for (int c = 0; c < machine.Columns(); ++c) {
+                if (machine.CharAt(c, r) == corner && machine.AttrAt(c, r) == kFrame) {
+                    s.left = c;
+                    s.top = r;
+                    break;
+                }
+            }
+        }
+        if (s.left < 0) return s;
+        s.right = s.left;
+        while (machine.CharAt(s.right, s.top) != BoxCharacter(BOX_DOUBLE_TOP_RIGHT)) ++s.right;
+        s.bottom = s.top;
+        while (machine.CharAt(s.left, s.bottom) != BoxCharacter(BOX_DOUBLE_BOTTOM_LEFT)) {
+            ++s.bottom;
+        }
+        for (int r = s.top; r <= s.bottom; ++r) {
+            for (int c = s.left; c <= s.right; ++c) {
+                bool frame = r == s.top || r == s.bottom || c == s.left || c == s.right;
+                s.colours &= machine.AttrAt(c, r) == (frame ? kFrame : kText);
+            }
+            if (r > s.top && r < s.bottom) {
+                s.rows.push_back(machine.TextAt(s.left + 1, r, s.right - s.left - 1));
+            }
+        }
+        return s;
+    }
+
+    // The text at `column` in a row of `width` blanks.
+    static std::string At(int column, const std::string& text, int width) {
+        std::string row(width, ' ');
+        row.replace(column, text.size(), text);
+        return row.substr(0, width);
+    }
+
+    std::vector<Shown> shown;
+};
+
+TEST_F(ErrorBoxTest, BoxGeometryAndLinesInBothLanguages) {
+    struct Case {
+        int16_t flag; ErrorCode code; const char* detail;
+        int left, top, right, bottom;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {0, 1, nullptr, 29, 10, 50, 13, {At(7, "ERROR", 20), At(1, "Not enough memory.", 20)}},
+        {1, 1, nullptr, 27, 10, 51, 13, {At(9, "ERROR", 23), At(1, kNoMemoryJa, 23)}},
+        {0, 12, "free(NULL)", 32, 10, 46, 14,
+         {At(4, "ERROR", 13), At(1, "Heap error.", 13), At(0, "[free(NULL)]", 13)}},
+        {1, 12, "free(NULL)", 24, 10, 54, 14,
+         {At(12, "ERROR", 29), At(1, kHeapErrorJa, 29), At(8, "[free(NULL)]", 29)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << " code " << c.code);
+        shown.clear();
+        languageFlag = c.flag;
+        const std::string before = machine.Dump();
+        machine.PushKey('x');
+        ShowError(c.code, c.detail);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].left, c.left);
+        EXPECT_EQ(shown[0].top, c.top);
+        EXPECT_EQ(shown[0].right, c.right);
+        EXPECT_EQ(shown[0].bottom, c.bottom);
+        EXPECT_EQ(shown[0].rows, c.rows);
+        EXPECT_TRUE(shown[0].colours);
+        EXPECT_EQ(machine.Dump(), before);
+    }
+    EXPECT_EQ(machine.Allocations(), 0) << "boxes take no heap memory";
+}
+
+TEST_F(ErrorBoxTest, AKeyTypedAheadClosesTheBoxAndADroppedKeyDoesNot) {
+    languageFlag = 0;
+    machine.PushKey('q');
+    ShowError(1, nullptr);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(machine.KeysLeft(), 0u);
+
+    shown.clear();
+    machine.PushKey(0, 0x2D);  // Alt+X: read and dropped
+    machine.PushIdle(3);
+    machine.PushKey('q');
+    machine.PushKey('z');
+    ShowError(1, nullptr);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(machine.KeysLeft(), 1u) << "only one key code is consumed";
+}
+
+TEST_F(ErrorBoxTest, SystemErrorShowsNumberColonAndTextOverTheFileName) {
+    machine.SetErrorText(28, "No space left on device");
+    machine.SetErrorNumber(28);
+    int numberAtKey = -1;
+    machine.OnKeyRead([&] {
+        shown.push_back(FindBox());
+        numberAtKey = machine.ErrorNumber();
+    });
+    ShowSystemError("A:\\ZQ.CFG");
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string line = "28:No space left on device";  // 26: wider than the file name
+    EXPECT_EQ(shown[0].right - shown[0].left + 1, int(line.size()) + 4);
+    EXPECT_EQ(shown[0].rows[1], At(1, line, 28));
+    EXPECT_EQ(shown[0].rows[2], At(8, "[A:\\ZQ.CFG]", 28));
+    EXPECT_EQ(numberAtKey, 0) << "cleared before the key";
+
+    shown.clear();
+    machine.ClearRecords();
+    machine.PushKey('x');
+    ShowSystemError("A:\\ZQ.CFG");  // the number is 0 now
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(machine.UpdateCalls().empty());
+    EXPECT_EQ(machine.KeysLeft(), 1u);
+}
+
+TEST_F(ErrorBoxTest, LongDetailOnAnEightyColumnScreen) {
+    languageFlag = 0;
+    const std::string digits = "0123456789";
+    std::string longDetail;
+    while (longDetail.size() < 100) longDetail += digits;
+    ShowError(12, longDetail.c_str());
+    ASSERT_EQ(shown.size(), 1u);
+    // An 82-column box does not fit 80 columns: it takes the screen's width, cut at the frame.
+    EXPECT_EQ(shown[0].left, 0);
+    EXPECT_EQ(shown[0].right, 79);
+    EXPECT_EQ(shown[0].rows[2], "[" + longDetail.substr(0, 77));
+}
+
+class WideScreenErrorBoxTest : public ErrorBoxTest {
+protected:
+    WideScreenErrorBoxTest() : ErrorBoxTest(250) {}
+};
+
+TEST_F(WideScreenErrorBoxTest, LongDetailsAndLinesAreCutToTheBlock) {
+    languageFlag = 0;
+    std::string longDetail(100, 'd');
+    ShowError(12, longDetail.c_str());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].right - shown[0].left + 1, 82);
+    EXPECT_EQ(shown[0].rows[2], "[" + longDetail.substr(0, 78) + "]");
+
+    shown.clear();
+    std::string split(77, 'a');
+    split += "\x82\xa0zz";  // a double-byte character on bytes 78 and 79 is left out whole
+    ShowError(12, split.c_str());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].right - shown[0].left + 1, 81);
+    EXPECT_EQ(shown[0].rows[2], "[" + std::string(77, 'a') + "]");
+
+    shown.clear();
+    const std::string before = machine.Dump();
+    machine.SetErrorText(5, std::string(200, 't'));
+    machine.SetErrorNumber(5);
+    ShowSystemError("f");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].right - shown[0].left + 1, 160) << "80 x 10 cells over 5 rows";
+    EXPECT_EQ(shown[0].rows[1], "5:" + std::string(156, 't')) << "the head stays";
+    EXPECT_EQ(machine.Dump(), before);
+}
+
+TEST_F(ErrorBoxTest, HeapCheckShowsCheckPointAndStatus) {
+    languageFlag = 0;
+    struct { HeapStatus status; int16_t point; const char* detail; } cases[] = {
+        {HeapStatus::kEmpty, 1, "[1 _HEAPEMPTY]"},
+        {HeapStatus::kBadBegin, 6, "[6 _HEAPBADBEGIN]"},
+        {HeapStatus::kBadNode, 8, "[8 _HEAPBADNODE]"},
+        {HeapStatus::kUnknown, -2, "[-2 UNKNOWN]"},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        machine.SetHeapStatus(c.status);
+        CheckHeap(c.point);
+        ASSERT_EQ(shown.size(), 1u) << c.detail;
+        EXPECT_NE(shown[0].rows[1].find("Heap error."), std::string::npos);
+        EXPECT_NE(shown[0].rows[2].find(c.detail), std::string::npos) << shown[0].rows[2];
+    }
+    shown.clear();
+    machine.SetHeapStatus(HeapStatus::kOk);
+    machine.ClearRecords();
+    CheckHeap(8);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(machine.UpdateCalls().empty());
+}
+
+TEST_F(ErrorBoxTest, MemoryOperationsReportTheirOwnFailures) {
+    languageFlag = 0;
+    auto messages = [this] {
+        std::vector<std::string> m;
+        for (const Shown& s : shown) m.push_back(s.rows.size() > 1 ? s.rows[1] : "");
+        return m;
+    };
+    const std::string noMemory = At(1, "Not enough memory.", 20);
+
+    char* copy = StrDupOrReport("abc");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "abc");
+    FreeOrReport(copy);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+
+    machine.FailAllocationsAfter(0);
+    EXPECT_EQ(AllocOrReport(10), nullptr);
+    EXPECT_EQ(messages(), std::vector<std::string>{noMemory});
+
+    shown.clear();
+    EXPECT_EQ(StrDupOrReport("abc"), nullptr);
+    EXPECT_EQ(messages(), (std::vector<std::string>{noMemory, noMemory}));
+
+    shown.clear();
+    FreeOrReport(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rows[1], At(1, "Heap error.", 13));
+    EXPECT_EQ(shown[0].rows[2], At(0, "[free(NULL)]", 13));
+    EXPECT_EQ(machine.BadReleases(), 0) << "nothing is released";
+}
+
+}  // namespace
+}  // namespace zq
