@@ -1,0 +1,158 @@
+// Pop-up menus: the list's layout, its selection bar, its key table and the two ways a pick is
+// answered (a callback while the list stays open, or the item's number as the result).
+#include "widgets/popup_menu.h"
+
+#include <cstring>
+
+#include "console/display.h"
+#include "console/draw.h"
+#include "console/keys.h"
+
+namespace zq {
+
+namespace {
+
+// What NextChoice found besides an item's index.
+constexpr int16_t kNoChoice = -1;
+constexpr int16_t kCancelled = -2;
+
+// An open list: its window and the item under the bar.
+struct List {
+    Window* window;
+    int16_t current;
+};
+
+// Opens the list's window with its title, items and the bar on the first item; null when the
+// window could not be opened.
+Window* OpenList(int16_t x, int16_t y, uint16_t frameKind, uint16_t barMask,
+                 uint16_t interiorColor, uint16_t frameColor, const char* title,
+                 const char* const* items) {
+    int16_t n = 0, widest = 0;
+    for (; items[n] != nullptr; ++n) {
+        int16_t length = int16_t(std::strlen(items[n]));
+        if (length > widest) widest = length;
+    }
+    int16_t left = x, top = y;
+    if (x < 0 || y < 0) {
+        // A list wider or taller than the screen starts at its edge (the fitting would move it
+        // there anyway), rather than from a halving that wrapped round.
+        int32_t l = (displayState.screenColumns - widest - 2) / 2;
+        int32_t t = (displayState.screenRows - n - 2) / 2;
+        left = int16_t(l < 0 ? 0 : l);
+        top = int16_t(t < 0 ? 0 : t);
+    }
+    Window* w = OpenWindow(left, top, int16_t(left + widest + 1), int16_t(top + n + 1),
+                           WINDOW_SAVE, frameKind, frameColor);
+    if (w == nullptr) return nullptr;
+    ClearWindow(interiorColor, w);
+    int16_t titleCells = int16_t(std::strlen(title));
+    if (titleCells > w->right - w->left - 2) titleCells = int16_t(w->right - w->left - 2);
+    PutField(int16_t(w->left + 2), w->top, frameColor, titleCells, title);
+    WindowList(0, ALIGN_LEFT, interiorColor, items, w);
+    ToggleMenuBar(w, int16_t(w->top + 1), barMask);
+    return w;
+}
+
+void MoveBar(List* list, int16_t to, uint16_t barMask) {
+    ToggleMenuBar(list->window, int16_t(list->window->top + 1 + list->current), barMask);
+    list->current = to;
+    ToggleMenuBar(list->window, int16_t(list->window->top + 1 + to), barMask);
+}
+
+// The first item whose hot key is the typed letter or digit, or -1.
+int16_t ItemForHotKey(const char* const* items, uint8_t c) {
+    if (c >= 'a' && c <= 'z') c = uint8_t(c - 'a' + 'A');
+    for (int16_t i = 0; items[i] != nullptr; ++i) {
+        if (ItemHotKey(items[i]) == c) return i;
+    }
+    return -1;
+}
+
+bool IsLetterOrDigit(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// Waits for a key and acts on it: moves the bar, or returns the item chosen (by Enter or a hot
+// key, the bar then on it), kCancelled for ESC, or kNoChoice.
+int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
+    const int16_t last = int16_t(list->window->bottom - list->window->top - 2);
+    const uint8_t c = uint8_t(ReadKey());
+    switch (c) {
+    case KEY_ESC:
+        return kCancelled;
+    case KEY_UP:
+        MoveBar(list, list->current == 0 ? last : int16_t(list->current - 1), barMask);
+        return kNoChoice;
+    case KEY_DOWN:
+        MoveBar(list, list->current >= last ? 0 : int16_t(list->current + 1), barMask);
+        return kNoChoice;
+    case KEY_ENTER:
+        return list->current;
+    case KEY_FUNCTION:
+        // The function key's letter follows at once; it names the key, not an item.
+        ReadKey();
+        return kNoChoice;
+    default:
+        break;
+    }
+    if (!IsLetterOrDigit(c)) return kNoChoice;
+    const int16_t j = ItemForHotKey(items, c);
+    if (j < 0) return kNoChoice;
+    MoveBar(list, j, barMask);
+    return j;
+}
+
+}  // namespace
+
+void ToggleMenuBar(const Window* window, int16_t row, uint16_t barMask) {
+    // A mask of 8 alone spares the interior's last column.
+    const int16_t lastColumn = int16_t(barMask == 8 ? window->right - 2 : window->right - 1);
+    XorAttributes(int16_t(window->left + 1), row, lastColumn, row, barMask);
+}
+
+uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
+                   uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
+                   const char* title, const char* const* items) {
+    List list{OpenList(x, y, frameKind, barMask, interiorColor, frameColor, title, items), 0};
+    if (list.window == nullptr) return 0;
+    uint16_t result = 0;
+    for (;;) {
+        const int16_t k = NextChoice(&list, items, barMask);
+        if (k == kCancelled) break;
+        if (k < 0 || callback == nullptr) continue;
+        MenuPick pick{int16_t(list.window->left + 1), int16_t(list.window->top + 1 + k),
+                      uint16_t(k), 0, list.window};
+        callback(&pick);
+        if (pick.done == 1) {
+            result = 1;
+            break;
+        }
+    }
+    CloseWindow(list.window);
+    return result;
+}
+
+uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
+                    uint16_t barMask, uint16_t interiorColor, const char* title,
+                    const char* const* items) {
+    List list{OpenList(x, y, frameKind, barMask, interiorColor, frameColor, title, items), 0};
+    if (list.window == nullptr) return 0;
+    int16_t k = kNoChoice;
+    while (k == kNoChoice) k = NextChoice(&list, items, barMask);
+    CloseWindow(list.window);
+    return k == kCancelled ? 0 : uint16_t(k + 1);
+}
+
+uint8_t ItemHotKey(const char* text) {
+    for (const auto* t = reinterpret_cast<const uint8_t*>(text); *t != 0; ++t) {
+        if (IsLeadByte(*t)) {
+            if (t[1] == 0) return 0;
+            ++t;
+            continue;
+        }
+        if ((*t >= 'A' && *t <= 'Z') || (*t >= '0' && *t <= '9')) return *t;
+    }
+    return 0;
+}
+
+}  // namespace zq
