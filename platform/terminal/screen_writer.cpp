@@ -125,9 +125,20 @@ void ScreenWriter::RenderRow(int row, const Slot* next, int visible, std::string
         if (cursorShown_ != 0) ShowCursor(false, out);
         MoveTo(row, c, out);
         SetAttribute(next[c].attribute, out);
+        bool guessedWide = next[c].form == SlotForm::kWide && IsAmbiguousCodePoint(next[c].glyph);
+        if (guessedWide) {
+            // Counted two columns on a CJK terminal; should this one draw it narrow after all,
+            // the blanks keep its second cell clean and the cursor is placed again after it.
+            out += "  ";
+            cursorColumn_ += 2;
+            MoveTo(row, c, out);
+        }
         AppendUtf8(next[c].glyph, out);
         shown[c] = next[c];
-        if (next[c].form == SlotForm::kWide) {
+        if (guessedWide) {
+            shown[c + 1] = next[c + 1];
+            cursorRow_ = cursorColumn_ = -1;
+        } else if (next[c].form == SlotForm::kWide) {
             shown[c + 1] = next[c + 1];
             cursorColumn_ += 2;
         } else if (next[c].form == SlotForm::kUnsure) {

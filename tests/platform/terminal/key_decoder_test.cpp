@@ -1,0 +1,210 @@
+// The key decoder: the sequences each kind of terminal sends, and the BIOS keys they must give;
+// the ESC timeout on a fake clock; typed UTF-8 as Shift-JIS bytes.
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace zq::term {
+
+std::ostream& operator<<(std::ostream& os, const KeyEvent& e) {
+    char s[40];
+    std::snprintf(s, sizeof s, "{scan %02X char %02X flags %02X}", e.scan, e.character, e.flags);
+    return os << s;
+}
+
+namespace {
+
+std::string Printable(const std::string& bytes) {
+    std::string s;
+    for (char ch : bytes) {
+        uint8_t c = uint8_t(ch);
+        if (c == 0x1B) s += "ESC";
+        else if (c < 0x20 || c >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", c);
+            s += hex;
+        } else s += ch;
+    }
+    return s;
+}
+
+// Everything the bytes give once they have all arrived and the timeout has passed.
+std::vector<KeyEvent> DecodeAll(const std::string& bytes) {
+    KeyDecoder d;
+    d.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 1000);
+    std::vector<KeyEvent> events;
+    KeyEvent e;
+    while (d.Next(1000 + KeyDecoder::kEscapeTimeoutMs, &e)) events.push_back(e);
+    return events;
+}
+
+struct Case {
+    const char* terminal;
+    const char* key;
+    std::string bytes;
+    std::vector<KeyEvent> events;
+};
+
+constexpr uint8_t S = kBiosLeftShift, C = kBiosCtrl, A = kBiosAlt;
+
+const Case kCases[] = {
+    // xterm and VTE (GNOME Terminal and others): SS3 and CSI with modifier parameters.
+    {"xterm", "F1", "\x1bOP", {{0x3B, 0, 0}}},
+    {"xterm", "F4", "\x1bOS", {{0x3E, 0, 0}}},
+    {"xterm", "F5", "\x1b[15~", {{0x3F, 0, 0}}},
+    {"xterm", "F10", "\x1b[21~", {{0x44, 0, 0}}},
+    {"xterm", "Shift+F1 (F13)", "\x1b[1;2P", {{0x54, 0, S}}},
+    {"xterm", "Shift+F4 (F16)", "\x1b[1;2S", {{0x57, 0, S}}},
+    {"xterm", "Shift+F5", "\x1b[15;2~", {{0x58, 0, S}}},
+    {"xterm", "Shift+F10 (F22)", "\x1b[21;2~", {{0x5D, 0, S}}},
+    {"xterm", "Ctrl+F1", "\x1b[1;5P", {{0x5E, 0, C}}},
+    {"xterm", "Alt+F2", "\x1b[1;3Q", {{0x69, 0, A}}},
+    {"xterm", "F11", "\x1b[23~", {{0x85, 0, 0}}},
+    {"xterm", "Up", "\x1b[A", {{0x48, 0, 0}}},
+    {"xterm", "Down, application mode", "\x1bOB", {{0x50, 0, 0}}},
+    {"xterm", "Shift+Up", "\x1b[1;2A", {{0x48, 0, S}}},
+    {"xterm", "Ctrl+Left", "\x1b[1;5D", {{0x73, 0, C}}},
+    {"xterm", "Ctrl+Right", "\x1b[1;5C", {{0x74, 0, C}}},
+    {"xterm", "Alt+Left", "\x1b[1;3D", {{0x9B, 0, A}}},
+    {"xterm", "Home", "\x1b[H", {{0x47, 0, 0}}},
+    {"xterm", "End, application mode", "\x1bOF", {{0x4F, 0, 0}}},
+    {"xterm", "Ctrl+End", "\x1b[1;5F", {{0x75, 0, C}}},
+    {"xterm", "Ins", "\x1b[2~", {{0x52, 0, 0}}},
+    {"xterm", "Del", "\x1b[3~", {{0x53, 0, 0}}},
+    {"xterm", "PgUp", "\x1b[5~", {{0x49, 0, 0}}},
+    {"xterm", "PgDn", "\x1b[6~", {{0x51, 0, 0}}},
+    {"xterm", "Shift+Tab", "\x1b[Z", {{0x0F, 0, S}}},
+    {"xterm", "Shift+Enter (modifyOtherKeys)", "\x1b[27;2;13~", {{0x1C, 0x0D, S}}},
+    {"xterm", "Shift+ESC (CSI u)", "\x1b[27;2u", {{0x01, 0x1B, S}}},
+    {"xterm", "keypad Enter", "\x1bOM", {{0x1C, 0x0D, 0}}},
+    {"VTE", "Shift+F1, old form", "\x1bO2P", {{0x54, 0, S}}},
+    {"VTE", "Home", "\x1bOH", {{0x47, 0, 0}}},
+    // tmux: CSI-tilde Home and End, xterm-style modifiers.
+    {"tmux", "F1", "\x1bOP", {{0x3B, 0, 0}}},
+    {"tmux", "S-F1", "\x1b[1;2P", {{0x54, 0, S}}},
+    {"tmux", "S-F10", "\x1b[21;2~", {{0x5D, 0, S}}},
+    {"tmux", "C-Left", "\x1b[1;5D", {{0x73, 0, C}}},
+    {"tmux", "Home", "\x1b[1~", {{0x47, 0, 0}}},
+    {"tmux", "End", "\x1b[4~", {{0x4F, 0, 0}}},
+    {"tmux", "DC", "\x1b[3~", {{0x53, 0, 0}}},
+    {"tmux", "IC", "\x1b[2~", {{0x52, 0, 0}}},
+    {"tmux", "PPage", "\x1b[5~", {{0x49, 0, 0}}},
+    {"tmux", "NPage", "\x1b[6~", {{0x51, 0, 0}}},
+    // The Linux console: F1-F5 as CSI [ A-E, Shift+F1-F8 as F13-F20.
+    {"linux", "F1", "\x1b[[A", {{0x3B, 0, 0}}},
+    {"linux", "F5", "\x1b[[E", {{0x3F, 0, 0}}},
+    {"linux", "F6", "\x1b[17~", {{0x40, 0, 0}}},
+    {"linux", "Shift+F1 (F13)", "\x1b[25~", {{0x54, 0, S}}},
+    {"linux", "Shift+F3 (F15)", "\x1b[28~", {{0x56, 0, S}}},
+    {"linux", "Shift+F8 (F20)", "\x1b[34~", {{0x5B, 0, S}}},
+    {"linux", "Home", "\x1b[1~", {{0x47, 0, 0}}},
+    {"rxvt", "Home", "\x1b[7~", {{0x47, 0, 0}}},
+    {"rxvt", "End", "\x1b[8~", {{0x4F, 0, 0}}},
+    // Bytes every terminal sends alike.
+    {"any", "Enter", "\r", {{0x1C, 0x0D, 0}}},
+    {"any", "Enter as LF", "\n", {{0x1C, 0x0D, 0}}},
+    {"any", "Backspace", "\x7f", {{0x0E, 0x08, 0}}},
+    {"any", "Backspace as Ctrl+H", "\x08", {{0x0E, 0x08, 0}}},
+    {"any", "Tab", "\t", {{0x0F, 0x09, 0}}},
+    {"any", "letter", "a", {{0x1E, 'a', 0}}},
+    {"any", "capital", "A", {{0x1E, 'A', S}}},
+    {"any", "shifted digit", "!", {{0x02, '!', S}}},
+    {"any", "Ctrl+Z keeps Ctrl", "\x1a", {{0x2C, 0x1A, C}}},
+    {"any", "Ctrl+C is a key", "\x03", {{0x2E, 0x03, C}}},
+    {"any", "Ctrl+S", "\x13", {{0x1F, 0x13, C}}},
+    {"any", "Alt+X", "\x1bx", {{0x2D, 0, A}}},
+    {"any", "Alt+1", "\x1b" "1", {{0x78, 0, A}}},
+    {"any", "two keys in one read", "\x1b[Aq", {{0x48, 0, 0}, {0x10, 'q', 0}}},
+    // Typed text in UTF-8 arrives as Shift-JIS bytes, one key each.
+    {"any", "hiragana", "\xe3\x81\x82", {{0, 0x82, 0}, {0, 0xA0, 0}}},
+    {"any", "kanji", "\xe6\x97\xa5", {{0, 0x93, 0}, {0, 0xFA, 0}}},
+    {"any", "half-width katakana", "\xef\xbd\xb1", {{0, 0xB1, 0}}},
+    {"any", "not in Shift-JIS: dropped", "\xf0\x9f\x98\x80z", {{0x2C, 'z', 0}}},
+    {"any", "malformed UTF-8: dropped", "\xe3(z", {{0x0A, '(', S}, {0x2C, 'z', 0}}},
+    // Sequences that are no keys are swallowed whole.
+    {"xterm", "mouse report", "\x1b[<0;3;4Mz", {{0x2C, 'z', 0}}},
+    {"xterm", "focus in", "\x1b[Iz", {{0x2C, 'z', 0}}},
+    {"any", "cursor-position report", "\x1b[2;3Rz", {{0x2C, 'z', 0}}},
+    {"any", "unknown tilde key", "\x1b[99~z", {{0x2C, 'z', 0}}},
+};
+
+TEST(KeyDecoder, SequencesOfEachTerminalGiveTheirBiosKeys) {
+    for (const Case& c : kCases) {
+        EXPECT_EQ(DecodeAll(c.bytes), c.events)
+            << c.terminal << " " << c.key << ": " << Printable(c.bytes);
+    }
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
+    for (const Case& c : kCases) {
+        KeyDecoder d;
+        std::vector<KeyEvent> events;
+        KeyEvent e;
+        uint64_t now = 0;
+        for (char ch : c.bytes) {  // one byte per read, 1 ms apart: well within the timeout
+            d.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, ++now);
+            while (d.Next(now, &e)) events.push_back(e);
+        }
+        while (d.Next(now + KeyDecoder::kEscapeTimeoutMs, &e)) events.push_back(e);
+        EXPECT_EQ(events, c.events) << c.terminal << " " << c.key << ": " << Printable(c.bytes);
+    }
+}
+
+void Feed(KeyDecoder& d, const char* bytes, uint64_t now) {
+    d.Feed(reinterpret_cast<const uint8_t*>(bytes), std::char_traits<char>::length(bytes), now);
+}
+
+TEST(KeyDecoderTimeout, LoneEscapeIsEscapeOnceTheTimeoutPasses) {
+    static_assert(KeyDecoder::kEscapeTimeoutMs <= 50);
+    KeyDecoder d;
+    KeyEvent e;
+    EXPECT_EQ(d.MsUntilTimeout(1000), -1);
+    Feed(d, "\x1b", 1000);
+    EXPECT_FALSE(d.Next(1000, &e));
+    EXPECT_FALSE(d.Next(1000 + KeyDecoder::kEscapeTimeoutMs - 1, &e));
+    EXPECT_EQ(d.MsUntilTimeout(1010), int64_t(KeyDecoder::kEscapeTimeoutMs) - 10);
+    ASSERT_TRUE(d.Next(1000 + KeyDecoder::kEscapeTimeoutMs, &e));
+    EXPECT_EQ(e, (KeyEvent{0x01, 0x1B, 0}));
+    EXPECT_FALSE(d.Next(5000, &e));
+}
+
+TEST(KeyDecoderTimeout, EachByteRestartsTheWait) {
+    KeyDecoder d;
+    KeyEvent e;
+    Feed(d, "\x1b", 0);
+    Feed(d, "[", 30);
+    EXPECT_FALSE(d.Next(60, &e));  // 60 ms after the ESC, but only 30 after the '['
+    Feed(d, "B", 60);
+    ASSERT_TRUE(d.Next(60, &e));
+    EXPECT_EQ(e, (KeyEvent{0x50, 0, 0}));
+}
+
+TEST(KeyDecoderTimeout, UnfinishedSequenceFallsApartIntoTypedKeys) {
+    KeyDecoder d;
+    Feed(d, "\x1b[1;", 0);
+    std::vector<KeyEvent> events;
+    KeyEvent e;
+    while (d.Next(KeyDecoder::kEscapeTimeoutMs, &e)) events.push_back(e);
+    std::vector<KeyEvent> want = {{0x01, 0x1B, 0}, {0x1A, '[', 0}, {0x02, '1', 0}, {0x27, ';', 0}};
+    EXPECT_EQ(events, want);
+}
+
+TEST(KeyDecoderTimeout, EscapeTwiceIsTwoEscapes) {
+    KeyDecoder d;
+    KeyEvent e;
+    Feed(d, "\x1b\x1b", 0);
+    ASSERT_TRUE(d.Next(0, &e));
+    EXPECT_EQ(e.character, 0x1B);
+    EXPECT_FALSE(d.Next(0, &e));
+    ASSERT_TRUE(d.Next(KeyDecoder::kEscapeTimeoutMs, &e));
+    EXPECT_EQ(e.character, 0x1B);
+}
+
+}  // namespace
+}  // namespace zq::term

@@ -1,0 +1,266 @@
+// The diff writer under a terminal emulator: what the emulator shows after each render must be
+// the buffer, in the right colours and columns, whatever bytes the buffer holds.
+#include "platform/terminal/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/vterm_screen.h"
+
+namespace zq::term {
+namespace {
+
+using testing::ScreenCell;
+using testing::VtermScreen;
+
+std::string Hex(uint8_t b) {
+    char s[8];
+    std::snprintf(s, sizeof s, "%02Xh", b);
+    return s;
+}
+
+// A program screen, a writer and an emulator of the same size.
+class WriterFixture {
+public:
+    WriterFixture(int rows, int columns, WriterSettings settings = {}, int termRows = 0,
+                  int termColumns = 0)
+        : rows_(rows), columns_(columns), cells_(size_t(rows * columns * 2)),
+          vt_(termRows ? termRows : rows, termColumns ? termColumns : columns) {
+        for (size_t i = 0; i < cells_.size(); i += 2) {
+            cells_[i] = ' ';
+            cells_[i + 1] = 0x07;
+        }
+        writer_.SetTerminalSize(termRows ? termRows : rows, termColumns ? termColumns : columns);
+        writer_.Configure(settings);
+    }
+    void Put(int row, int column, uint8_t ch, uint8_t attr = 0x07) {
+        cells_[size_t((row * columns_ + column) * 2)] = ch;
+        cells_[size_t((row * columns_ + column) * 2 + 1)] = attr;
+    }
+    void PutBytes(int row, int column, const std::vector<uint8_t>& bytes, uint8_t attr = 0x07) {
+        for (size_t i = 0; i < bytes.size(); ++i) Put(row, column + int(i), bytes[i], attr);
+    }
+    std::string Draw(CursorState cursor = {}) {
+        std::string out;
+        writer_.Render(cells_.data(), columns_, rows_, cursor, out);
+        vt_.Feed(out);
+        return out;
+    }
+    const std::vector<uint8_t>& Cells() const { return cells_; }
+    VtermScreen& Vt() { return vt_; }
+
+private:
+    int rows_, columns_;
+    std::vector<uint8_t> cells_;
+    ScreenWriter writer_;
+    VtermScreen vt_;
+};
+
+constexpr int kAnsiOfBios[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+TEST(ScreenWriterColours, EveryAttributeShowsItsColours) {
+    for (int colours : {256, 16, 8}) {
+        WriterSettings settings;
+        settings.colours = colours;
+        WriterFixture f(16, 16, settings);
+        for (int a = 0; a < 256; ++a) f.Put(a / 16, a % 16, 'x', uint8_t(a));
+        f.Draw();
+        for (int a = 0; a < 256; ++a) {
+            ScreenCell cell = f.Vt().Cell(a / 16, a % 16);
+            int fg = a & 15, bg = a >> 4;
+            bool rich = colours >= 16;
+            SCOPED_TRACE("attribute " + Hex(uint8_t(a)) + " colours " + std::to_string(colours));
+            EXPECT_EQ(cell.text, "x");
+            EXPECT_EQ(cell.foreground, kAnsiOfBios[fg & 7] + (rich && (fg & 8) ? 8 : 0));
+            EXPECT_EQ(cell.background, kAnsiOfBios[bg & 7] + (rich && (bg & 8) ? 8 : 0));
+            EXPECT_EQ(cell.bold, !rich && (fg & 8) != 0);
+        }
+    }
+}
+
+bool Printable(const std::string& utf8) {
+    if (utf8.empty()) return false;
+    uint8_t b = uint8_t(utf8[0]);
+    if (b < 0x20 || b == 0x7F) return false;
+    if (b == 0xC2 && utf8.size() > 1 && uint8_t(utf8[1]) < 0xA0) return false;  // C1 controls
+    return true;
+}
+
+// Each byte at the even columns and '#' (which no byte pairs with) at the odd ones: every byte
+// must show a printable glyph, the '#'s must stay in their columns, and the emulator must see
+// no mode change, no bell and no reply.
+TEST(ScreenWriterGlyphs, EveryByteOfEveryKindIsPrintableAndKeepsTheColumns) {
+    const GlyphKind kinds[] = {GlyphKind::kPlain, GlyphKind::kDosV, GlyphKind::kJapanBios};
+    for (GlyphKind kind : kinds) {
+        for (bool ascii : {false, true}) {
+            for (int b = 0; b < 256; ++b) {
+                SCOPED_TRACE("kind " + std::to_string(int(kind)) + " ascii " +
+                             std::to_string(ascii) + " byte " + Hex(uint8_t(b)));
+                WriterSettings settings{kind, ascii, 256};
+                WriterFixture f(3, 12, settings);
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 12; ++c) f.Put(r, c, c % 2 ? '#' : uint8_t(b));
+                f.Draw();
+                VtermScreen& vt = f.Vt();
+                for (int r = 0; r < 3; ++r) {
+                    for (int c = 0; c < 12; ++c) {
+                        ScreenCell cell = vt.Cell(r, c);
+                        ASSERT_TRUE(c % 2 ? cell.text == "#" : Printable(cell.text))
+                            << "row " << r << " column " << c << ": " << vt.RowText(r);
+                        ASSERT_EQ(cell.width, 1);
+                    }
+                }
+                EXPECT_EQ(vt.propChanges, 0);
+                EXPECT_EQ(vt.bells, 0);
+                EXPECT_EQ(vt.replies, "");
+                f.Put(2, 11, '!');  // no byte pairs with it
+                f.Draw();
+                EXPECT_EQ(vt.Cell(2, 11).text, "!") << vt.RowText(2);
+            }
+        }
+    }
+}
+
+struct DoubleByteCase {
+    const char* name;
+    GlyphKind kind;
+    bool ascii;
+    std::vector<uint8_t> bytes;  // put at column 0 of an 8-column row, 'x' after them
+    const char* shown;           // the emulator's row text up to the 'x'
+    int firstWidth;              // the emulator's width of column 0
+};
+
+TEST(ScreenWriterGlyphs, DoubleByteAndLineCharacters) {
+    const DoubleByteCase cases[] = {
+        {"wide kanji", GlyphKind::kDosV, false, {0x93, 0xFA, 0x96, 0x7B}, "日本", 2},
+        {"one-column Greek is padded", GlyphKind::kDosV, false, {0x83, 0x9F}, "Α ", 1},
+                // Counted two columns wide on a CJK terminal; one that draws it narrow still keeps the
+        // next column (the emulator is such a one).
+        {"ambiguous on CJK terminals", GlyphKind::kDosV, true, {0x83, 0x9F}, "Α ", 1},
+        {"half-width katakana", GlyphKind::kDosV, false, {0xB1, 0xDD}, "ｱﾝ", 1},
+        {"lead byte with a bad trail", GlyphKind::kDosV, false, {0x82, 0x7F}, "··", 1},
+        {"unassigned pair", GlyphKind::kDosV, false, {0x85, 0x40}, "·@", 1},
+        {"DOS/V lines", GlyphKind::kDosV, false, {0x01, 0x06, 0x02, 0x19}, "┌─┐├", 1},
+        {"DOS/V lines as ASCII", GlyphKind::kDosV, true, {0x01, 0x06, 0x05, 0x19}, "+-|+", 1},
+        {"Japan-BIOS lines", GlyphKind::kJapanBios, false, {0x15, 0x13, 0x16, 0x0D}, "╔═╗└", 1},
+        {"IBM PC lines", GlyphKind::kPlain, false, {0xC9, 0xCD, 0xBB, 0xB3}, "╔═╗│", 1},
+        {"IBM PC has no pairs", GlyphKind::kPlain, false, {0x82, 0xA0}, "éá", 1},
+    };
+    for (const DoubleByteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriterFixture f(1, 8, WriterSettings{c.kind, c.ascii, 256});
+        f.PutBytes(0, 0, c.bytes);
+        f.Put(0, int(c.bytes.size()), 'x');
+        f.Draw();
+        std::string row = f.Vt().RowText(0);
+        EXPECT_EQ(row.substr(0, row.find('x')), c.shown) << row;
+        EXPECT_EQ(f.Vt().Cell(0, int(c.bytes.size())).text, "x") << row;
+        EXPECT_EQ(f.Vt().Cell(0, 0).width, c.firstWidth);
+    }
+}
+
+TEST(ScreenWriterGlyphs, LeadByteInTheLastColumnStaysInItsRow) {
+    WriterFixture f(2, 6, WriterSettings{GlyphKind::kDosV, false, 256});
+    f.PutBytes(0, 0, {'a', 'b', 'c', 'd', 'e', 0x82});
+    f.PutBytes(1, 0, {0xA0, 'z'});
+    f.Draw();
+    EXPECT_EQ(f.Vt().RowText(0), "abcde·");
+    EXPECT_EQ(f.Vt().RowText(1), "·z    ");
+}
+
+TEST(ScreenWriterDiff, UnchangedRedrawSendsNothingAndOneCellSendsLittle) {
+    WriterFixture f(25, 80);
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) f.Put(r, c, uint8_t('A' + (r + c) % 26), uint8_t(r * 7 + c));
+    EXPECT_GT(f.Draw().size(), 2000u);
+    EXPECT_EQ(f.Draw(), "");
+    f.Put(12, 40, '*', 0x1F);
+    std::string one = f.Draw();
+    EXPECT_LT(one.size(), 24u) << one;
+    EXPECT_EQ(f.Vt().Cell(12, 40).text, "*");
+    // A visible cursor is placed after drawing, and not sent again while it stays.
+    EXPECT_NE(f.Draw(CursorState{true, 3, 4}), "");
+    EXPECT_EQ(f.Vt().Cursor().row, 3);
+    EXPECT_EQ(f.Vt().Cursor().col, 4);
+    EXPECT_TRUE(f.Vt().cursorVisible);
+    EXPECT_EQ(f.Draw(CursorState{true, 3, 4}), "");
+}
+
+// Random cell changes, biased towards what makes columns drift: after every render the emulator
+// must look exactly like a fresh emulator given a full redraw of the same buffer.
+TEST(ScreenWriterDiff, RandomChangesMatchAFullRedraw) {
+    const uint8_t pieces[][2] = {{0x93, 0xFA}, {0x83, 0x9F}, {0x84, 0x40}, {0x82, 0xA0},
+                                 {0x81, 0x40}, {0xB1, 'a'},  {0x01, 0x06}, {0x82, 'x'}};
+    for (bool ascii : {false, true}) {
+        WriterSettings settings{GlyphKind::kDosV, ascii, 16};
+        WriterFixture f(6, 17, settings);
+        std::mt19937 rng(ascii ? 7 : 3);
+        for (int round = 0; round < 150; ++round) {
+            int changes = int(rng() % 12) + 1;
+            for (int i = 0; i < changes; ++i) {
+                int row = int(rng() % 6), column = int(rng() % 16);
+                uint8_t attr = uint8_t(rng() % 4 == 0 ? rng() : 0x07);
+                if (rng() % 3 == 0) {
+                    f.Put(row, column, uint8_t(rng()), attr);
+                } else {
+                    const uint8_t* piece = pieces[rng() % 8];
+                    f.Put(row, column, piece[0], attr);
+                    f.Put(row, column + 1, piece[1], attr);
+                }
+            }
+            f.Draw();
+            ScreenWriter fresh;
+            fresh.SetTerminalSize(6, 17);
+            fresh.Configure(settings);
+            std::string all;
+            fresh.Render(f.Cells().data(), 17, 6, CursorState{}, all);
+            VtermScreen expected(6, 17);
+            expected.Feed(all);
+            for (int r = 0; r < 6; ++r) {
+                for (int c = 0; c < 17; ++c) {
+                    ScreenCell got = f.Vt().Cell(r, c), want = expected.Cell(r, c);
+                    if (want.text.empty() && got.text.empty()) want = got = {};  // hidden halves
+                    ASSERT_TRUE(got.text == want.text && got.width == want.width &&
+                                got.foreground == want.foreground &&
+                                got.background == want.background && got.bold == want.bold)
+                        << "round " << round << " row " << r << " column " << c << ": "
+                        << got.text << "/" << got.width << "/" << got.foreground << "/"
+                        << got.background << " want " << want.text << "/" << want.width << "/"
+                        << want.foreground << "/" << want.background << "\n got: "
+                        << f.Vt().RowText(r) << "\nwant: " << expected.RowText(r);
+                }
+            }
+        }
+    }
+}
+
+// A terminal smaller than the program's screen shows its top-left part; nothing is addressed
+// past its edge and a wide glyph that would cross the edge becomes a blank.
+TEST(ScreenWriterDiff, SmallerTerminalShowsTheTopLeftAndNothingPastItsEdge) {
+    WriterFixture f(10, 30, WriterSettings{GlyphKind::kDosV, false, 256}, 5, 20);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 30; ++c) f.Put(r, c, uint8_t('a' + (r + c) % 26));
+    f.PutBytes(4, 19, {0x93, 0xFA});
+    std::string out = f.Draw();
+    std::regex cup("\x1b\\[(\\d+);(\\d+)H");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), cup); it != std::sregex_iterator();
+         ++it) {
+        EXPECT_LE(std::stoi((*it)[1]), 5);
+        EXPECT_LE(std::stoi((*it)[2]), 20);
+    }
+    for (int r = 0; r < 4; ++r) {
+        std::string want;
+        for (int c = 0; c < 20; ++c) want += char('a' + (r + c) % 26);
+        EXPECT_EQ(f.Vt().RowText(r), want);
+    }
+    EXPECT_EQ(f.Vt().Cell(4, 19).text, " ");
+    EXPECT_EQ(f.Vt().Cell(4, 18).text, std::string(1, char('a' + (4 + 18) % 26)));
+}
+
+}  // namespace
+}  // namespace zq::term
