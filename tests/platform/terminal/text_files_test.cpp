@@ -1,0 +1,207 @@
+// Text files on real files in a scratch folder: DOS text semantics, the atomic replacement, and
+// device errors through the critical-error handler (made to happen through the file layer).
+#include "platform/terminal/text_files.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/file_layer.h"
+
+namespace zq::term {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zq-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        calls_.clear();
+        answer_ = kCriticalFail;
+        failuresLeft_ = 0;
+        files_.SetCriticalErrorHandler(&TextFilesTest::Handler);
+    }
+    void TearDown() override {
+        ResetFileLayer();
+        fs::remove_all(dir_);
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    void Put(const std::string& name, const std::string& bytes) {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::string Bytes(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> Lines(const std::string& name, int size, size_t buffer = 32767) {
+        int h = files_.Open(Path(name).c_str(), FileMode::kRead);
+        EXPECT_GE(h, 0);
+        files_.SetBuffer(h, buffer);
+        std::vector<std::string> lines;
+        std::vector<char> line(size_t(size) + 1);
+        while (files_.ReadLine(h, line.data(), size)) lines.emplace_back(line.data());
+        EXPECT_EQ(files_.Close(h), 0);
+        return lines;
+    }
+    int Replace(const std::string& name, const std::string& text) {
+        int h = files_.Open(Path(name).c_str(), FileMode::kReplace);
+        if (h < 0) return -1;
+        if (files_.Write(h, text.data(), text.size()) < 0) {
+            files_.Discard(h);
+            return -1;
+        }
+        return files_.Close(h);
+    }
+    size_t EntriesInFolder() const {
+        return size_t(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    }
+
+    struct Call {
+        uint16_t device, code;
+    };
+    static int Handler(uint16_t device, uint16_t code) {
+        calls_.push_back({device, code});
+        return answer_;
+    }
+    // A write that fails with `failNumber` while failuresLeft_ lasts, then works.
+    static ssize_t FlakyWrite(int fd, const void* data, size_t n) {
+        if (failuresLeft_ > 0) {
+            --failuresLeft_;
+            errno = failNumber_;
+            return -1;
+        }
+        return ::write(fd, data, n);
+    }
+
+    static inline std::vector<Call> calls_;
+    static inline int answer_ = kCriticalFail;
+    static inline int failuresLeft_ = 0;
+    static inline int failNumber_ = EIO;
+    std::string dir_;
+    TextFiles files_;
+};
+
+TEST_F(TextFilesTest, ReadingDropsCrBeforeLfAndStopsAtCtrlZ) {
+    struct ReadCase {
+        std::string bytes;
+        int size;
+        size_t buffer;
+        std::vector<std::string> lines;
+    };
+    const ReadCase cases[] = {
+        {"a\r\nb\rc\n\r\nlast", 80, 32767, {"a\n", "b\rc\n", "\n", "last"}},
+        {"one\x1atwo\n", 80, 32767, {"one"}},
+        {"\x1a", 80, 32767, {}},
+        {"abcdefg\n", 4, 32767, {"abc", "def", "g\n"}},
+        {"a\r\nb\r\n", 80, 1, {"a\n", "b\n"}},  // CR and LF in different reads
+        {"", 80, 32767, {}},
+    };
+    for (const ReadCase& c : cases) {
+        Put("in.txt", c.bytes);
+        EXPECT_EQ(Lines("in.txt", c.size, c.buffer), c.lines) << c.bytes;
+    }
+}
+
+TEST_F(TextFilesTest, MissingFileFailsWithItsErrorNumber) {
+    EXPECT_EQ(files_.Open(Path("none").c_str(), FileMode::kRead), -1);
+    EXPECT_EQ(files_.ErrorNumber(), ENOENT);
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(TextFilesTest, ReplacingWritesCrLfAndKeepsPermissionsAndLinks) {
+    Put("zq.cfg", "old\r\n");
+    chmod(Path("zq.cfg").c_str(), 0640);
+    symlink("zq.cfg", Path("link.cfg").c_str());
+    ASSERT_EQ(Replace("link.cfg", "l1\nl2\n"), 0);
+    EXPECT_EQ(Bytes("zq.cfg"), "l1\r\nl2\r\n");
+    EXPECT_TRUE(fs::is_symlink(Path("link.cfg")));
+    struct stat st {};
+    stat(Path("zq.cfg").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(EntriesInFolder(), 2u);  // no temporary file left
+}
+
+TEST_F(TextFilesTest, DiscardLeavesTheOldFile) {
+    Put("zq.cfg", "old\r\n");
+    int h = files_.Open(Path("zq.cfg").c_str(), FileMode::kReplace);
+    ASSERT_GE(h, 0);
+    files_.Write(h, "new\n", 4);
+    files_.Discard(h);
+    EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(TextFilesTest, FullDiskIsAnOrdinaryErrorAndLeavesTheOldFile) {
+    Put("zq.cfg", "old\r\n");
+    failNumber_ = ENOSPC;
+    failuresLeft_ = 1000;
+    FileLayer().write = FlakyWrite;
+    EXPECT_EQ(Replace("zq.cfg", "new\n"), -1);
+    EXPECT_EQ(files_.ErrorNumber(), ENOSPC);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(TextFilesTest, DeviceErrorIsRetriedWhileTheHandlerSaysRetry) {
+    Put("zq.cfg", "old\r\n");
+    failNumber_ = EIO;
+    failuresLeft_ = 2;
+    answer_ = kCriticalRetry;
+    FileLayer().write = FlakyWrite;
+    EXPECT_EQ(Replace("zq.cfg", "new\n"), 0);
+    ASSERT_EQ(calls_.size(), 2u);
+    EXPECT_EQ(calls_[0].device, 0x8100);  // no drive, writing
+    EXPECT_EQ(calls_[0].code, 10);        // write fault
+    EXPECT_EQ(Bytes("zq.cfg"), "new\r\n");
+}
+
+TEST_F(TextFilesTest, DeviceErrorAnsweredFailSetsErrnoAndLeavesTheOldFile) {
+    Put("zq.cfg", "old\r\n");
+    failNumber_ = EIO;
+    failuresLeft_ = 1000;
+    answer_ = kCriticalFail;
+    FileLayer().write = FlakyWrite;
+    EXPECT_EQ(Replace("zq.cfg", "new\n"), -1);
+    EXPECT_EQ(files_.ErrorNumber(), EIO);
+    EXPECT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(TextFilesTest, ReadOnlyDeviceOnOpenIsAWriteProtectError) {
+    FileLayer().open = [](const char*, int, mode_t) -> int {
+        errno = EROFS;
+        return -1;
+    };
+    EXPECT_EQ(files_.Open(Path("zq.cfg").c_str(), FileMode::kReplace), -1);
+    EXPECT_EQ(files_.ErrorNumber(), EROFS);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].code, 0);
+}
+
+TEST_F(TextFilesTest, FailedRenameLeavesTheOldFileAndNoTemporary) {
+    Put("zq.cfg", "old\r\n");
+    FileLayer().rename = [](const char*, const char*) -> int {
+        errno = EACCES;
+        return -1;
+    };
+    EXPECT_EQ(Replace("zq.cfg", "new\n"), -1);
+    EXPECT_EQ(files_.ErrorNumber(), EACCES);
+    EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+}  // namespace
+}  // namespace zq::term
