@@ -9,10 +9,12 @@ namespace zq {
 // Makes CriticalErrorHandler the machine's handler; it stays installed for the run.
 void InstallCriticalErrorHandler();
 
-// Decodes the error, asks the user and answers 1 (retry) or 3 (fail).
+// Decodes the error (device-error word and error code word as the machine hands them over), asks
+// the user and answers 1 (retry) or 3 (fail). Takes no heap memory.
 int CriticalErrorHandler(uint16_t deviceError, uint16_t errorCode);
 
-// Shows the "hard err" box with the line and returns 'R' or 'F' as the user answers.
+// Shows the "hard err" box with the line and returns 'R' or 'F' as the user answers; every other
+// key is ignored. Leaves the screen as it was and the cursor hidden.
 char AskRetryOrFail(const char* line);
 
 }  // namespace zq

@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "config/config_area.h"
-#include "console/draw.h"
 #include "errors/errors.h"
 #include "errors/language.h"
+#include "tests/errors/box_view.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
 namespace {
-
-constexpr uint8_t kFrame = 0x4F, kText = 0x1E;
 
 // "Not enough memory." and "Heap error." in Japanese.
 const char kNoMemoryJa[] =
@@ -26,64 +24,18 @@ const char kHeapErrorJa[] =
     "\x83q\x81[\x83v\x97\xcc\x88\xe6\x82\xc9\x88\xd9\x8f\xed\x82\xaa\x82\xa0\x82\xe8\x82\xdc"
     "\x82\xb7.";
 
-// A box as the screen showed it while it waited for its key.
-struct Shown {
-    int left = -1, top = -1, right = -1, bottom = -1;
-    std::vector<std::string> rows;  // interior rows, blanks included
-    bool colours = true;            // frame in a_be, interior in a_ke
-};
-
 class ErrorBoxTest : public ScriptedTest {
 protected:
     explicit ErrorBoxTest(uint8_t columns = 80) {
         machine.SetBiosScreen(24, columns);
         SetUpScreen();
-        configArea.colors[a_be] = kFrame;
-        configArea.colors[a_ke] = kText;
+        configArea.colors[a_be] = kBoxFrame;
+        configArea.colors[a_ke] = kBoxText;
         machine.FillPattern();
-        machine.OnKeyRead([this] { shown.push_back(FindBox()); });
+        machine.OnKeyRead([this] { shown.push_back(FindBox(machine)); });
     }
 
-    // The double frame on the screen, found from its top-left corner.
-    Shown FindBox() {
-        Shown s;
-        const uint8_t corner = BoxCharacter(BOX_DOUBLE_TOP_LEFT);
-        for (int r = 0; r < machine.Rows() && s.left < 0; ++r) {
-            for (int c = 0; c < machine.Columns(); ++c) {
-                if (machine.CharAt(c, r) == corner && machine.AttrAt(c, r) == kFrame) {
-                    s.left = c;
-                    s.top = r;
-                    break;
-                }
-            }
-        }
-        if (s.left < 0) return s;
-        s.right = s.left;
-        while (machine.CharAt(s.right, s.top) != BoxCharacter(BOX_DOUBLE_TOP_RIGHT)) ++s.right;
-        s.bottom = s.top;
-        while (machine.CharAt(s.left, s.bottom) != BoxCharacter(BOX_DOUBLE_BOTTOM_LEFT)) {
-            ++s.bottom;
-        }
-        for (int r = s.top; r <= s.bottom; ++r) {
-            for (int c = s.left; c <= s.right; ++c) {
-                bool frame = r == s.top || r == s.bottom || c == s.left || c == s.right;
-                s.colours &= machine.AttrAt(c, r) == (frame ? kFrame : kText);
-            }
-            if (r > s.top && r < s.bottom) {
-                s.rows.push_back(machine.TextAt(s.left + 1, r, s.right - s.left - 1));
-            }
-        }
-        return s;
-    }
-
-    // The text at `column` in a row of `width` blanks.
-    static std::string At(int column, const std::string& text, int width) {
-        std::string row(width, ' ');
-        row.replace(column, text.size(), text);
-        return row.substr(0, width);
-    }
-
-    std::vector<Shown> shown;
+    std::vector<BoxView> shown;
 };
 
 TEST_F(ErrorBoxTest, BoxGeometryAndLinesInBothLanguages) {
@@ -92,12 +44,12 @@ TEST_F(ErrorBoxTest, BoxGeometryAndLinesInBothLanguages) {
         int left, top, right, bottom;
         std::vector<std::string> rows;
     } cases[] = {
-        {0, 1, nullptr, 29, 10, 50, 13, {At(7, "ERROR", 20), At(1, "Not enough memory.", 20)}},
-        {1, 1, nullptr, 27, 10, 51, 13, {At(9, "ERROR", 23), At(1, kNoMemoryJa, 23)}},
+        {0, 1, nullptr, 29, 10, 50, 13, {RowWith(7, "ERROR", 20), RowWith(1, "Not enough memory.", 20)}},
+        {1, 1, nullptr, 27, 10, 51, 13, {RowWith(9, "ERROR", 23), RowWith(1, kNoMemoryJa, 23)}},
         {0, 12, "free(NULL)", 32, 10, 46, 14,
-         {At(4, "ERROR", 13), At(1, "Heap error.", 13), At(0, "[free(NULL)]", 13)}},
+         {RowWith(4, "ERROR", 13), RowWith(1, "Heap error.", 13), RowWith(0, "[free(NULL)]", 13)}},
         {1, 12, "free(NULL)", 24, 10, 54, 14,
-         {At(12, "ERROR", 29), At(1, kHeapErrorJa, 29), At(8, "[free(NULL)]", 29)}},
+         {RowWith(12, "ERROR", 29), RowWith(1, kHeapErrorJa, 29), RowWith(8, "[free(NULL)]", 29)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flag " << c.flag << " code " << c.code);
@@ -140,15 +92,15 @@ TEST_F(ErrorBoxTest, SystemErrorShowsNumberColonAndTextOverTheFileName) {
     machine.SetErrorNumber(28);
     int numberAtKey = -1;
     machine.OnKeyRead([&] {
-        shown.push_back(FindBox());
+        shown.push_back(FindBox(machine));
         numberAtKey = machine.ErrorNumber();
     });
     ShowSystemError("A:\\ZQ.CFG");
     ASSERT_EQ(shown.size(), 1u);
     const std::string line = "28:No space left on device";  // 26: wider than the file name
     EXPECT_EQ(shown[0].right - shown[0].left + 1, int(line.size()) + 4);
-    EXPECT_EQ(shown[0].rows[1], At(1, line, 28));
-    EXPECT_EQ(shown[0].rows[2], At(8, "[A:\\ZQ.CFG]", 28));
+    EXPECT_EQ(shown[0].rows[1], RowWith(1, line, 28));
+    EXPECT_EQ(shown[0].rows[2], RowWith(8, "[A:\\ZQ.CFG]", 28));
     EXPECT_EQ(numberAtKey, 0) << "cleared before the key";
 
     shown.clear();
@@ -233,10 +185,10 @@ TEST_F(ErrorBoxTest, MemoryOperationsReportTheirOwnFailures) {
     languageFlag = 0;
     auto messages = [this] {
         std::vector<std::string> m;
-        for (const Shown& s : shown) m.push_back(s.rows.size() > 1 ? s.rows[1] : "");
+        for (const BoxView& s : shown) m.push_back(s.rows.size() > 1 ? s.rows[1] : "");
         return m;
     };
-    const std::string noMemory = At(1, "Not enough memory.", 20);
+    const std::string noMemory = RowWith(1, "Not enough memory.", 20);
 
     char* copy = StrDupOrReport("abc");
     ASSERT_NE(copy, nullptr);
@@ -256,8 +208,8 @@ TEST_F(ErrorBoxTest, MemoryOperationsReportTheirOwnFailures) {
     shown.clear();
     FreeOrReport(nullptr);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rows[1], At(1, "Heap error.", 13));
-    EXPECT_EQ(shown[0].rows[2], At(0, "[free(NULL)]", 13));
+    EXPECT_EQ(shown[0].rows[1], RowWith(1, "Heap error.", 13));
+    EXPECT_EQ(shown[0].rows[2], RowWith(0, "[free(NULL)]", 13));
     EXPECT_EQ(machine.BadReleases(), 0) << "nothing is released";
 }
 
