@@ -105,8 +105,11 @@ void ShowMessageBox(const char* message, const char* detail) {
     ErrorBoxCentred(&box, 0, "ERROR");
     ErrorBoxCentred(&box, 1, message);
     if (detail != nullptr) ErrorBoxCentred(&box, 2, bracketed);
-    while (ReadKey() == 0) {
-    }
+    uint16_t key = 0;
+    while (key == 0) key = ReadKey();
+    // A function key is one key: its letter goes with it, or the next list would take the
+    // letter for a hot key.
+    if (uint8_t(key) == KEY_FUNCTION) ReadKey();
     RestoreWindow(&box.window);
 }
 

@@ -23,7 +23,8 @@ inline BoxView FindBox(const ScriptedMachine& m) {
     BoxView s;
     for (int r = 0; r < m.Rows() && s.left < 0; ++r) {
         for (int c = 0; c < m.Columns(); ++c) {
-            if (m.CharAt(c, r) == BoxCharacter(BOX_DOUBLE_TOP_LEFT) && m.AttrAt(c, r) == kBoxFrame) {
+            if (m.CharAt(c, r) == BoxCharacter(BOX_DOUBLE_TOP_LEFT) &&
+                m.AttrAt(c, r) == kBoxFrame) {
                 s.left = c;
                 s.top = r;
                 break;
@@ -40,7 +41,9 @@ inline BoxView FindBox(const ScriptedMachine& m) {
             bool frame = r == s.top || r == s.bottom || c == s.left || c == s.right;
             s.colours &= m.AttrAt(c, r) == (frame ? kBoxFrame : kBoxText);
         }
-        if (r > s.top && r < s.bottom) s.rows.push_back(m.TextAt(s.left + 1, r, s.right - s.left - 1));
+        if (r > s.top && r < s.bottom) {
+            s.rows.push_back(m.TextAt(s.left + 1, r, s.right - s.left - 1));
+        }
     }
     return s;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/config_area.h"
+#include "console/keys.h"
 #include "errors/errors.h"
 #include "errors/language.h"
 #include "tests/errors/box_view.h"
@@ -44,7 +45,8 @@ TEST_F(ErrorBoxTest, BoxGeometryAndLinesInBothLanguages) {
         int left, top, right, bottom;
         std::vector<std::string> rows;
     } cases[] = {
-        {0, 1, nullptr, 29, 10, 50, 13, {RowWith(7, "ERROR", 20), RowWith(1, "Not enough memory.", 20)}},
+        {0, 1, nullptr, 29, 10, 50, 13,
+         {RowWith(7, "ERROR", 20), RowWith(1, "Not enough memory.", 20)}},
         {1, 1, nullptr, 27, 10, 51, 13, {RowWith(9, "ERROR", 23), RowWith(1, kNoMemoryJa, 23)}},
         {0, 12, "free(NULL)", 32, 10, 46, 14,
          {RowWith(4, "ERROR", 13), RowWith(1, "Heap error.", 13), RowWith(0, "[free(NULL)]", 13)}},
@@ -70,7 +72,7 @@ TEST_F(ErrorBoxTest, BoxGeometryAndLinesInBothLanguages) {
     EXPECT_EQ(machine.Allocations(), 0) << "boxes take no heap memory";
 }
 
-TEST_F(ErrorBoxTest, AKeyTypedAheadClosesTheBoxAndADroppedKeyDoesNot) {
+TEST_F(ErrorBoxTest, OneWholeKeyClosesTheBoxAndADroppedKeyNone) {
     languageFlag = 0;
     machine.PushKey('q');
     ShowError(1, nullptr);
@@ -85,6 +87,12 @@ TEST_F(ErrorBoxTest, AKeyTypedAheadClosesTheBoxAndADroppedKeyDoesNot) {
     ShowError(1, nullptr);
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(machine.KeysLeft(), 1u) << "only one key code is consumed";
+
+    EXPECT_EQ(uint8_t(ReadKey()), 'z');
+    machine.PushKey(0, 0x3D);  // F3, whose letter C must not reach the next reader
+    machine.PushKey('y');
+    ShowError(1, nullptr);
+    EXPECT_EQ(uint8_t(ReadKey()), 'y');
 }
 
 TEST_F(ErrorBoxTest, SystemErrorShowsNumberColonAndTextOverTheFileName) {
