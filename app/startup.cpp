@@ -1,17 +1,50 @@
 // Start-up in its fixed order and the shut-down that mirrors it.
 #include "app/startup.h"
 
+#include "app/main_menu.h"
 #include "config/config_area.h"
 #include "config/config_reader.h"
 #include "config/file_names.h"
+#include "config/history.h"
 #include "console/display.h"
+#include "console/draw.h"
+#include "console/keys.h"
+#include "errors/critical_error.h"
 #include "errors/language.h"
+#include "platform/platform.h"
 
 namespace zq {
 
 namespace {
 
 int Lower(char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// The screen, the history and the DOS state for the interactive run; returns the break flag
+// found, for the shut-down to put back.
+uint8_t EnterInteractive() {
+    SetUpDisplay();
+    DrawBanner();
+    HistoryCreate(kHistoryEntries);
+    char historyName[kFileNameSize];
+    if (HistoryFileName(historyName, sizeof historyName)) HistoryLoad(historyName);
+    Platform& m = Machine();
+    uint8_t savedBreak = m.GetBreakFlag();
+    InstallCriticalErrorHandler();
+    m.SetBreakFlag(0);
+    SetCursorVisible(0);
+    DrainKeys();
+    return savedBreak;
+}
+
+void ShutDown(uint8_t savedBreak) {
+    HistoryFree();
+    DrainKeys();
+    Platform& m = Machine();
+    m.SetBreakFlag(savedBreak);
+    m.SetDeviceInfo(0, uint16_t(m.GetDeviceInfo(0) & ~kDeviceRawMode));
+    SetCursorVisible(1);
+    RestoreDisplay();
+}
 
 }  // namespace
 
@@ -37,7 +70,10 @@ int ZqMain(int argc, char** argv) {
     ResetConfiguration();
     if (DetectDisplay() == DISPLAY_PLAIN) languageFlag = 0;
     if (!LoadConfiguration()) return 1;
-    return 0;
+    uint8_t savedBreak = EnterInteractive();
+    int status = MainMenu();
+    ShutDown(savedBreak);
+    return status;
 }
 
 }  // namespace zq

@@ -114,7 +114,7 @@ uint32_t ScriptedMachine::VideoMemorySize(FarAddress address) {
 // --- keyboard ---
 
 void ScriptedMachine::PushKey(uint8_t character, uint8_t scan, uint8_t shiftFlags) {
-    script_.push_back(Event{false, 0, character, scan, shiftFlags});
+    script_.push_back(Event{false, 0, character, scan, shiftFlags, nullptr});
 }
 
 void ScriptedMachine::PushText(const std::string& bytes, uint8_t shiftFlags) {
@@ -122,7 +122,19 @@ void ScriptedMachine::PushText(const std::string& bytes, uint8_t shiftFlags) {
 }
 
 void ScriptedMachine::PushIdle(int polls) {
-    if (polls > 0) script_.push_back(Event{true, polls, 0, 0, 0});
+    if (polls > 0) script_.push_back(Event{true, polls, 0, 0, 0, nullptr});
+}
+
+void ScriptedMachine::PushProbe(std::function<void()> probe) {
+    script_.push_back(Event{false, 0, 0, 0, 0, std::move(probe)});
+}
+
+void ScriptedMachine::RunProbes() {
+    while (!script_.empty() && script_.front().probe) {
+        std::function<void()> probe = std::move(script_.front().probe);
+        script_.pop_front();
+        probe();
+    }
 }
 
 void ScriptedMachine::NoteReadAfterScript() {
@@ -132,6 +144,7 @@ void ScriptedMachine::NoteReadAfterScript() {
 }
 
 bool ScriptedMachine::KeyWaiting() {
+    RunProbes();
     if (script_.empty()) {
         // ESC on every other poll, until the bound: a waiting loop gets its ESC while a drain
         // that stops at the first empty poll still ends.

@@ -53,6 +53,9 @@ public:
     void PushText(const std::string& bytes, uint8_t shiftFlags = 0);
     // `polls` key-waiting checks that find no key.
     void PushIdle(int polls);
+    // A check run when the program next polls the keyboard at this point of the script: lets a
+    // test look at the screen while the program waits for its next key.
+    void PushProbe(std::function<void()> probe);
     // Shift flags from now on, until the next key is read.
     void SetShiftFlagsNow(uint8_t flags) { shiftFlags_ = flags; }
     size_t KeysLeft() const { return script_.size(); }
@@ -162,7 +165,14 @@ public:
     const char* ProgramPath() override { return programPath_.c_str(); }
 
 private:
-    struct Event { bool idle; int polls; uint8_t character, scan, flags; };
+    struct Event {
+        bool idle;
+        int polls;
+        uint8_t character, scan, flags;
+        std::function<void()> probe;
+    };
+    // Runs the probes at the front of the script.
+    void RunProbes();
     struct OpenedFile { std::string name, bytes; FileMode mode; size_t position; size_t buffer; };
     struct DeviceFault { int attempts; uint16_t deviceError, errorCode; int errnoValue; };
 

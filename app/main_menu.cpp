@@ -1,0 +1,60 @@
+// The main menu's items and actions, and the banner drawn once behind everything.
+#include "app/main_menu.h"
+
+#include "config/config_area.h"
+#include "console/display.h"
+#include "console/draw.h"
+#include "widgets/popup_menu.h"
+
+namespace zq {
+
+const char* const kMainMenuItems[7] = {
+    " F \x83t\x83@\x83\x93\x83N\x83V\x83\x87\x83\x93\x83L\x81[ ",  // F function keys
+    " M \x83\x81\x83j\x83\x85\x81[           ",                        // M menu
+    " O \x83I\x83v\x83V\x83\x87\x83\x93         ",                      // O options
+    " C \x95\\\x8e\xa6\x90" "F             ",                           // C display colours
+    " S \x83Z\x81[\x83u             ",                                  // S save
+    " Q \x8fI\x97\xb9               ",                                  // Q quit
+    nullptr,
+};
+
+namespace {
+
+const char kTitle[] = "ZQ riva";
+const char kBanner[] = "zqcust zqcust zqcust ";
+constexpr int kBannerLength = 21;
+constexpr uint16_t kQuit = 6;
+
+}  // namespace
+
+MainMenuAction mainMenuActions[5] = {
+    nullptr,  // function keys
+    nullptr,  // menu
+    nullptr,  // options
+    nullptr,  // colours
+    nullptr,  // save
+};
+
+int MainMenu() {
+    for (;;) {
+        // Colours are read at every opening, so a change in the colour page shows next time.
+        uint16_t choice = ChoiceMenu(-1, -1, configArea.colors[a_bp], FRAME_DOUBLE,
+                                     configArea.colors[a_ca], configArea.colors[a_kp], kTitle,
+                                     kMainMenuItems);
+        if (choice == 0 || choice == kQuit) return 0;
+        if (MainMenuAction action = mainMenuActions[choice - 1]) action();
+    }
+}
+
+void DrawBanner() {
+    const int32_t columns = displayState.screenColumns;
+    const int32_t cells = columns * displayState.screenRows;
+    if (columns <= 0) return;
+    for (int32_t offset = 0; offset < cells; offset += kBannerLength) {
+        int32_t n = cells - offset < kBannerLength ? cells - offset : kBannerLength;
+        PutField(int16_t(offset % columns), int16_t(offset / columns), configArea.colors[a_tr],
+                 int16_t(n), kBanner);
+    }
+}
+
+}  // namespace zq

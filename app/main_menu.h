@@ -1,0 +1,21 @@
+// The main menu, the hub from which the pages, the save command and quitting are reached, and
+// the background banner behind it.
+#pragma once
+
+namespace zq {
+
+// The six items, each exactly 22 bytes; their hot keys are F, M, O, C, S and Q.
+extern const char* const kMainMenuItems[7];
+
+// What items 1-5 run (function keys, menu, options, colours, save); null returns to the menu at
+// once, for an item whose page this build does not have.
+using MainMenuAction = void (*)();
+extern MainMenuAction mainMenuActions[5];
+
+// Runs the menu until the user quits with Q or ESC (or its window cannot open); returns 0.
+int MainMenu();
+
+// Covers the whole screen, in reading order, with "zqcust " repeated, in the banner colour.
+void DrawBanner();
+
+}  // namespace zq

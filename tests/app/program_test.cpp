@@ -1,0 +1,87 @@
+// The built program run as a user runs it, on configurations it cannot load: exact standard
+// output, nothing on standard error, and exit status 1.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    std::string out, err;
+    int status;
+};
+
+// Runs zqcust in `dir` with the arguments and with ZQCFG set to `zqcfg` (unset when null);
+// standard input comes from /dev/null.
+Outcome RunProgram(const std::string& dir, std::vector<std::string> args, const char* zqcfg) {
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {"", "pipe failed", -1};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        if (zqcfg) setenv("ZQCFG", zqcfg, 1);
+        else unsetenv("ZQCFG");
+        std::string program = ZQ_BINARY_DIR "/zqcust";
+        std::vector<char*> argv{program.data()};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    Outcome o{"", "", -1};
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(outPipe[0], buf, sizeof buf)) > 0) o.out.append(buf, size_t(n));
+    while ((n = read(errPipe[0], buf, sizeof buf)) > 0) o.err.append(buf, size_t(n));
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return o;
+}
+
+TEST(Program, ConfigurationThatCannotBeLoadedEndsWithTwoLinesAndStatusOne) {
+    char pattern[] = "/tmp/zqcust-program-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string dir = pattern;
+    std::ofstream(dir + "/bad.cfg", std::ios::binary) << "a_pf $07\r\n[F01] Copy\r\n";
+    std::ofstream(dir + "/good.cfg", std::ios::binary) << "a_pf $07\r\n";
+    struct { std::vector<std::string> args; const char* zqcfg; std::string out; } cases[] = {
+        {{"missing.cfg"}, nullptr, "config err\nCan't open missing.cfg\n"},
+        {{"-l"}, nullptr, "config err\nCan't open -l\n"},
+        {{"/LE", "missing.cfg"}, nullptr, "config err\nCan't open missing.cfg\n"},
+        {{"good.cfg", "bad.cfg"}, nullptr, "config err\n[F01] Copy\n"},
+        {{}, "env.cfg", "config err\nCan't open env.cfg\n"},
+        {{}, "", "config err\nCan't open \n"},
+        {{"arg.cfg"}, "good.cfg", "config err\nCan't open arg.cfg\n"},
+        {{}, "bad.cfg", "config err\n[F01] Copy\n"},
+        {{}, nullptr, "config err\nCan't open " ZQ_BINARY_DIR "/zq.cfg\n"},
+    };
+    for (const auto& c : cases) {
+        Outcome o = RunProgram(dir, c.args, c.zqcfg);
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.status, 1) << c.out;
+    }
+    std::remove((dir + "/bad.cfg").c_str());
+    std::remove((dir + "/good.cfg").c_str());
+    rmdir(dir.c_str());
+}
+
+}  // namespace
