@@ -68,22 +68,24 @@ void ScreenWriter::MoveTo(int row, int column, std::string& out) {
 
 void ScreenWriter::SetAttribute(uint8_t attribute, std::string& out) {
     if (attribute_ == attribute) return;
-    out += "\x1b[";
+    std::string params;
     if (attribute_ < 0) {
-        out += SgrFor(attribute, settings_.colours);
+        params = SgrFor(attribute, settings_.colours);
     } else {
-        // Only the parts that change, so a run of one colour costs one short sequence.
+        // Only the parts that change, so a run of one colour costs one short sequence. Two
+        // attributes may look alike (bright backgrounds on 8 colours): then nothing is sent.
         SgrParts was = PartsFor(uint8_t(attribute_), settings_.colours);
         SgrParts now = PartsFor(attribute, settings_.colours);
-        std::string params;
         if (was.bold != now.bold) params += now.bold ? "1;" : "22;";
         if (was.foreground != now.foreground) params += std::to_string(now.foreground) + ";";
         if (was.background != now.background) params += std::to_string(now.background) + ";";
-        params.pop_back();
-        out += params;
+        if (!params.empty()) params.pop_back();
     }
-    out += 'm';
     attribute_ = attribute;
+    if (params.empty()) return;
+    out += "\x1b[";
+    out += params;
+    out += 'm';
 }
 
 void ScreenWriter::ShowCursor(bool on, std::string& out) {

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -247,11 +246,14 @@ TEST(ScreenWriterDiff, SmallerTerminalShowsTheTopLeftAndNothingPastItsEdge) {
         for (int c = 0; c < 30; ++c) f.Put(r, c, uint8_t('a' + (r + c) % 26));
     f.PutBytes(4, 19, {0x93, 0xFA});
     std::string out = f.Draw();
-    std::regex cup("\x1b\\[(\\d+);(\\d+)H");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), cup); it != std::sregex_iterator();
-         ++it) {
-        EXPECT_LE(std::stoi((*it)[1]), 5);
-        EXPECT_LE(std::stoi((*it)[2]), 20);
+    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        int row = 0, column = 0;
+        char final = 0;
+        if (std::sscanf(out.c_str() + at + 2, "%d;%d%c", &row, &column, &final) == 3 &&
+            final == 'H') {
+            EXPECT_LE(row, 5);
+            EXPECT_LE(column, 20);
+        }
     }
     for (int r = 0; r < 4; ++r) {
         std::string want;
