@@ -46,8 +46,10 @@ public:
         if (slave_ >= 0) close(slave_);
     }
 
-    // Starts `path` with the environment given added to ours ("NAME=value").
-    void Start(const std::string& path, const std::vector<std::string>& environment) {
+    // Starts `path` with the arguments given and the environment given added to ours
+    // ("NAME=value").
+    void Start(const std::string& path, const std::vector<std::string>& environment,
+               const std::vector<std::string>& arguments = {}) {
         pid_ = fork();
         if (pid_ == 0) {
             setsid();
@@ -58,7 +60,10 @@ public:
             close(master_);
             close(slave_);
             for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(path.c_str())};
+            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
             _exit(127);
         }
     }

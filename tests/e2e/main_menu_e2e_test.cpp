@@ -1,0 +1,136 @@
+// zqcust itself in a pseudo-terminal under libvterm, on a copy of the example configuration:
+// the banner, the main menu's place, the bar, the hot keys, and quitting without writing.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_program.h"
+
+namespace zq::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
+const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class MainMenuEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zqcust-e2e-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        config = dir / "zq.cfg";
+        fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg", config,
+                      fs::copy_options::overwrite_existing);
+        original = ReadFile(config);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Starts zqcust and waits for the menu's title.
+    void Start(PtyProgram& p) {
+        p.Start(kProgram, kUtf8, {config.string()});
+        ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+    }
+    // The interior row (9-14) whose cells show the bar: the example's interior is white on
+    // blue (17h) and its bar mask 66h makes blue on white.
+    static int BarRow(PtyProgram& p) {
+        int found = -1;
+        for (int r = 9; r <= 14; ++r)
+            if (p.screen.Cell(r, 29).background == 7) found = r;
+        return found;
+    }
+    static bool BarOn(PtyProgram& p, int row) {
+        return p.WaitFor([&] { return BarRow(p) == row; });
+    }
+    void ExpectQuitCleanly(PtyProgram& p, const std::string& stty) {
+        int status = p.WaitForExit();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_FALSE(p.screen.altScreen);
+        EXPECT_TRUE(p.screen.cursorVisible);
+        EXPECT_EQ(p.Stty(), stty);
+        EXPECT_EQ(ReadFile(config), original) << "quitting never saves";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1)
+            << "no other file was written";
+    }
+
+    fs::path dir, config;
+    std::string original;
+};
+
+TEST_F(MainMenuEndToEnd, BannerAndMenuWhereTheyBelong) {
+    PtyProgram p(25, 80);
+    std::string stty = p.Stty();
+    Start(p);
+    const std::string unit = "zqcust ";
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) {
+            if (r >= 8 && r <= 15 && c >= 28 && c <= 51) continue;
+            ASSERT_EQ(p.screen.Cell(r, c).text, std::string(1, unit[(r * 80 + c) % 7]))
+                << "row " << r << " column " << c;
+        }
+    EXPECT_EQ(p.screen.RowText(24).substr(75), "zqcus");
+    EXPECT_EQ(p.screen.Cell(8, 28).text, "┌");
+    EXPECT_EQ(p.screen.Cell(15, 51).text, "┘");
+    EXPECT_EQ(p.screen.Cell(8, 30).text, "Z");
+    EXPECT_EQ(p.screen.Cell(8, 29).text, "─");
+    EXPECT_EQ(p.screen.Cell(9, 32).text, "フ");
+    EXPECT_EQ(p.screen.Cell(14, 30).text, "Q");
+    EXPECT_EQ(p.screen.Cell(8, 28).foreground, 15) << "frame in a_bp $1f";
+    EXPECT_EQ(p.screen.Cell(8, 28).background, 4);
+    EXPECT_EQ(BarRow(p), 9);
+    p.Type("\x1b");
+    ExpectQuitCleanly(p, stty);
+}
+
+TEST_F(MainMenuEndToEnd, BarMovesAndWraps) {
+    PtyProgram p(25, 80);
+    std::string stty = p.Stty();
+    Start(p);
+    p.Type("\x1b[A");
+    EXPECT_TRUE(BarOn(p, 14)) << "Up on the first item wraps to the last";
+    p.Type("\x1b[B");
+    EXPECT_TRUE(BarOn(p, 9)) << "Down on the last wraps to the first";
+    p.Type("\x1b[B\x1b[B");
+    EXPECT_TRUE(BarOn(p, 11));
+    p.Type("\x1bOA");  // the cursor-key-mode form of Up
+    EXPECT_TRUE(BarOn(p, 10));
+    p.Type("q");
+    ExpectQuitCleanly(p, stty);
+}
+
+// Every item's letter, in either case, runs the item: the menu closes and opens again with the
+// bar on the first item. Any other letter or digit leaves the bar where it is.
+TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
+    PtyProgram p(25, 80);
+    std::string stty = p.Stty();
+    Start(p);
+    for (char key : std::string("fFmMoOcCsS")) {
+        p.Type("\x1b[B");
+        ASSERT_TRUE(BarOn(p, 10)) << key;
+        p.Type(std::string(1, key));
+        EXPECT_TRUE(BarOn(p, 9)) << key;
+    }
+    p.Type("\x1b[B");
+    ASSERT_TRUE(BarOn(p, 10));
+    p.Type("xz19A!");
+    p.Pump(300);
+    EXPECT_EQ(BarRow(p), 10) << "letters that are no hot key do nothing";
+    p.Type("Q");
+    ExpectQuitCleanly(p, stty);
+}
+
+}  // namespace
+}  // namespace zq::testing
