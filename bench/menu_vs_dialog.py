@@ -7,11 +7,13 @@ screen, CPU used while idle for a few seconds, and peak resident memory; then th
 zqcust / dialog. A screen counts as settled when no output arrived for SETTLE seconds.
 
     bench/menu_vs_dialog.py [--zqcust build/zqcust] [--config examples/zq.cfg] [--idle 3]
+                            [--runs 5]
 """
 import argparse, fcntl, os, pty, select, shutil, signal, struct, subprocess, sys, tempfile, termios, time
 
 SETTLE = 0.15
-DOWN = b"\x1b[B"
+# Down as a terminal sends it, in normal and in application cursor-key mode.
+DOWN_NORMAL, DOWN_APPLICATION = b"\x1b[B", b"\x1bOB"
 
 
 def spawn(argv, rows, cols, term):
@@ -24,7 +26,21 @@ def spawn(argv, rows, cols, term):
     return pid, fd
 
 
-def read_until_settled(fd, limit=10.0):
+class Keys:
+    """Follows the cursor-key mode the program sets, as a terminal does."""
+    def __init__(self):
+        self.application = False
+
+    def watch(self, chunk):
+        on, off = chunk.rfind(b"\x1b[?1h"), chunk.rfind(b"\x1b[?1l")
+        if on != off:
+            self.application = on > off
+
+    def down(self):
+        return DOWN_APPLICATION if self.application else DOWN_NORMAL
+
+
+def read_until_settled(fd, keys, limit=10.0):
     """Reads until SETTLE seconds pass without output; returns (bytes, time of the last byte)."""
     data, last, start = b"", None, time.monotonic()
     while time.monotonic() - start < limit:
@@ -41,13 +57,21 @@ def read_until_settled(fd, limit=10.0):
             break
         data += chunk
         last = time.monotonic()
-        # Answer a cursor-position request the way a terminal would.
+        keys.watch(chunk)
+        # zqcust draws one line character at row 2, column 1 and asks where the cursor went:
+        # answer as a terminal that draws it one column wide.
         if b"\x1b[6n" in chunk:
-            os.write(fd, b"\x1b[1;1R")
+            os.write(fd, b"\x1b[2;2R")
     return data, last
 
 
 def cpu_seconds(pid):
+    """CPU time used so far: nanoseconds from schedstat where the kernel has it, else ticks."""
+    try:
+        with open("/proc/%d/schedstat" % pid) as f:
+            return int(f.read().split()[0]) / 1e9
+    except (OSError, ValueError, IndexError):
+        pass
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     ticks = os.sysconf("SC_CLK_TCK")
@@ -65,19 +89,22 @@ def peak_rss_kib(pid):
 def measure(name, argv, rows, cols, term, idle):
     start = time.monotonic()
     pid, fd = spawn(argv, rows, cols, term)
-    first, last = read_until_settled(fd)
+    keys = Keys()
+    first, last = read_until_settled(fd, keys)
     first_screen = (last - start) if last else float("nan")
     # One move of the bar, to warm up, then the measured one.
-    os.write(fd, DOWN)
-    read_until_settled(fd)
+    os.write(fd, keys.down())
+    read_until_settled(fd, keys)
     sent = time.monotonic()
-    os.write(fd, DOWN)
-    moved, last = read_until_settled(fd)
+    os.write(fd, keys.down())
+    moved, last = read_until_settled(fd, keys)
     latency = (last - sent) if last else float("nan")
     cpu0 = cpu_seconds(pid)
     time.sleep(idle)
     idle_cpu = (cpu_seconds(pid) - cpu0) / idle * 100.0
     rss = peak_rss_kib(pid)
+    if rss == 0:
+        sys.exit("%s ended before it could be measured" % name)
     os.kill(pid, signal.SIGTERM)
     try:
         while True:
@@ -93,6 +120,13 @@ def measure(name, argv, rows, cols, term, idle):
             "idle CPU %": idle_cpu, "peak RSS KiB": rss}
 
 
+def median_of(runs, run):
+    """Each figure's median over `runs` runs (the programs alternate runs, so load spreads)."""
+    results = [run() for _ in range(runs)]
+    return {k: sorted(r[k] for r in results)[len(results) // 2] for k in results[0]
+            if k != "name"}
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     top = os.path.dirname(here)
@@ -100,6 +134,7 @@ def main():
     ap.add_argument("--zqcust", default=os.path.join(top, "build", "zqcust"))
     ap.add_argument("--config", default=os.path.join(top, "examples", "zq.cfg"))
     ap.add_argument("--idle", type=float, default=3.0)
+    ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--rows", type=int, default=25)
     ap.add_argument("--cols", type=int, default=80)
     ap.add_argument("--term", default="xterm-256color")
@@ -111,18 +146,21 @@ def main():
     work = tempfile.mkdtemp(prefix="zqcust-bench-")
     config = os.path.join(work, "zq.cfg")
     shutil.copyfile(a.config, config)
-    zq = measure("zqcust", [a.zqcust, config], a.rows, a.cols, a.term, a.idle)
-    dialog = measure("dialog", ["dialog", "--menu", "ZQ riva", "12", "30", "6",
-                                "F", "function keys", "M", "menu", "O", "options",
-                                "C", "display colours", "S", "save", "Q", "quit"],
-                     a.rows, a.cols, a.term, a.idle)
+    dialog_argv = ["dialog", "--menu", "ZQ riva", "12", "30", "6",
+                   "F", "function keys", "M", "menu", "O", "options",
+                   "C", "display colours", "S", "save", "Q", "quit"]
+    zq = median_of(a.runs, lambda: measure("zqcust", [a.zqcust, config], a.rows, a.cols,
+                                            a.term, a.idle))
+    dialog = median_of(a.runs, lambda: measure("dialog", dialog_argv, a.rows, a.cols, a.term,
+                                                a.idle))
     shutil.rmtree(work, ignore_errors=True)
-    keys = [k for k in zq if k != "name"]
+    keys = list(zq)
+    print("medians of %d runs each, %dx%d, TERM=%s" % (a.runs, a.cols, a.rows, a.term))
     print("%-20s %14s %14s %10s" % ("figure", "zqcust", "dialog", "ratio"))
     for k in keys:
         z, d = zq[k], dialog[k]
         ratio = (z / d) if d else float("inf") if z else 1.0
-        print("%-20s %14.4f %14.4f %10.3f" % (k, z, d, ratio))
+        print("%-20s %14.5f %14.5f %10.3f" % (k, z, d, ratio))
 
 
 if __name__ == "__main__":

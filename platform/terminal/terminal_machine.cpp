@@ -185,13 +185,22 @@ void TerminalMachine::PollInput(int timeoutMs) {
 
 bool TerminalMachine::KeyWaiting() {
     EnsureTaken();
-    if (decoder_.Ready(NowMs()) || inputEnded_) return true;
+    if (decoder_.Ready(NowMs()) || inputEnded_) {
+        idleWait_ = 0;
+        return true;
+    }
     Flush();
     int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
-    int wait = options_.idlePollMs;
+    int wait = idleWait_;
     if (untilTimeout >= 0) wait = int(std::min<int64_t>(wait, untilTimeout + 1));
     PollInput(wait);
-    return decoder_.Ready(NowMs()) || inputEnded_;
+    idleWait_ = idleWait_ == 0 ? options_.idlePollMs
+                               : std::min(idleWait_ * 2, options_.maxIdlePollMs);
+    if (decoder_.Ready(NowMs()) || inputEnded_) {
+        idleWait_ = 0;
+        return true;
+    }
+    return false;
 }
 
 uint16_t TerminalMachine::ReadKeyboard() {

@@ -32,8 +32,13 @@ struct TerminalOptions {
     // (a cursor-position report; no answer within the timeout counts as one column).
     bool measureLines = true;
     int measureTimeoutMs = 300;
-    // How long an idle key check waits for input before it answers "no key".
+    // How long idle key checks wait for input before they answer "no key". The first check
+    // after a key answers at once, so a drain of the keyboard never waits; each further check
+    // in a row waits twice as long as the one before, from idlePollMs up to maxIdlePollMs. A
+    // key ends any wait at once, so the waits cost no latency; an idle program wakes about
+    // twice a second, and a resize that slips in just before a wait shows within that time.
     int idlePollMs = 20;
+    int maxIdlePollMs = 640;
 };
 
 class TerminalMachine : public Platform {
@@ -77,8 +82,9 @@ public:
     void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) override;
     uint8_t* VideoMemory(FarAddress address) override;
     uint32_t VideoMemorySize(FarAddress address) override;
-    // Checking for a key with none pending sends the screen, then waits up to idlePollMs for
-    // input (returning as soon as a byte arrives), so a polling loop costs no CPU.
+    // Checking for a key with none pending sends the screen, then waits for input as long as
+    // TerminalOptions says (returning as soon as a byte arrives), so a polling loop costs no
+    // CPU.
     bool KeyWaiting() override;
     // Waits for a key when none is pending. Once a non-terminal standard input has ended, every
     // key is ESC, so a program driven through a pipe still comes to an end.
@@ -129,6 +135,7 @@ private:
     bool openedTty_ = false;
     int inputFd_ = -1;     // where keys come from (the terminal, or a non-terminal stdin)
     bool inputEnded_ = false;
+    int idleWait_ = 0;  // how long the next idle key check waits, in ms
     std::string enter_, leave_;
     term::Tty tty_;
     term::ScreenWriter writer_;
