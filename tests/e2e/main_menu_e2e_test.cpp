@@ -132,5 +132,19 @@ TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
     ExpectQuitCleanly(p, stty);
 }
 
+// A configuration that cannot be loaded: the two lines are all that reaches the terminal (the
+// terminal's own line discipline turns each line feed into CR LF), and its settings stay.
+TEST_F(MainMenuEndToEnd, ConfigurationErrorLeavesTheTerminalAlone) {
+    PtyProgram p(25, 80);
+    std::string stty = p.Stty();
+    std::string missing = (dir / "missing.cfg").string();
+    p.Start(kProgram, kUtf8, {missing});
+    int status = p.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(p.output, "config err\r\nCan't open " + missing + "\r\n");
+    EXPECT_EQ(p.Stty(), stty);
+}
+
 }  // namespace
 }  // namespace zq::testing
