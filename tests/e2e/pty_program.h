@@ -82,7 +82,7 @@ public:
             output += bytes;
             screen.Feed(bytes);
             if (!screen.replies.empty()) {
-                Type(screen.replies);
+                Type(rewriteReplies ? rewriteReplies(screen.replies) : screen.replies);
                 screen.replies.clear();
             }
         }
@@ -136,6 +136,8 @@ public:
 
     VtermScreen screen;
     std::string output;  // every byte the program wrote
+    // Changes what the emulator answers before the program reads it (to play another terminal).
+    std::function<std::string(const std::string&)> rewriteReplies;
 
 private:
     int master_ = -1, slave_ = -1;

@@ -73,6 +73,22 @@ TEST(TerminalEndToEnd, PlainLocaleDrawsIbmPcCharacters) {
     EXPECT_TRUE(WIFEXITED(p.WaitForExit()));
 }
 
+// A terminal that draws line characters two columns wide (as some do with East Asian widths)
+// answers the probe at the first draw with the cursor two columns on: frames then come in ASCII
+// lines, so they stay aligned.
+TEST(TerminalEndToEnd, WideLineCharactersFallBackToAsciiFrames) {
+    PtyProgram p(25, 80);
+    p.rewriteReplies = [](const std::string& reply) {
+        return reply == "\x1b[2;2R" ? std::string("\x1b[2;3R") : reply;
+    };
+    StartDriver(p, kUtf8);
+    EXPECT_TRUE(StartsWith(p.screen.RowText(3), "  +--")) << p.screen.RowText(3);
+    EXPECT_EQ(p.screen.Cell(5, 2).text, "|");
+    EXPECT_EQ(p.screen.Cell(5, 4).text, "日") << "text other than lines is kept";
+    p.Type("Q");
+    EXPECT_TRUE(WIFEXITED(p.WaitForExit()));
+}
+
 // The program keeps its 80 x 25 screen; the smaller terminal shows its top-left part, drawn
 // again in full, and nothing beyond the terminal's last column lands in it.
 TEST(TerminalEndToEnd, ResizeRedrawsWithinTheNewSize) {
