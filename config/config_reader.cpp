@@ -133,6 +133,13 @@ int StoreEntry(const char* key, const char* value) {
     return 0;
 }
 
+int ReadLinePiece(int handle, char* line) {
+    if (!Machine().ReadLine(handle, line, kLinePiece + 1)) return 0;
+    size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
+    return 1;
+}
+
 int LoadConfiguration() {
     char name[kLongNameSize];
     int whole = ConfigFileName(name, sizeof name);
@@ -148,9 +155,7 @@ int LoadConfiguration() {
     }
     m.SetFileBuffer(handle, kReadBuffer);
     char line[kLinePiece + 1];
-    while (m.ReadLine(handle, line, sizeof line)) {
-        size_t n = std::strlen(line);
-        if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
+    while (ReadLinePiece(handle, line)) {
         char key[kMaxKeyLength + 1];
         const char* value = nullptr;
         LineKind kind = SplitLine(line, key, &value);

@@ -55,12 +55,10 @@ int HistoryLoad(const char* name) {
     m.SetFileBuffer(handle, kReadBuffer);
     char line[kLinePiece + 1];
     for (int i = 0; i < slotCount; ++i) {
-        if (!m.ReadLine(handle, line, sizeof line)) {
+        if (!ReadLinePiece(handle, line)) {
             m.CloseFile(handle);
             return 0;
         }
-        size_t n = std::strlen(line);
-        if (n > 0 && line[n - 1] == '\n') line[n - 1] = '\0';
         slots[i] = StrDupOrReport(line);
         if (slots[i] == nullptr) {
             m.CloseFile(handle);

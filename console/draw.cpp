@@ -136,7 +136,8 @@ int RestoreRect(int16_t left, int16_t top, const uint16_t* block) {
 void DrawFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t kind,
                uint16_t attribute) {
     if (kind == FRAME_BLANK) {
-        for (int16_t y = top; y <= bottom; ++y) PutField(left, y, attribute, int16_t(right - left + 1), "");
+        const int16_t width = int16_t(right - left + 1);
+        for (int16_t y = top; y <= bottom; ++y) PutField(left, y, attribute, width, "");
         return;
     }
     if (kind != FRAME_SINGLE && kind != FRAME_DOUBLE) return;
