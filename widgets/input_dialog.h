@@ -1,0 +1,23 @@
+// The input dialogs: a framed box with a prompt line and one input field (TextPrompt), or the
+// same with the built-in macro list under the field (CommandEntry), edited by the line editor.
+#pragma once
+
+#include <cstdint>
+
+namespace zq {
+
+// The ten 52-byte lines of help on the macros a command line may hold (no null at the end).
+extern const char* const kBuiltInMacroList[10];
+
+// Both: (x, y) is the dialog's top-left corner, either negative centres it; maxLength is the
+// field's width L; text is the caller's buffer (at least L + 1 bytes, holding the initial text).
+// Result 1 after Enter (text holds the edited text), 0 after ESC (text emptied) or when the
+// window could not open (text unchanged). The screen is as it was before the call either way.
+
+// Discards keys typed ahead before it opens.
+uint16_t TextPrompt(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt);
+
+// Keeps keys typed ahead: they go into the field.
+uint16_t CommandEntry(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt);
+
+}  // namespace zq

@@ -1,0 +1,17 @@
+// The one-line input field: edits a Shift-JIS text in place, always inserting, keeping
+// double-byte characters whole, with history recall by prefix and the history updated at the end.
+#pragma once
+
+#include <cstdint>
+
+namespace zq {
+
+// Edits `text` in an L-cell field at (column, row) drawn in `color`, from a working copy.
+// `text` holds at least L + 1 bytes; L is at most 299. Returns 1 after Enter, with the edited
+// text in `text` (added to the history when not empty), and 0 after ESC, with `text` emptied and
+// the history unchanged. The hardware cursor is shown while the field is edited and hidden after.
+// No zero byte and no half of a double-byte character ever enters the text, and the text never
+// ends in a lone lead byte.
+uint16_t EditLine(int16_t column, int16_t row, uint16_t maxLength, uint16_t color, char* text);
+
+}  // namespace zq
