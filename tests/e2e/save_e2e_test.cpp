@@ -153,6 +153,7 @@ TEST_F(SaveEndToEnd, NewNameCreatesTheFileAndTheNextSaveOffersTheLoadedOneAgain)
     EXPECT_TRUE(p.WaitForText(12, "zq.cfg"));
     EXPECT_EQ(p.screen.RowText(12).find("sub/new.cfg"), std::string::npos);
     p.Type("\x1b");
+    ExpectSavedQuietly(p);  // before the next key, which would make Alt+Q with the ESC
     Quit(p);
 }
 
