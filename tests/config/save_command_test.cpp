@@ -142,6 +142,16 @@ TEST_F(SaveCommandTest, EscAfterEditingWritesNothingAndShowsNothing) {
     EXPECT_EQ(HistoryGet(0), nullptr);
 }
 
+TEST_F(SaveCommandTest, ADialogThatCannotOpenCountsAsCancelled) {
+    machine.FailAllocationsAfter(0);
+    const int operations = machine.FileOperations();
+    Save();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rows[1].find("Not enough memory."), 1u);
+    EXPECT_EQ(machine.FileOperations(), operations);
+    EXPECT_EQ(machine.FileBytes(kLoaded), kOld);
+}
+
 TEST_F(SaveCommandTest, AnEmptyNameFailsWithTheSystemErrorBox) {
     Keys([&] {
         Del(int(std::strlen(kLoaded)));
