@@ -2,6 +2,7 @@
 #include "app/main_menu.h"
 
 #include "config/config_area.h"
+#include "config/save_command.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "widgets/popup_menu.h"
@@ -32,7 +33,7 @@ MainMenuAction mainMenuActions[5] = {
     nullptr,  // menu
     nullptr,  // options
     nullptr,  // colours
-    nullptr,  // save
+    SaveCommand,  // save
 };
 
 int MainMenu() {

@@ -107,6 +107,8 @@ public:
     // Closes the file. A file opened with kReplace is written out, flushed to disk and then put
     // in place of its name (keeping an old file's permissions, through a symbolic link to its
     // target); if any of that fails, the old file stays as it was and the new one is removed.
+    // Opening with kReplace already fails for an empty name (ENOENT), a directory (EISDIR) and
+    // a file that may not be written (EACCES); a device named is written as it stands.
     virtual int CloseFile(int handle) = 0;
     // Closes a file opened with kReplace without putting it in place: the old file stays.
     virtual void DiscardFile(int handle) = 0;

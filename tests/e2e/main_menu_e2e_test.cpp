@@ -112,7 +112,7 @@ TEST_F(MainMenuEndToEnd, BarMovesAndWraps) {
 }
 
 // Every item's letter, in either case, runs the item: the menu closes and opens again with the
-// bar on the first item. Any other letter or digit leaves the bar where it is.
+// bar on the first item (after the save command's dialog, for S). Any other letter or digit leaves the bar where it is.
 TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
@@ -121,6 +121,12 @@ TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
         p.Type("\x1b[B");
         ASSERT_TRUE(BarOn(p, 10)) << key;
         p.Type(std::string(1, key));
+        if (key == 's' || key == 'S') {
+            // The save command's dialog, left with ESC: nothing is written.
+            ASSERT_TRUE(p.WaitForText(11, "セーブファイル名?")) << p.screen.Text();
+            p.Type("\x1b");
+            ASSERT_TRUE(p.WaitFor([&] { return p.screen.RowText(11).find("セーブ") == std::string::npos; }));
+        }
         EXPECT_TRUE(BarOn(p, 9)) << key;
     }
     p.Type("\x1b[B");
