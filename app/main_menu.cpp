@@ -4,6 +4,7 @@
 #include "config/config_area.h"
 #include "console/display.h"
 #include "console/draw.h"
+#include "pages/color_page.h"
 #include "widgets/popup_menu.h"
 
 namespace zq {
@@ -31,7 +32,7 @@ MainMenuAction mainMenuActions[5] = {
     nullptr,  // function keys
     nullptr,  // menu
     nullptr,  // options
-    nullptr,  // colours
+    ColorPage,  // colours
     nullptr,  // save
 };
 

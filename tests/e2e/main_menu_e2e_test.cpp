@@ -112,7 +112,8 @@ TEST_F(MainMenuEndToEnd, BarMovesAndWraps) {
 }
 
 // Every item's letter, in either case, runs the item: the menu closes and opens again with the
-// bar on the first item. Any other letter or digit leaves the bar where it is.
+// bar on the first item (once the page an item opened is left again). Any other letter or
+// digit leaves the bar where it is.
 TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
@@ -121,6 +122,10 @@ TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
         p.Type("\x1b[B");
         ASSERT_TRUE(BarOn(p, 10)) << key;
         p.Type(std::string(1, key));
+        if (key == 'c' || key == 'C') {  // the colour page: leave it again
+            ASSERT_TRUE(p.WaitForText(0, "Color")) << p.screen.Text();
+            p.Type("\x1b");
+        }
         EXPECT_TRUE(BarOn(p, 9)) << key;
     }
     p.Type("\x1b[B");
