@@ -309,10 +309,16 @@ TEST_F(ColorPageTest, SmallScreensShowWhatFits) {
                 const bool drawn = y >= 0 && y + 2 < c.rows &&
                                    machine.CharAt(x, y + 2) == BoxCharacter(BOX_SINGLE_TOP_LEFT);
                 EXPECT_EQ(drawn, c.preview) << label;
+            });
+            // Past the screen's end nothing changes while the list or the picker is open.
+            auto pastUntouched = [&] {
                 for (uint32_t i = 0; i < 160; ++i)
                     ASSERT_EQ(machine.RawByte(end + i), past[i]) << label << ": past the end";
-            });
-            Push({kUp, kEnter, kRight, kEnter, kEsc});
+            };
+            machine.PushProbe(pastUntouched);
+            Push({kUp, kEnter});
+            machine.PushProbe(pastUntouched);
+            Push({kRight, kEnter, kEsc});
         }
         ColorPage();
         EXPECT_EQ(machine.Dump(), pattern) << label;

@@ -52,7 +52,9 @@ void SetDistinctColours() {
     configArea.colors[a_cs] = kSourceMask;
 }
 
-std::string Pad(const std::string& text, size_t n) { return text + std::string(n - text.size(), ' '); }
+std::string Pad(const std::string& text, size_t n) {
+    return text + std::string(n - text.size(), ' ');
+}
 std::string Repeat(BoxRole role, int n) { return std::string(size_t(n), char(BoxCharacter(role))); }
 std::string Box(BoxRole role) { return Repeat(role, 1); }
 
@@ -94,7 +96,8 @@ std::vector<std::string> ExpectedCharacters(const std::string& drive) {
     return rows;
 }
 
-// The slot each cell is drawn in: 0-9 as digits, 10-21 as a-l.
+// The slot each cell is drawn in (0-9 as digits, 10-21 as a-l), before the bars combine the
+// cursor masks into columns 1-18 of rows 3 and 4.
 const char* const kSlotMap[23] = {
     "2222222222222222222222222222222222222222",
     "1111111111111111111111111111111111111111",
@@ -175,7 +178,8 @@ TEST_F(ColorPreviewTest, EveryCellOn80x25InItsSlotAndNothingOutside) {
             uint8_t attr = SlotColour(SlotOf(kSlotMap[dy][dx]));
             if (dx >= 1 && dx <= 18 && dy == 3) attr ^= kCursorMask;
             if (dx >= 1 && dx <= 18 && dy == 4) attr ^= kSourceMask;
-            EXPECT_EQ(machine.CharAt(c, r), uint8_t(chars[dy][dx])) << "row " << dy << " col " << dx;
+            EXPECT_EQ(machine.CharAt(c, r), uint8_t(chars[dy][dx]))
+                << "row " << dy << " col " << dx;
             EXPECT_EQ(machine.AttrAt(c, r), attr) << "row " << dy << " col " << dx;
         }
     }
