@@ -5,6 +5,7 @@
 #include "config/save_command.h"
 #include "console/display.h"
 #include "console/draw.h"
+#include "pages/color_page.h"
 #include "widgets/popup_menu.h"
 
 namespace zq {
@@ -32,7 +33,7 @@ MainMenuAction mainMenuActions[5] = {
     nullptr,  // function keys
     nullptr,  // menu
     nullptr,  // options
-    nullptr,  // colours
+    ColorPage,    // colours
     SaveCommand,  // save
 };
 

@@ -35,6 +35,7 @@ protected:
         banner = machine.Dump();
         current = &machine;
         actionsRun.clear();
+        for (int i = 0; i < 5; ++i) built[i] = mainMenuActions[i];
         mainMenuActions[0] = Record<'F'>;
         mainMenuActions[1] = Record<'M'>;
         mainMenuActions[2] = Record<'O'>;
@@ -42,8 +43,9 @@ protected:
         mainMenuActions[4] = Record<'S'>;
     }
     void TearDown() override {
-        for (MainMenuAction& a : mainMenuActions) a = nullptr;
+        for (int i = 0; i < 5; ++i) mainMenuActions[i] = built[i];
     }
+    MainMenuAction built[5];  // the program's own actions, put back after each test
     // The row (8 + 1 + item) that carries the bar, or -1.
     int BarRow() {
         int found = -1;

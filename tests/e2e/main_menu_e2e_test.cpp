@@ -112,8 +112,16 @@ TEST_F(MainMenuEndToEnd, BarMovesAndWraps) {
 }
 
 // Every item's letter, in either case, runs the item: the menu closes and opens again with the
-// bar on the first item (after the save command's dialog, for S). Any other letter or digit leaves the bar where it is.
+// bar on the first item (once the page or dialog the item opened is left with ESC). Any other
+// letter or digit leaves the bar where it is.
 TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
+    // What each letter opens, recognised by a text on one of its rows; a letter missing here
+    // returns to the menu at once.
+    struct Opened { char key; int row; const char* text; };
+    const Opened opened[] = {
+        {'c', 0, "Color"},
+        {'s', 11, "セーブファイル名?"},
+    };
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
     Start(p);
@@ -121,11 +129,13 @@ TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
         p.Type("\x1b[B");
         ASSERT_TRUE(BarOn(p, 10)) << key;
         p.Type(std::string(1, key));
-        if (key == 's' || key == 'S') {
-            // The save command's dialog, left with ESC: nothing is written.
-            ASSERT_TRUE(p.WaitForText(11, "セーブファイル名?")) << p.screen.Text();
+        for (const Opened& o : opened) {
+            if (o.key != (key | 0x20)) continue;
+            ASSERT_TRUE(p.WaitForText(o.row, o.text)) << key << "\n" << p.screen.Text();
             p.Type("\x1b");
-            ASSERT_TRUE(p.WaitFor([&] { return p.screen.RowText(11).find("セーブ") == std::string::npos; }));
+            ASSERT_TRUE(p.WaitFor([&] {
+                return p.screen.RowText(o.row).find(o.text) == std::string::npos;
+            })) << key;
         }
         EXPECT_TRUE(BarOn(p, 9)) << key;
     }
