@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/terminal/file_layer.h"
@@ -36,6 +37,15 @@ std::string FinalTarget(const std::string& name) {
         path = to[0] == '/' ? to : DirectoryOf(path) + "/" + to;
     }
     return path;
+}
+
+// What reading may open: a regular file, or the null device, which reads as empty. Anything
+// else could block (a pipe without a writer, a terminal) or never end (/dev/zero), or is no
+// text at all (a directory); 0, or the error number it fails with.
+int RefusalOf(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    if (S_ISCHR(st.st_mode) && major(st.st_rdev) == 1 && minor(st.st_rdev) == 3) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
 }
 
 mode_t CurrentUmask() {
@@ -126,13 +136,32 @@ int TextFiles::OpenReplacement(const char* name, File* file) {
     return -1;
 }
 
+int TextFiles::OpenForReading(const char* name, File* file) {
+    // A look first, so that a device is not even opened (opening some does something); then
+    // the same check on what was opened, since the name may have changed in between.
+    struct stat st {};
+    if (stat(name, &st) == 0 && RefusalOf(st) != 0) return Fail(RefusalOf(st));
+    long fd = Attempt(false, [&] {
+        return FileLayer().open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    });
+    if (fd < 0) return -1;
+    int refusal = fstat(int(fd), &st) == 0 ? RefusalOf(st) : errno;
+    if (refusal != 0) {
+        FileLayer().close(int(fd));
+        return Fail(refusal);
+    }
+    // Non-blocking only so that opening could not wait; a regular file reads the same anyway.
+    int flags = fcntl(int(fd), F_GETFL);
+    if (flags >= 0) fcntl(int(fd), F_SETFL, flags & ~O_NONBLOCK);
+    file->fd = int(fd);
+    return 0;
+}
+
 int TextFiles::Open(const char* name, FileMode mode) {
     File file;
     file.mode = mode;
     if (mode == FileMode::kRead) {
-        long fd = Attempt(false, [&] { return FileLayer().open(name, O_RDONLY | O_CLOEXEC, 0); });
-        if (fd < 0) return -1;
-        file.fd = int(fd);
+        if (OpenForReading(name, &file) != 0) return -1;
     } else if (OpenReplacement(name, &file) != 0) {
         return -1;
     }
@@ -152,6 +181,7 @@ bool TextFiles::Refill(File* f) {
     f->inStart = 0;
     f->in.resize(n > 0 ? size_t(n) : 0);
     if (n <= 0) f->atEnd = true;
+    if (n < 0) f->readError = true;
     return n > 0;
 }
 
@@ -182,8 +212,15 @@ int TextFiles::ReadLine(int handle, char* buffer, int size) {
         buffer[n++] = char(c);
         if (c == '\n') break;
     }
+    // A line a read error cut short is not the file's line: as fgets, give none.
+    if (f->readError) n = 0;
     buffer[n] = '\0';
     return n > 0 ? 1 : 0;
+}
+
+int TextFiles::Error(int handle) {
+    File* f = Find(handle);
+    return f != nullptr && f->readError ? 1 : 0;
 }
 
 bool TextFiles::Flush(File* f) {

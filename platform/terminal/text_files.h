@@ -32,10 +32,15 @@ public:
     void SetCriticalErrorHandler(CriticalErrorFunction handler) { handler_ = handler; }
 
     // kReplace writes to a new file beside the final target of `name` (symbolic links are
-    // followed), which CloseFile renames over it.
+    // followed), which CloseFile renames over it. kRead opens only a regular file or the null
+    // device, without ever waiting: anything else fails with EISDIR (a directory) or EINVAL
+    // (a pipe, a socket, a device), before it is opened where a look at the name tells.
     int Open(const char* name, FileMode mode);
     void SetBuffer(int handle, size_t size);
+    // 0 at the end of the file and after a read error, which gives no part of its line.
     int ReadLine(int handle, char* buffer, int size);
+    // 1 when reading the file stopped at a read error.
+    int Error(int handle);
     int Write(int handle, const char* data, size_t length);
     int Close(int handle);
     void Discard(int handle);
@@ -52,6 +57,7 @@ private:
         std::vector<char> in;      // read buffer and its window [inStart, in.size())
         size_t inStart = 0;
         bool atEnd = false;        // end of file, Ctrl-Z or a read error seen
+        bool readError = false;    // reading failed
         std::string out;           // bytes not yet written
         bool failed = false;       // a write failed: closing must not put the file in place
     };
@@ -61,6 +67,7 @@ private:
     template <class Call>
     long Attempt(bool writing, Call call);
     int OpenReplacement(const char* name, File* file);
+    int OpenForReading(const char* name, File* file);
     bool Refill(File* f);
     int PeekByte(File* f);  // -1 at the end
     bool Flush(File* f);
