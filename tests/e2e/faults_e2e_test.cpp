@@ -225,7 +225,7 @@ TEST_F(FaultsEndToEnd, InputThatEndsWithoutATerminal) {
 TEST_F(FaultsEndToEnd, TerminalThatHangsUp) {
     struct { const char* name; bool nohup, controlling; } cases[] = {
         {"terminal closed under nohup", true, true},
-        {"closed terminal that is not the controlling", false, false},
+        {"terminal closed that is not the controlling one", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
