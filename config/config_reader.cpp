@@ -31,16 +31,19 @@ int HexDigit(char c) {
     return 0;
 }
 
-void WriteLine(const char* text) {
+int Fail(const char* text) {
     Platform& m = Machine();
-    m.WriteStandardOutput(text, std::strlen(text));
-    m.WriteStandardOutput("\n", 1);
+    m.WriteStandardLine("config err");
+    m.WriteStandardLine(text);
+    return 0;
 }
 
-int Fail(const char* text) {
-    WriteLine("config err");
-    WriteLine(text);
-    return 0;
+// Fail with `lead` and the file's name as the second line.
+int FailNaming(const char* lead, const char* name) {
+    char text[sizeof "Can't read " + kLongNameSize];
+    std::strcpy(text, lead);
+    std::strcat(text, name);
+    return Fail(text);
 }
 
 int16_t* SwitchField(const char* key) {
@@ -144,15 +147,10 @@ int LoadConfiguration() {
     char name[kLongNameSize];
     int whole = ConfigFileName(name, sizeof name);
     Platform& m = Machine();
-    // A name that does not fit the program's 130-byte name buffer is refused like a file that
-    // cannot be opened, rather than cut into the name of some other file.
+    // A name longer than any the system opens is refused like a file that cannot be opened,
+    // rather than cut into the name of some other file.
     int handle = whole && std::strlen(name) < kFileNameSize ? m.OpenFile(name, FileMode::kRead) : -1;
-    if (handle < 0) {
-        char text[sizeof "Can't open " + kLongNameSize];
-        std::strcpy(text, "Can't open ");
-        std::strcat(text, name);
-        return Fail(text);
-    }
+    if (handle < 0) return FailNaming("Can't open ", name);
     m.SetFileBuffer(handle, kReadBuffer);
     char line[kLinePiece + 1];
     while (ReadLinePiece(handle, line)) {
@@ -165,8 +163,10 @@ int LoadConfiguration() {
             return Fail(line);
         }
     }
+    // A read error is no end of the file: what follows it was never seen.
+    const int failed = m.FileError(handle);
     m.CloseFile(handle);
-    return 1;
+    return failed ? FailNaming("Can't read ", name) : 1;
 }
 
 }  // namespace zq

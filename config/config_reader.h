@@ -12,12 +12,14 @@ constexpr int kMaxKeyLength = 19;
 
 // Reads the next piece of a text file's line, at most kLinePiece characters, into `line`
 // (kLinePiece + 1 bytes) without the line feed that ends it; 0 at the end of the file or on a
-// read error. The history file is read the same way.
+// read error (the platform's FileError tells them apart). The history file is read the same
+// way.
 int ReadLinePiece(int handle, char* line);
 
 // Reads the configuration file named by ConfigFileName into the ConfigArea. Returns 1 when the
 // whole file was read. On failure writes "config err" and the failing line (or "Can't open "
-// and the name) to standard output, leaves what was stored before the failing line, returns 0.
+// and the name, or "Can't read " and the name after a read error in the middle of the file)
+// to standard output, leaves what was stored before the failing line, returns 0.
 int LoadConfiguration();
 
 // What SplitLine found.

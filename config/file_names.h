@@ -6,8 +6,9 @@
 
 namespace zq {
 
-// The longest file name the program opens is 129 characters: it lives in 130-byte buffers.
-constexpr size_t kFileNameSize = 130;
+// Room for any file name the program opens: every path Linux accepts (PATH_MAX, 4096 bytes
+// with the NUL), so a program kept in a deep directory still finds the files beside it.
+constexpr size_t kFileNameSize = 4096;
 // Room for any path the system may hand over, so that a name too long for kFileNameSize can
 // still be shown whole in a message.
 constexpr size_t kLongNameSize = 4352;

@@ -56,6 +56,9 @@ int HistoryLoad(const char* name) {
     char line[kLinePiece + 1];
     for (int i = 0; i < slotCount; ++i) {
         if (!ReadLinePiece(handle, line)) {
+            // A read error ends the list where it stopped, like the end of the file, and
+            // leaves no error number behind either.
+            if (m.FileError(handle)) m.SetErrorNumber(0);
             m.CloseFile(handle);
             return 0;
         }

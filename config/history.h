@@ -13,7 +13,8 @@ int HistoryCreate(int n);
 // ZQHIST's value when the variable exists, else ProgramDirectory and "ZQHIST.DAT"; 1 when the
 // whole name fitted the buffer.
 int HistoryFileName(char* buffer, size_t size);
-// Fills the slots from the file's lines; 1 when every slot was filled.
+// Fills the slots from the file's lines; 1 when every slot was filled. A file that cannot be
+// opened is no error, and one whose reading fails keeps the entries read before the failure.
 int HistoryLoad(const char* name);
 // The entry at position p (0 the newest), or null.
 const char* HistoryGet(int p);

@@ -65,6 +65,8 @@ uint16_t ShiftState() {
 }
 
 uint16_t ReadKey() {
+    // Asked before the poll, so that a dropped key still gives its 0 first.
+    if (KeysEnded()) return KEY_ESC;
     uint16_t k = PollKey();
     if (k == 0) return 0;
     uint16_t s = ShiftState();
@@ -94,6 +96,8 @@ uint16_t ReadWholeKey() {
     pendingKey = 0;
     return key;
 }
+
+int KeysEnded() { return pendingKey == 0 && Machine().InputEnded() ? 1 : 0; }
 
 void DrainKeys() {
     while (PollKey() != 0) {

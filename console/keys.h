@@ -20,7 +20,9 @@ constexpr uint8_t KEY_INS = 0x16, KEY_DEL = 0x07;
 constexpr uint8_t KEY_ENTER = 0x0D, KEY_SHIFT_ENTER = 0x0E, KEY_ESC = 0x1B, KEY_SHIFT_ESC = 0x1D;
 constexpr uint8_t KEY_BACKSPACE = 0x08, KEY_TAB = 0x09;
 
-// The key code: shift state in the high byte, code in the low; 0 when no key is waiting.
+// The key code: shift state in the high byte, code in the low; 0 when no key is waiting. Once
+// the keyboard's input has ended (KeysEnded), every call answers KEY_ESC, so that every list
+// and dialog closes as if cancelled and the program comes to its end.
 uint16_t ReadKey();
 
 // ReadKey for the loops that act on keys (lists, boxes, the line editor): a function key comes
@@ -37,7 +39,12 @@ uint16_t PollKey();
 // The BIOS shift flags as bit 0 Shift, bit 1 CapsLock, bit 3 Alt, bit 4 Ctrl.
 uint16_t ShiftState();
 
-// Discards waiting keys: calls PollKey until it returns 0.
+// 1 when no key will ever come again: the keyboard's input has ended and every key typed
+// before, a pending function-key letter included, has been read.
+int KeysEnded();
+
+// Discards waiting keys: calls PollKey until it returns 0 (which it does at once, too, once the
+// input has ended).
 void DrainKeys();
 
 // Empties the pending key (for a fresh run in tests).

@@ -115,7 +115,8 @@ char AskRetryOrFail(const char* line) {
     SetCursorVisible(1);
     SetCursorPosition(int16_t(w->right - 2), int16_t(w->bottom - 1));
     char answer = 0;
-    while (answer == 0) answer = ReadAnswer();
+    // Input that has ended can never answer: the operation fails, as a user's F would have it.
+    while (answer == 0) answer = KeysEnded() ? 'F' : ReadAnswer();
     SetCursorVisible(0);
     RestoreWindow(w);
     return answer;

@@ -91,17 +91,27 @@ public:
     virtual bool KeyWaiting() = 0;         // AH = 01h; the key stays in the buffer
     virtual uint16_t ReadKeyboard() = 0;   // AH = 00h; AH scan code, AL character byte
     virtual uint8_t ShiftFlags() = 0;      // AH = 02h; the kBios* bits
+    // True once the keyboard's input has ended for good (its end of file, a terminal that hung
+    // up, a read error) and every key that came before has been read. From then on KeyWaiting
+    // answers false and ReadKeyboard, which then never waits, answers ESC (011Bh).
+    virtual bool InputEnded() = 0;
 
     // --- the C run time ---
     // Files. Results follow the C library: a handle >= 0 or -1, a count or -1, 0 or -1; every
     // failure leaves its number in ErrorNumber(). A device error is first handed to the
-    // critical-error handler, which may have the operation retried.
+    // critical-error handler, which may have the operation retried. Opening for reading never
+    // waits (on a pipe without a writer, say): only a regular file, or the null device (which
+    // reads as empty), opens; anything else fails (EISDIR for a directory, EINVAL otherwise).
     virtual int OpenFile(const char* name, FileMode mode) = 0;
     // Sets the size of the file's buffer (the program asks for 32,767 bytes).
     virtual void SetFileBuffer(int handle, size_t size) = 0;
     // Reads one line as fgets does: at most size - 1 bytes, up to and including a line feed,
-    // then a NUL. Returns 0 at the end of the file or on a read error, else 1.
+    // then a NUL. Returns 0 at the end of the file or on a read error, else 1; a line cut short
+    // by a read error is not handed out.
     virtual int ReadLine(int handle, char* buffer, int size) = 0;
+    // As ferror: 1 when reading the file stopped at a read error (ErrorNumber() tells which)
+    // rather than at its end, else 0.
+    virtual int FileError(int handle) = 0;
     // Writes `length` bytes; returns `length`, or -1 on failure.
     virtual int WriteFile(int handle, const char* data, size_t length) = 0;
     // Closes the file. A file opened with kReplace is written out, flushed to disk and then put
@@ -118,8 +128,10 @@ public:
     virtual void SetErrorNumber(int number) = 0;
     virtual const char* ErrorText(int number) = 0;
 
-    // Standard output (text written as it is).
-    virtual void WriteStandardOutput(const char* text, size_t length) = 0;
+    // Writes `text` and a line feed to standard output. Control bytes in the text reach the
+    // output as visible stand-ins, never as themselves, so no file's bytes can drive the
+    // user's terminal.
+    virtual void WriteStandardLine(const char* text) = 0;
 
     // The heap. Allocate gives null when no memory is left.
     virtual void* Allocate(size_t bytes) = 0;

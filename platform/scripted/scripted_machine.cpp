@@ -146,17 +146,23 @@ void ScriptedMachine::NoteReadAfterScript() {
 bool ScriptedMachine::KeyWaiting() {
     RunProbes();
     if (script_.empty()) {
-        // ESC on every other poll, until the bound: a waiting loop gets its ESC while a drain
-        // that stops at the first empty poll still ends.
-        NoteReadAfterScript();
-        escWaiting_ = !escWaiting_;
-        return escWaiting_;
+        NoteReadAfterScript();  // the input has ended: no key will be waiting again
+        return false;
     }
     Event& e = script_.front();
     if (e.idle) {
         if (--e.polls <= 0) script_.pop_front();
         return false;
     }
+    return true;
+}
+
+bool ScriptedMachine::InputEnded() {
+    RunProbes();
+    if (!script_.empty()) return false;
+    NoteReadAfterScript();
+    // Asked where a key was wanted: the box or list that waits sees the end instead.
+    if (keyReadHook_) keyReadHook_();
     return true;
 }
 
@@ -209,7 +215,7 @@ int ScriptedMachine::OpenFile(const char* name, FileMode mode) {
         errno_ = ENOENT;
         return -1;
     }
-    OpenedFile f{n, "", mode, 0, 0};
+    OpenedFile f{n, "", mode, 0, 0, false};
     if (mode == FileMode::kRead) {
         auto it = files_.find(n);
         if (it == files_.end()) {
@@ -231,8 +237,13 @@ void ScriptedMachine::SetFileBuffer(int handle, size_t size) {
 int ScriptedMachine::ReadLine(int handle, char* buffer, int size) {
     auto it = open_.find(handle);
     if (it == open_.end() || size < 2) return 0;
-    if (!FileOperationSucceeds()) return 0;
     OpenedFile& f = it->second;
+    // After a read error the file gives nothing more, as the terminal machine's files do.
+    if (f.error || !FileOperationSucceeds()) {
+        f.error = true;
+        buffer[0] = '\0';
+        return 0;
+    }
     int n = 0;
     while (n < size - 1 && f.position < f.bytes.size()) {
         char c = f.bytes[f.position];
@@ -247,6 +258,11 @@ int ScriptedMachine::ReadLine(int handle, char* buffer, int size) {
     }
     buffer[n] = '\0';
     return n > 0 ? 1 : 0;
+}
+
+int ScriptedMachine::FileError(int handle) {
+    auto it = open_.find(handle);
+    return it != open_.end() && it->second.error ? 1 : 0;
 }
 
 int ScriptedMachine::WriteFile(int handle, const char* data, size_t length) {
@@ -291,8 +307,9 @@ const char* ScriptedMachine::ErrorText(int number) {
     return errorText_.c_str();
 }
 
-void ScriptedMachine::WriteStandardOutput(const char* text, size_t length) {
-    stdout_.append(text, length);
+void ScriptedMachine::WriteStandardLine(const char* text) {
+    stdout_ += text;
+    stdout_ += '\n';
 }
 
 // --- heap ---

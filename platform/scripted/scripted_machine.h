@@ -29,7 +29,7 @@ public:
     static constexpr uint32_t kVideoBytes = 0x10000;  // 64 KiB per buffer
     // Video memory starts out holding this byte, so writes past the screen show up.
     static constexpr uint8_t kUntouched = 0xEE;
-    // Key reads answered with ESC after the script ended before the machine gives up.
+    // Key checks and reads after the script ended before the machine gives up.
     static constexpr int kReadsAfterScript = 2000;
 
     ScriptedMachine();
@@ -48,7 +48,9 @@ public:
     // The screen size the BIOS data area holds after the given mode is set.
     void SetModeScreen(uint8_t mode, uint8_t rowsMinusOne, uint8_t columns);
 
-    // Keys. Each key carries the shift flags that hold while it is being read.
+    // Keys. Each key carries the shift flags that hold while it is being read. Where the script
+    // ends the keyboard's input ends, as a terminal's does at its end of file or hang-up: no key
+    // is waiting from then on, InputEnded is true and a key read answers ESC at once.
     void PushKey(uint8_t character, uint8_t scan = 0, uint8_t shiftFlags = 0);
     void PushText(const std::string& bytes, uint8_t shiftFlags = 0);
     // `polls` key-waiting checks that find no key.
@@ -60,7 +62,8 @@ public:
     void SetShiftFlagsNow(uint8_t flags) { shiftFlags_ = flags; }
     size_t KeysLeft() const { return script_.size(); }
     // Called each time the program takes a key from the keyboard, before the key leaves the
-    // script: a test sees the screen as it is while a box or list waits for that key.
+    // script, and each time it finds the input ended: a test sees the screen as it is while a
+    // box or list waits for that key.
     void OnKeyRead(std::function<void()> hook) { keyReadHook_ = std::move(hook); }
 
     // Files (bytes as they lie on the disk). A file opened with kReplace takes the place of the
@@ -147,9 +150,11 @@ public:
     bool KeyWaiting() override;
     uint16_t ReadKeyboard() override;
     uint8_t ShiftFlags() override { return shiftFlags_; }
+    bool InputEnded() override;
     int OpenFile(const char* name, FileMode mode) override;
     void SetFileBuffer(int handle, size_t size) override;
     int ReadLine(int handle, char* buffer, int size) override;
+    int FileError(int handle) override;
     int WriteFile(int handle, const char* data, size_t length) override;
     int CloseFile(int handle) override;
     void DiscardFile(int handle) override;
@@ -158,7 +163,8 @@ public:
     const char* ErrorText(int number) override;
     // The run time's text for a number from now on (instead of the host's).
     void SetErrorText(int number, const std::string& text) { errorTexts_[number] = text; }
-    void WriteStandardOutput(const char* text, size_t length) override;
+    // Recorded as the program hands it over (StandardOutput), each line with its line feed.
+    void WriteStandardLine(const char* text) override;
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
     HeapStatus WalkHeap() override { return heapStatus_; }
@@ -181,7 +187,8 @@ private:
         FileMode mode;
         size_t position;
         size_t buffer;
-        int failure = 0;
+        bool error;  // a read failed
+        int failure = 0;  // a write failed: closing fails too, the old file stays
     };
     struct DeviceFault { int attempts; uint16_t deviceError, errorCode; int errnoValue; };
 
@@ -208,7 +215,6 @@ private:
     std::deque<Event> script_;
     uint8_t shiftFlags_ = 0;
     int readsAfterScript_ = 0;
-    bool escWaiting_ = false;
     std::function<void()> keyReadHook_;
 
     std::map<std::string, std::string> files_;

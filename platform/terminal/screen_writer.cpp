@@ -52,6 +52,7 @@ void ScreenWriter::SetTerminalSize(int rows, int columns) {
 
 void ScreenWriter::Invalidate() {
     clearNeeded_ = true;
+    cursorShown_ = -1;  // the terminal may have been given back meanwhile, its cursor shown
     shown_.assign(size_t(termRows_) * size_t(termColumns_), kUnknown);
 }
 

@@ -32,6 +32,8 @@ public:
     // Both force the next Render to clear the terminal and draw everything.
     void Configure(const WriterSettings& settings);
     void SetTerminalSize(int rows, int columns);
+    // The same, and nothing of the terminal's state is taken as known (the cursor's visibility
+    // included): for a terminal that was given back and taken again.
     void Invalidate();
 
     // Appends what the terminal needs to show `cells` (rows x columns cells of character byte and

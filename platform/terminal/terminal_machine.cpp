@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/visible_text.h"
 
 namespace zq {
 
@@ -136,11 +137,15 @@ void TerminalMachine::MeasureLines() {
 
 void TerminalMachine::HandleTtyEvents() {
     term::TtyEvents events = term::TakeTtyEvents();
-    if (events.continued) {
-        tty_.Reapply();
+    // Continued after a stop: a SIGTSTP gave the terminal back, and anything may have changed
+    // it while the program was stopped.
+    if (events.continued || tty_.Suspended()) {
+        tty_.Reapply();  // in the background this stops again (SIGTTOU) until brought back
         term::WriteAll(ttyFd_, enter_.data(), enter_.size());
         writer_.Invalidate();
         dirty_ = true;
+        // A continue that came while the terminal was taken back was this one.
+        events.resized |= term::TakeTtyEvents().resized;
     }
     if (events.resized) {
         int rows, columns;
@@ -176,18 +181,27 @@ void TerminalMachine::PollInput(int timeoutMs) {
     }
     pollfd p{inputFd_, POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0) return;
+    // Bytes still there are read first. A hang-up or an error, or a read that gives nothing
+    // although poll found the descriptor ready (a file or pipe at its end, a terminal that hung
+    // up), is the end of the input: poll would report it again at once, for ever.
+    const bool gone = (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     uint8_t buffer[4096];
-    ssize_t n = read(inputFd_, buffer, sizeof buffer);
+    ssize_t n = (p.revents & POLLNVAL) ? -1 : read(inputFd_, buffer, sizeof buffer);
     if (n > 0) decoder_.Feed(buffer, size_t(n), NowMs());
-    else if (n == 0 && inputFd_ != ttyFd_) inputEnded_ = true;
-    else if (n < 0 && errno != EINTR && errno != EAGAIN) inputEnded_ = true;
+    else if (n == 0 || gone || (errno != EINTR && errno != EAGAIN)) inputEnded_ = true;
 }
 
 bool TerminalMachine::KeyWaiting() {
     EnsureTaken();
-    if (decoder_.Ready(NowMs()) || inputEnded_) {
+    if (decoder_.Ready(NowMs())) {
         idleWait_ = 0;
         return true;
+    }
+    if (inputEnded_) {
+        // What came before the end is still keys: an unfinished sequence once it timed out.
+        int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
+        if (untilTimeout >= 0) poll(nullptr, 0, int(untilTimeout + 1));
+        return decoder_.Ready(NowMs());
     }
     Flush();
     int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
@@ -196,7 +210,7 @@ bool TerminalMachine::KeyWaiting() {
     PollInput(wait);
     idleWait_ = idleWait_ == 0 ? options_.idlePollMs
                                : std::min(idleWait_ * 2, options_.maxIdlePollMs);
-    if (decoder_.Ready(NowMs()) || inputEnded_) {
+    if (decoder_.Ready(NowMs())) {
         idleWait_ = 0;
         return true;
     }
@@ -204,12 +218,16 @@ bool TerminalMachine::KeyWaiting() {
 }
 
 uint16_t TerminalMachine::ReadKeyboard() {
-    while (!KeyWaiting()) {
+    while (!KeyWaiting() && !InputEnded()) {
     }
     term::KeyEvent e;
     if (!decoder_.Next(NowMs(), &e)) e = {0x01, 0x1B, 0};  // input ended: ESC
     shiftFlags_ = e.flags;
     return uint16_t(e.scan << 8 | e.character);
+}
+
+bool TerminalMachine::InputEnded() {
+    return inputEnded_ && !decoder_.Ready(NowMs()) && decoder_.MsUntilTimeout(NowMs()) < 0;
 }
 
 // --- DOS ---
@@ -329,8 +347,10 @@ void TerminalMachine::DiscardFile(int handle) { files_.Discard(handle); }
 
 const char* TerminalMachine::ErrorText(int number) { return strerror(number); }
 
-void TerminalMachine::WriteStandardOutput(const char* text, size_t length) {
-    term::WriteAll(STDOUT_FILENO, text, length);
+void TerminalMachine::WriteStandardLine(const char* text) {
+    std::string line = term::VisibleText(text, strlen(text), term::LocaleCodeset());
+    line += '\n';
+    term::WriteAll(STDOUT_FILENO, line.data(), line.size());
 }
 
 void* TerminalMachine::Allocate(size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }

@@ -86,21 +86,27 @@ public:
     // TerminalOptions says (returning as soon as a byte arrives), so a polling loop costs no
     // CPU.
     bool KeyWaiting() override;
-    // Waits for a key when none is pending. Once a non-terminal standard input has ended, every
-    // key is ESC, so a program driven through a pipe still comes to an end.
+    // Waits for a key when none is pending; once the input has ended, answers ESC at once.
     uint16_t ReadKeyboard() override;
     uint8_t ShiftFlags() override { return shiftFlags_; }
+    // The input ends at the end of file of a non-terminal standard input (a test feeding keys
+    // through a pipe), and when the terminal hangs up (poll reports POLLHUP, POLLERR or
+    // POLLNVAL, or a read gives 0 or fails): a program whose terminal is gone while it ignores
+    // SIGHUP comes to its end instead of spinning on a dead descriptor.
+    bool InputEnded() override;
     int OpenFile(const char* name, FileMode mode) override;
     void SetFileBuffer(int handle, size_t size) override;
     int ReadLine(int handle, char* buffer, int size) override;
+    int FileError(int handle) override { return files_.Error(handle); }
     int WriteFile(int handle, const char* data, size_t length) override;
     int CloseFile(int handle) override;
     void DiscardFile(int handle) override;
     int ErrorNumber() override { return files_.ErrorNumber(); }
     void SetErrorNumber(int number) override { files_.SetErrorNumber(number); }
     const char* ErrorText(int number) override;
-    // Written to file descriptor 1 as it is (the program only does so before it has a screen).
-    void WriteStandardOutput(const char* text, size_t length) override;
+    // Written to file descriptor 1 (the program only does so before it has a screen), control
+    // bytes as the stand-ins of term::VisibleText.
+    void WriteStandardLine(const char* text) override;
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
     HeapStatus WalkHeap() override { return HeapStatus::kOk; }

@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -66,6 +67,15 @@ int FinalTarget(const std::string& name, std::string* target) {
         path = to[0] == '/' ? to : DirectoryOf(path) + "/" + to;
     }
     return ELOOP;
+}
+
+// What reading may open: a regular file, or the null device, which reads as empty. Anything
+// else could block (a pipe without a writer, a terminal) or never end (/dev/zero), or is no
+// text at all (a directory); 0, or the error number it fails with.
+int RefusalOf(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return 0;
+    if (S_ISCHR(st.st_mode) && major(st.st_rdev) == 1 && minor(st.st_rdev) == 3) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
 }
 
 mode_t CurrentUmask() {
@@ -142,9 +152,6 @@ long TextFiles::Attempt(bool writing, Call call) {
 }
 
 int TextFiles::OpenReplacement(const char* name, File* file) {
-    // A file too large for the process's limit then fails its write (EFBIG) instead of ending
-    // the program with the terminal still taken.
-    signal(SIGXFSZ, SIG_IGN);
     if (name[0] == '\0') return Fail(ENOENT);
     if (int number = FinalTarget(name, &file->target); number != 0) return Fail(number);
     const std::string& target = file->target;
@@ -207,13 +214,32 @@ int TextFiles::OpenInPlace(File* file) {
     return 0;
 }
 
+int TextFiles::OpenForReading(const char* name, File* file) {
+    // A look first, so that a device is not even opened (opening some does something); then
+    // the same check on what was opened, since the name may have changed in between.
+    struct stat st {};
+    if (stat(name, &st) == 0 && RefusalOf(st) != 0) return Fail(RefusalOf(st));
+    long fd = Attempt(false, [&] {
+        return FileLayer().open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    });
+    if (fd < 0) return -1;
+    int refusal = fstat(int(fd), &st) == 0 ? RefusalOf(st) : errno;
+    if (refusal != 0) {
+        FileLayer().close(int(fd));
+        return Fail(refusal);
+    }
+    // Non-blocking only so that opening could not wait; a regular file reads the same anyway.
+    int flags = fcntl(int(fd), F_GETFL);
+    if (flags >= 0) fcntl(int(fd), F_SETFL, flags & ~O_NONBLOCK);
+    file->fd = int(fd);
+    return 0;
+}
+
 int TextFiles::Open(const char* name, FileMode mode) {
     File file;
     file.mode = mode;
     if (mode == FileMode::kRead) {
-        long fd = Attempt(false, [&] { return FileLayer().open(name, O_RDONLY | O_CLOEXEC, 0); });
-        if (fd < 0) return -1;
-        file.fd = int(fd);
+        if (OpenForReading(name, &file) != 0) return -1;
     } else if (OpenReplacement(name, &file) != 0) {
         return -1;
     }
@@ -233,6 +259,7 @@ bool TextFiles::Refill(File* f) {
     f->inStart = 0;
     f->in.resize(n > 0 ? size_t(n) : 0);
     if (n <= 0) f->atEnd = true;
+    if (n < 0) f->readError = true;
     return n > 0;
 }
 
@@ -263,25 +290,37 @@ int TextFiles::ReadLine(int handle, char* buffer, int size) {
         buffer[n++] = char(c);
         if (c == '\n') break;
     }
+    // A line a read error cut short is not the file's line: as fgets, give none.
+    if (f->readError) n = 0;
     buffer[n] = '\0';
     return n > 0 ? 1 : 0;
 }
 
+int TextFiles::Error(int handle) {
+    File* f = Find(handle);
+    return f != nullptr && f->readError ? 1 : 0;
+}
+
 bool TextFiles::Flush(File* f) {
+    // A file too large for the process's limit fails its write (EFBIG) instead of ending the
+    // program; only for these writes, so that SIGXFSZ sent from outside still ends it as usual.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &before);
     size_t done = 0;
+    long n = 0;
     while (done < f->out.size()) {
-        long n = Attempt(true, [&] {
+        n = Attempt(true, [&] {
             return FileLayer().write(f->fd, f->out.data() + done, f->out.size() - done);
         });
-        if (n < 0) {
-            f->failed = true;
-            f->out.clear();
-            return false;
-        }
+        if (n < 0) break;
         done += size_t(n);
     }
+    sigaction(SIGXFSZ, &before, nullptr);
     f->out.clear();
-    return true;
+    if (n < 0) f->failed = true;
+    return n >= 0;
 }
 
 int TextFiles::Write(int handle, const char* data, size_t length) {

@@ -40,10 +40,16 @@ public:
     // permissions (and owner, where allowed); a new file gets 0666 less the umask. It fails at
     // once with ENOENT for an empty name, EISDIR for a directory, and EACCES for an existing
     // file that nobody may write or that the process may not write. A target that exists but
-    // is no regular file (a device, a pipe) is written as it stands, not replaced.
+    // is no regular file (a device, a pipe) is written as it stands, not replaced. kRead opens
+    // only a regular file or the null device, without ever waiting: anything else fails with
+    // EISDIR (a directory) or EINVAL (a pipe, a socket, a device), before it is opened where a
+    // look at the name tells.
     int Open(const char* name, FileMode mode);
     void SetBuffer(int handle, size_t size);
+    // 0 at the end of the file and after a read error, which gives no part of its line.
     int ReadLine(int handle, char* buffer, int size);
+    // 1 when reading the file stopped at a read error.
+    int Error(int handle);
     int Write(int handle, const char* data, size_t length);
     int Close(int handle);
     void Discard(int handle);
@@ -60,6 +66,7 @@ private:
         std::vector<char> in;      // read buffer and its window [inStart, in.size())
         size_t inStart = 0;
         bool atEnd = false;        // end of file, Ctrl-Z or a read error seen
+        bool readError = false;    // reading failed
         std::string out;           // bytes not yet written
         bool failed = false;       // a write failed: closing must not put the file in place
     };
@@ -70,6 +77,7 @@ private:
     long Attempt(bool writing, Call call);
     int OpenReplacement(const char* name, File* file);
     int OpenInPlace(File* file);
+    int OpenForReading(const char* name, File* file);
     bool Refill(File* f);
     int PeekByte(File* f);  // -1 at the end
     bool Flush(File* f);

@@ -1,5 +1,6 @@
 // Terminal ownership. The state a signal handler needs lives in plain globals, prepared before
-// the handlers are installed, because a handler may only call write(), tcsetattr() and unlink().
+// the handlers are installed, because a handler may only call async-signal-safe functions
+// (write(), tcsetattr(), unlink(), sigaction(), raise()).
 #include "platform/terminal/tty.h"
 
 #include <errno.h>
@@ -29,9 +30,22 @@ volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
 bool g_handlersInstalled = false;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                  SIGBUS,  SIGFPE, SIGILL, SIGABRT};
-struct sigaction g_previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+// The signals whose default action ends the process (the real-time ones besides): each gives
+// the terminal back first.
+constexpr int kEndingSignals[] = {
+    SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,
+    SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,
+    SIGPIPE, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// What each signal did before the handler was installed, by signal number.
+struct sigaction g_previous[NSIG];
+struct sigaction g_stopAction;
 
 // Async-signal-safe: only write() and tcsetattr().
 void RestoreNow() {
@@ -53,14 +67,38 @@ void OnEndingSignal(int sig) {
     RemoveUnfinishedFiles();  // a save cut short leaves its old file and no temporary
     // Hand the signal on to whatever would have handled it, so the process ends as it would
     // have without us (status, core dump, a sanitizer's report).
-    for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
-        if (kEndingSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+    if (sig > 0 && sig < NSIG) sigaction(sig, &g_previous[sig], nullptr);
     errno = saved;
     raise(sig);
 }
 
+// SIGTSTP: the terminal goes back to the shell (main screen, cursor, autowrap, cooked input)
+// while the process is stopped; the machine takes it again when it goes on (Tty::Suspended).
+// In an orphaned process group the system discards the stop, and the program simply goes on.
+void OnStop(int sig) {
+    int saved = errno;
+    RestoreNow();
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(sig, &stop, nullptr);
+    raise(sig);  // not blocked (SA_NODEFER): stops here, and a SIGCONT goes on from here
+    sigaction(sig, &g_stopAction, nullptr);
+    g_continued = 1;
+    errno = saved;
+}
+
 void OnResize(int) { g_resized = 1; }
 void OnContinue(int) { g_continued = 1; }
+
+// Installs the handler unless the signal was ignored when the program started (nohup, trap ''):
+// whoever started it asked for that, and the signal stays ignored.
+void InstallUnlessIgnored(int sig, const struct sigaction& sa) {
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) != 0) return;
+    if (!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN) return;
+    sigaction(sig, &sa, &g_previous[sig]);
+}
 
 void InstallHandlers() {
     if (g_handlersInstalled) return;
@@ -69,8 +107,14 @@ void InstallHandlers() {
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = OnEndingSignal;
     sa.sa_flags = SA_NODEFER;
-    for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
-        sigaction(kEndingSignals[i], &sa, &g_previous[i]);
+    for (int sig : kEndingSignals) InstallUnlessIgnored(sig, sa);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallUnlessIgnored(sig, sa);
+    g_stopAction = sa;
+    g_stopAction.sa_handler = OnStop;
+    g_stopAction.sa_flags = SA_NODEFER | SA_RESTART;
+    InstallUnlessIgnored(SIGTSTP, g_stopAction);
+    // These two only note what happened; ignoring them changes nothing the program does
+    // without them, so they are caught whatever they were.
     sa.sa_flags = SA_RESTART;
     sa.sa_handler = OnResize;
     sigaction(SIGWINCH, &sa, nullptr);
@@ -160,8 +204,12 @@ void Tty::SetBreakChecking(bool on) {
 
 void Tty::Reapply() {
     if (!taken_) return;
+    // Marked ours first: a signal from here on gives the terminal back whatever state it is in.
+    g_restore.active = 1;
     termios raw = RawFrom(g_restore.saved, breakChecking_);
     tcsetattr(fd_, TCSADRAIN, &raw);
 }
+
+bool Tty::Suspended() const { return taken_ && !g_restore.active; }
 
 }  // namespace zq::term

@@ -1,5 +1,6 @@
 // Owning the terminal: raw input, the alternate screen, and giving everything back exactly as it
-// was found, on a normal end and from signal handlers (termination and crash signals) alike.
+// was found, on a normal end and from signal handlers (every signal that ends or stops the
+// process) alike.
 #pragma once
 
 #include <string>
@@ -19,9 +20,12 @@ TtyEvents TakeTtyEvents();
 
 // One terminal owned by the process at a time. Take saves the termios settings, switches to raw
 // input and writes `enter`; GiveBack writes `leave` and restores the saved settings. GiveBack is
-// idempotent and is also run by the signal handlers Take installs (SIGTERM, SIGHUP, SIGINT,
-// SIGQUIT and the crash signals, which then end the process as they would have) and by an
-// atexit hook. Both sequences must be short (at most 255 bytes).
+// idempotent and is also run by an atexit hook and by the signal handlers the first Take
+// installs: for every signal whose default ends the process (SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+// the crash signals, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGTRAP,
+// SIGSYS, SIGPIPE, SIGIO, SIGPWR, the real-time signals), which then takes its default course,
+// and for SIGTSTP, which then stops the process. A signal ignored when the program started stays
+// ignored. Both sequences must be short (at most 255 bytes).
 class Tty {
 public:
     Tty() = default;
@@ -35,8 +39,11 @@ public:
     bool Taken() const { return taken_; }
     // Ctrl-C raises SIGINT only while break checking is on; otherwise it is a plain key.
     void SetBreakChecking(bool on);
-    // Puts raw input back after the process was stopped and continued.
+    // Puts raw input back after the process was stopped and continued, and owns the terminal
+    // again if the stop gave it back (the caller writes `enter` again).
     void Reapply();
+    // True while a SIGTSTP has given the terminal back and Reapply has not taken it again.
+    bool Suspended() const;
     int Fd() const { return fd_; }
 
 private:

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "config/config_area.h"
 #include "config/file_names.h"
+#include "config/history.h"
 #include "console/display.h"
 #include "errors/language.h"
 #include "tests/support/scripted_fixture.h"
@@ -18,8 +19,8 @@ namespace {
 
 class StartupTest : public ScriptedTest {
 protected:
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "C:\\ZQ\\ZQCUST.EXE");
+    int Run(std::vector<std::string> args, const std::string& program = "C:\\ZQ\\ZQCUST.EXE") {
+        args.insert(args.begin(), program);
         argStorage_ = args;
         argv_.clear();
         for (std::string& a : argStorage_) argv_.push_back(a.data());
@@ -136,6 +137,33 @@ TEST_F(RunTest, EscapeEndsWithStatusZeroAndPutsTheMachineBack) {
         EXPECT_EQ(machine.FileBytes("zq.cfg"), before);
         EXPECT_EQ(machine.StandardOutput(), "");
     }
+}
+
+// Input that ends (the script's end, as a terminal's end of file or hang-up) ends the program
+// as ESC would: the drain stops there and the menu closes, status 0, nothing written.
+TEST_F(RunTest, InputThatEndsEndsTheProgram) {
+    std::string before = machine.FileBytes("zq.cfg");
+    EXPECT_EQ(Run({"zq.cfg"}), 0);
+    EXPECT_EQ(machine.CursorShapes().back(), 0x0407);
+    EXPECT_EQ(machine.ModeSets().back(), 3);
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+    EXPECT_EQ(machine.FileBytes("zq.cfg"), before);
+}
+
+// The default files beside a program kept in a directory whose name alone is longer than the
+// short names DOS had room for.
+TEST_F(RunTest, FilesBesideAProgramInALongDirectoryAreFound) {
+    const std::string dir = "C:\\" + std::string(200, 'd') + "\\";
+    machine.PutFile(dir + "zq.cfg", "a_bp $1f\r\na_tr $08\r\n");
+    machine.PutFile(dir + "ZQHIST.DAT", "typed before\r\n");
+    std::string newest;
+    machine.PushProbe([&] {
+        if (const char* h = HistoryGet(0)) newest = h;
+    });
+    machine.PushKey(0x1B);
+    EXPECT_EQ(Run({}, dir + "ZQCUST.EXE"), 0) << machine.StandardOutput();
+    EXPECT_EQ(configArea.colors[a_tr], 0x08);
+    EXPECT_EQ(newest, "typed before");
 }
 
 TEST_F(RunTest, KeysTypedDuringLoadingNeverReachTheMenu) {

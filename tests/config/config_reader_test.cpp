@@ -194,11 +194,15 @@ TEST_F(ReaderTest, MissingFileCannotBeOpened) {
     EXPECT_EQ(Out(), "config err\nCan't open nowhere.cfg\n");
 }
 
-TEST_F(ReaderTest, ReadErrorCountsAsEndOfFile) {
+// A read error is no end of the file: the lines after it were never seen, so the file did not
+// load, whatever came before it.
+TEST_F(ReaderTest, ReadErrorInTheMiddleFailsLoading) {
     machine.FailFileOperation(3, 1, 0x8000, 0x0B, 5);  // open, first line, then the second read
-    EXPECT_EQ(Load("a_pf $1f\r\na_gl $22\r\n"), 1);
-    EXPECT_EQ(configArea.colors[a_pf], 31);
+    EXPECT_EQ(Load("a_pf $1f\r\na_gl $22\r\n"), 0);
+    EXPECT_EQ(Out(), "config err\nCan't read zq.cfg\n");
+    EXPECT_EQ(configArea.colors[a_pf], 31) << "what came before stays, as for a bad line";
     EXPECT_EQ(configArea.colors[a_gl], 0);
+    EXPECT_EQ(machine.OpenFiles(), 0);
 }
 
 TEST_F(ReaderTest, FileNameComesFromArgumentThenEnvironmentThenProgramDirectory) {
@@ -222,16 +226,31 @@ TEST_F(ReaderTest, FileNameComesFromArgumentThenEnvironmentThenProgramDirectory)
 }
 
 TEST_F(ReaderTest, NameTooLongForItsBufferIsRefused) {
-    std::string longName(kFileNameSize, 'n');  // 130 characters: one more than fits
+    std::string longName(kFileNameSize, 'n');  // one more than any name the system opens
     machine.SetEnvironment("ZQCFG", longName);
     machine.PutFile(longName, "a_pf $1f\r\n");
     machine.PutFile(longName.substr(0, kFileNameSize - 1), "a_pf $1f\r\n");
     EXPECT_EQ(LoadConfiguration(), 0);
     EXPECT_EQ(Out(), "config err\nCan't open " + longName + "\n");
     EXPECT_EQ(configArea.colors[a_pf], 0);
-    // 129 characters fit.
+    // The longest name Linux opens fits.
     machine.SetEnvironment("ZQCFG", longName.substr(0, kFileNameSize - 1));
     EXPECT_EQ(LoadConfiguration(), 1);
+}
+
+// The default name beside a program kept deep down: its directory alone may take most of the
+// room a path has.
+TEST_F(ReaderTest, DefaultNameBesideAProgramInALongDirectory) {
+    for (size_t length : {size_t(124), size_t(200), kFileNameSize - 1 - 6}) {
+        SCOPED_TRACE(length);
+        const std::string dir = "/" + std::string(length - 2, 'd') + "/";
+        machine = ScriptedMachine();
+        ResetConfiguration();
+        SetProgramDirectory((dir + "zqcust").c_str());
+        machine.PutFile(dir + "zq.cfg", "a_pf $1f\r\n");
+        EXPECT_EQ(LoadConfiguration(), 1) << Out();
+        EXPECT_EQ(configArea.colors[a_pf], 31);
+    }
 }
 
 TEST(ParseDecimal, SignsDigitsAndWrapping) {

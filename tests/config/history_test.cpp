@@ -122,6 +122,26 @@ TEST_F(HistoryTest, FileNameFromZqhistOrTheProgramDirectory) {
     EXPECT_EQ(Entries(), Texts{"from zqhist"});
 }
 
+// The history is optional: a read error keeps the entries read before it, says nothing and
+// leaves no error number for a later message.
+TEST_F(HistoryTest, ReadErrorKeepsWhatWasRead) {
+    machine.PutFile("H", "one\r\ntwo\r\nthree\r\n");
+    machine.FailFileOperation(4, 1, 0x8000, 0x0B, 5);  // open, two lines, then the third read
+    EXPECT_EQ(HistoryLoad("H"), 0);
+    EXPECT_EQ(Entries(), (Texts{"one", "two"}));
+    EXPECT_EQ(machine.ErrorNumber(), 0);
+    EXPECT_EQ(machine.OpenFiles(), 0);
+    EXPECT_EQ(boxes, 0);
+}
+
+TEST_F(HistoryTest, DefaultNameBesideAProgramInALongDirectory) {
+    const std::string dir = "/" + std::string(300, 'd') + "/";
+    SetProgramDirectory((dir + "zqcust").c_str());
+    char name[kFileNameSize];
+    EXPECT_EQ(HistoryFileName(name, sizeof name), 1);
+    EXPECT_EQ(name, dir + "ZQHIST.DAT");
+}
+
 TEST_F(HistoryTest, LackOfMemoryLosesOnlyWhatTheAlgorithmGivesUp) {
     Add({"A", "B", "C"});
     machine.FailAllocationsAfter(0);

@@ -112,6 +112,24 @@ TEST_F(KeysTest, DrainStopsAtTheFirstDroppedKey) {
     EXPECT_EQ(ReadKey(), 'c');
 }
 
+// The end of the input is one state: what was typed before still comes, a function key's
+// letter and a dropped key's 0 included; then every read is ESC, and the drain stops at once.
+TEST_F(KeysTest, EndOfInputReadsAsEscapeForEver) {
+    machine.PushKey(0, 0x3B);             // F1
+    machine.PushKey(0, 0x2D, kBiosAlt);   // Alt+X: dropped
+    EXPECT_EQ(KeysEnded(), 0);
+    EXPECT_EQ(ReadKey(), 0x0F);
+    EXPECT_EQ(KeysEnded(), 0) << "the letter is still to come";
+    EXPECT_EQ(ReadKey(), 'A');
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(KeysEnded(), 1);
+    machine.SetShiftFlagsNow(kShift);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadKey(), KEY_ESC) << "no shift state, no Shift+ESC";
+    DrainKeys();
+    EXPECT_EQ(PollKey(), 0);
+    EXPECT_EQ(ReadKey(), KEY_ESC);
+}
+
 TEST_F(KeysTest, EndlessReadingFailsInsteadOfHanging) {
     int escapes = 0;
     EXPECT_THROW(

@@ -1,14 +1,19 @@
 // Runs a built program in a pseudo-terminal whose other end is a libvterm screen: what the
 // program writes is drawn there, what the screen answers (cursor reports) goes back, and tests
-// type keys, resize the terminal, send signals and read the terminal's settings as stty sees
-// them. Header-only for the end-to-end tests.
+// type keys, resize the terminal, close it, send signals and read the terminal's settings as
+// stty sees them. The program starts with every signal at its default action (some ignored,
+// when a test asks), and its end is measured: status, time and CPU. Header-only for the
+// end-to-end tests.
 #pragma once
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +30,27 @@
 
 namespace zq::testing {
 
+// How a program ended: its wait status, the time from the moment marked (its start, or the
+// last Mark()) to its end, and the processor time it used (user and system).
+struct Ending {
+    int status = -1;  // -1: still running when the wait gave up
+    double seconds = 0, cpuSeconds = 0;
+};
+
+inline double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+// In a child about to run a program: every signal back to its default action and unblocked,
+// except `ignored`, and no core files from the signals that would write one.
+inline void PrepareChildSignals(const std::vector<int>& ignored) {
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    for (int sig : ignored) signal(sig, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+}
+
 class PtyProgram {
 public:
     // Generous: a loaded CI machine may be slow, and a passing test never waits this long.
@@ -40,38 +66,57 @@ public:
     ~PtyProgram() {
         if (pid_ > 0 && !exited_) {
             kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+            if (shellPid_ < 0) waitpid(pid_, nullptr, 0);
         }
-        close(master_);
+        if (shellPid_ > 0) waitpid(shellPid_, nullptr, 0);
+        if (report_ >= 0) close(report_);
+        if (master_ >= 0) close(master_);
         if (slave_ >= 0) close(slave_);
     }
 
+    // Set before Start: the program's working directory, the signals it starts with ignored (as
+    // under nohup or trap ''), and whether it runs as a shell's job: in a process group of its
+    // own, in the foreground, under a parent in its session that waits for it as a shell does,
+    // so that a stop signal really stops it (the system discards those in a process group
+    // nobody in the session could continue).
+    std::string directory;
+    std::vector<int> ignoredSignals;
+    bool asJob = false;
+    // False: the pseudo-terminal is the program's standard input and output but not its
+    // controlling terminal (closing it then sends no SIGHUP at all).
+    bool controlling = true;
+
     // Starts `path` with the arguments given and the environment given added to ours
-    // ("NAME=value").
+    // ("NAME=value"; a bare "NAME" removes the variable).
     void Start(const std::string& path, const std::vector<std::string>& environment,
                const std::vector<std::string>& arguments = {}) {
-        pid_ = fork();
-        if (pid_ == 0) {
+        int report[2] = {-1, -1};
+        if (asJob && pipe(report) != 0) std::abort();
+        pid_t child = fork();
+        if (child == 0) {
             setsid();
-            ioctl(slave_, TIOCSCTTY, 0);
-            dup2(slave_, 0);
-            dup2(slave_, 1);
-            dup2(slave_, 2);
-            close(master_);
-            close(slave_);
-            if (inChild) inChild();
-            for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> argv{const_cast<char*>(path.c_str())};
-            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(path.c_str(), argv.data());
-            _exit(127);
+            if (controlling) ioctl(slave_, TIOCSCTTY, 0);
+            if (asJob) RunAsShell(report[1], path, environment, arguments);
+            Exec(path, environment, arguments);
         }
+        started_ = std::chrono::steady_clock::now();
+        if (!asJob) {
+            pid_ = child;
+            return;
+        }
+        shellPid_ = child;
+        close(report[1]);
+        report_ = report[0];
+        if (!ReadReport(&pid_, sizeof pid_)) pid_ = -1;
     }
 
     // Moves what the program wrote into the screen for up to `ms` (returns sooner once a
     // read brings nothing more within a few milliseconds).
     void Pump(int ms) {
+        if (master_ < 0) {  // the terminal is closed: only time passes
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return;
+        }
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             pollfd p{master_, POLLIN, 0};
@@ -110,19 +155,56 @@ public:
         screen.Resize(rows, columns);
         ioctl(master_, TIOCSWINSZ, &ws);  // the terminal's processes get SIGWINCH
     }
-    void Signal(int sig) { kill(pid_, sig); }
+    void Signal(int sig) {
+        Mark();
+        if (pid_ > 0) kill(pid_, sig);  // never kill(-1): that would reach every process
+    }
+    // Closes the terminal's other end, as closing a terminal window does: the terminal hangs up.
+    void CloseTerminal() {
+        Mark();
+        close(master_);
+        master_ = -1;
+    }
+    // Starts the clock for the time to the program's end.
+    void Mark() { started_ = std::chrono::steady_clock::now(); }
+    pid_t Pid() const { return pid_; }
+
     // Waits for the end of the program, pumping its last output; the waitpid status, or -1.
-    int WaitForExit() {
+    int WaitForExit() { return WaitForEnding().status; }
+    // The same, with the time since the mark and the processor time the program used.
+    Ending WaitForEnding() {
         for (int waited = 0; waited < kWaitMs; waited += 20) {
             Pump(20);
             int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            rusage usage{};
+            if (Reap(&status, &usage)) {
                 exited_ = true;
+                Ending e;
+                e.status = status;
+                e.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                          started_).count();
+                e.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
                 Pump(50);
-                return status;
+                return e;
             }
         }
-        return -1;
+        return Ending{};
+    }
+    // A job (asJob) that a signal stopped: true once its shell saw it stop.
+    bool WaitForStop() {
+        for (int waited = 0; waited < kWaitMs; waited += 20) {
+            Pump(20);
+            Record r{};
+            while (report_ >= 0 && Ready(report_) && ReadReport(&r, sizeof r)) {
+                if (WIFSTOPPED(r.status)) return true;
+                if (WIFEXITED(r.status) || WIFSIGNALED(r.status)) {
+                    ended_ = r;
+                    hasEnded_ = true;
+                    return false;
+                }
+            }
+        }
+        return false;
     }
     // The terminal's settings as `stty -g` prints them.
     std::string Stty() const {
@@ -143,10 +225,95 @@ public:
     std::function<std::string(const std::string&)> rewriteReplies;
 
 private:
+    // What a job's shell reports: each change of the job's state, its processor time at the end.
+    struct Record {
+        int status;
+        timeval user, system;
+    };
+
+    [[noreturn]] void Exec(const std::string& path, const std::vector<std::string>& environment,
+                           const std::vector<std::string>& arguments) {
+        PrepareChildSignals(ignoredSignals);
+        dup2(slave_, 0);
+        dup2(slave_, 1);
+        dup2(slave_, 2);
+        close(master_);
+        close(slave_);
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+        if (inChild) inChild();
+        for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+
+    // The session leader of a job: puts the program in the foreground in a group of its own,
+    // reports its pid, then each stop, continue and the end, and ends with it.
+    [[noreturn]] void RunAsShell(int report, const std::string& path,
+                                 const std::vector<std::string>& environment,
+                                 const std::vector<std::string>& arguments) {
+        signal(SIGTTOU, SIG_IGN);  // a shell in the background may still hand the terminal on
+        signal(SIGHUP, SIG_IGN);
+        pid_t job = fork();
+        if (job == 0) {
+            close(report);
+            setpgid(0, 0);
+            tcsetpgrp(slave_, getpid());
+            Exec(path, environment, arguments);
+        }
+        setpgid(job, job);
+        tcsetpgrp(slave_, job);
+        close(master_);
+        (void)!write(report, &job, sizeof job);
+        for (;;) {
+            int status = 0;
+            rusage usage{};
+            pid_t r = wait4(job, &status, WUNTRACED | WCONTINUED, &usage);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) _exit(1);
+            Record rec{status, usage.ru_utime, usage.ru_stime};
+            (void)!write(report, &rec, sizeof rec);
+            if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+        }
+    }
+
+    static bool Ready(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
+    bool ReadReport(void* out, size_t size) {
+        pollfd p{report_, POLLIN, 0};
+        if (poll(&p, 1, kWaitMs) <= 0) return false;
+        return read(report_, out, size) == ssize_t(size);
+    }
+    // The program's end, if it has come: from waitpid, or from the job's shell.
+    bool Reap(int* status, rusage* usage) {
+        if (shellPid_ < 0) return wait4(pid_, status, WNOHANG, usage) == pid_;
+        Record r{};
+        while (!hasEnded_ && Ready(report_) && ReadReport(&r, sizeof r)) {
+            if (WIFEXITED(r.status) || WIFSIGNALED(r.status)) {
+                ended_ = r;
+                hasEnded_ = true;
+            }
+        }
+        if (!hasEnded_) return false;
+        *status = ended_.status;
+        usage->ru_utime = ended_.user;
+        usage->ru_stime = ended_.system;
+        return true;
+    }
+
     int master_ = -1, slave_ = -1;
     std::string slaveName_;
     pid_t pid_ = -1;
+    pid_t shellPid_ = -1;
+    int report_ = -1;
+    Record ended_{};
+    bool hasEnded_ = false;
     bool exited_ = false;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace zq::testing

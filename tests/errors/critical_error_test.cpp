@@ -120,6 +120,19 @@ TEST_F(CriticalErrorTest, OnlyROrFAnswerWhateverTheShiftKeys) {
     }
 }
 
+// Input that has ended can never say R or F: the box answers Fail rather than wait for ever,
+// and puts the screen back as an answer does.
+TEST_F(CriticalErrorTest, InputThatEndsAnswersFail) {
+    languageFlag = 0;
+    const std::string before = machine.Dump();
+    machine.PushKey(0x1B, 0x01);  // a last ESC, ignored as ever
+    EXPECT_EQ(CriticalErrorHandler(0x0000, 0x0002), kCriticalFail);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].rows[0], RowWith(9, "hard err", 27));
+    EXPECT_EQ(machine.Dump(), before);
+    EXPECT_EQ(machine.CursorShapes().back(), 0x2000);
+}
+
 TEST_F(CriticalErrorTest, DeviceErrorsOfFileOperationsAreAnsweredByTheUser) {
     languageFlag = 0;
     InstallCriticalErrorHandler();

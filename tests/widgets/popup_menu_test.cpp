@@ -155,6 +155,7 @@ TEST_F(PopupMenuTest, ChoiceMenuAnswersItsKeys) {
         {"Shift+Enter and Shift+ESC", {shiftEnter, shiftEsc, kEsc}, 0},
         {"a function key's letter is no hot key", {f3, shiftF3, kEsc}, 0},
         {"dropped key", {altX, kEnter}, 1},
+        {"input that ends after a move is ESC", {kDown}, 0},
     };
     for (const auto& c : cases) {
         Push(c.keys);

@@ -3,6 +3,7 @@
 #include "platform/terminal/text_files.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,8 @@ protected:
     static inline int answer_ = kCriticalFail;
     static inline int failuresLeft_ = 0;
     static inline int failNumber_ = EIO;
+    static inline int readsBeforeFailure_ = 0;
+    static inline std::string fifoPath_;
     std::string dir_;
     TextFiles files_;
 };
@@ -111,6 +114,73 @@ TEST_F(TextFilesTest, ReadingDropsCrBeforeLfAndStopsAtCtrlZ) {
         Put("in.txt", c.bytes);
         EXPECT_EQ(Lines("in.txt", c.size, c.buffer), c.lines) << c.bytes;
     }
+}
+
+// Reading opens only what reads as a text: a regular file, or the null device as an empty one.
+// A directory, a pipe without a writer or an endless device fails at once, never waiting.
+TEST_F(TextFilesTest, ReadingRefusesWhatIsNoRegularFile) {
+    fs::create_directory(Path("dir"));
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    struct { std::string name; int error; } cases[] = {
+        {Path("dir"), EISDIR}, {Path("fifo"), EINVAL}, {"/dev/zero", EINVAL},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(files_.Open(c.name.c_str(), FileMode::kRead), -1) << c.name;
+        EXPECT_EQ(files_.ErrorNumber(), c.error) << c.name;
+    }
+    int h = files_.Open("/dev/null", FileMode::kRead);
+    ASSERT_GE(h, 0);
+    char line[16];
+    EXPECT_EQ(files_.ReadLine(h, line, sizeof line), 0);
+    EXPECT_EQ(files_.Error(h), 0);
+    EXPECT_EQ(files_.Close(h), 0);
+    EXPECT_TRUE(calls_.empty());
+}
+
+// The name may change between the look at it and the opening: what was opened is checked too,
+// and it was opened without waiting.
+TEST_F(TextFilesTest, WhatWasOpenedIsCheckedAgain) {
+    Put("zq.cfg", "a_pf $07\r\n");
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    fifoPath_ = Path("fifo");
+    FileLayer().open = [](const char*, int flags, mode_t) -> int {
+        if (!(flags & O_NONBLOCK)) {
+            errno = EPERM;  // a pipe without a writer would block this open for ever
+            return -1;
+        }
+        return ::open(fifoPath_.c_str(), flags);
+    };
+    EXPECT_EQ(files_.Open(Path("zq.cfg").c_str(), FileMode::kRead), -1);
+    EXPECT_EQ(files_.ErrorNumber(), EINVAL);
+}
+
+// A read error in the middle of a file is no end of it: the line it cut short is not handed
+// out, and Error tells the two apart.
+TEST_F(TextFilesTest, ReadErrorIsNoEndOfFile) {
+    Put("in.txt", "one\r\ntwo\r\n");
+    readsBeforeFailure_ = 1;
+    FileLayer().read = [](int fd, void* buffer, size_t n) -> ssize_t {
+        if (readsBeforeFailure_-- == 0) {
+            errno = EIO;
+            return -1;
+        }
+        return ::read(fd, buffer, n);
+    };
+    int h = files_.Open(Path("in.txt").c_str(), FileMode::kRead);
+    ASSERT_GE(h, 0);
+    files_.SetBuffer(h, 7);  // "one\r\ntw", then the failing read
+    char line[16];
+    ASSERT_EQ(files_.ReadLine(h, line, sizeof line), 1);
+    EXPECT_STREQ(line, "one\n");
+    EXPECT_EQ(files_.Error(h), 0);
+    EXPECT_EQ(files_.ReadLine(h, line, sizeof line), 0);
+    EXPECT_STREQ(line, "");
+    EXPECT_EQ(files_.Error(h), 1);
+    EXPECT_EQ(files_.ErrorNumber(), EIO);
+    ASSERT_EQ(calls_.size(), 1u) << "a device error: the handler was asked";
+    EXPECT_EQ(calls_[0].code, 11);  // read fault
+    EXPECT_EQ(files_.ReadLine(h, line, sizeof line), 0) << "and nothing after it";
+    EXPECT_EQ(files_.Close(h), 0);
 }
 
 TEST_F(TextFilesTest, MissingFileFailsWithItsErrorNumber) {

@@ -1,0 +1,105 @@
+// Visible stand-ins for control bytes, and the locale's codeset that decides which bytes are text.
+#include "platform/terminal/visible_text.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace zq::term {
+
+namespace {
+
+bool Continuation(uint8_t c) { return (c & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 character at p (of `left` bytes), or 0: no overlong
+// forms, no surrogates, nothing above U+10FFFF.
+size_t Utf8Length(const uint8_t* p, size_t left) {
+    const uint8_t c = p[0];
+    size_t n;
+    uint8_t low = 0x80, high = 0xBF;  // the bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4;
+    else return 0;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+    if (left < n || p[1] < low || p[1] > high) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (!Continuation(p[i])) return 0;
+    return n;
+}
+
+void AppendStandIn(uint8_t c, std::string& out) {
+    static const char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+}
+
+bool NameSaysUtf8(const char* name) {
+    return name != nullptr && (strcasestr(name, "utf-8") != nullptr ||
+                               strcasestr(name, "utf8") != nullptr);
+}
+
+// The locale name the environment gives for LC_CTYPE, as setlocale looks for it.
+const char* EnvironmentLocale() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') return value;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string VisibleText(const char* text, size_t length, Codeset codeset) {
+    const auto* p = reinterpret_cast<const uint8_t*>(text);
+    std::string out;
+    out.reserve(length);
+    for (size_t i = 0; i < length;) {
+        const uint8_t c = p[i];
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            AppendStandIn(c, out);
+            ++i;
+            continue;
+        }
+        if (c < 0x80 || codeset == Codeset::kOther) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        const size_t n = codeset == Codeset::kUtf8 ? Utf8Length(p + i, length - i) : 0;
+        const bool c1 = n == 2 && c == 0xC2 && p[i + 1] <= 0x9F;
+        if (n == 0 || c1) {
+            for (size_t k = 0; k < (n == 0 ? 1 : n); ++k) AppendStandIn(p[i + k], out);
+            i += n == 0 ? 1 : n;
+            continue;
+        }
+        out.append(text + i, n);
+        i += n;
+    }
+    return out;
+}
+
+Codeset LocaleCodeset() {
+    const std::string previous = setlocale(LC_CTYPE, nullptr);
+    Codeset codeset;
+    if (setlocale(LC_CTYPE, "") == nullptr) {
+        codeset = NameSaysUtf8(EnvironmentLocale()) ? Codeset::kUtf8 : Codeset::kAscii;
+    } else {
+        const char* name = nl_langinfo(CODESET);
+        codeset = std::strcmp(name, "UTF-8") == 0            ? Codeset::kUtf8
+                  : std::strcmp(name, "ANSI_X3.4-1968") == 0 ? Codeset::kAscii
+                                                             : Codeset::kOther;
+    }
+    setlocale(LC_CTYPE, previous.c_str());
+    return codeset;
+}
+
+}  // namespace zq::term

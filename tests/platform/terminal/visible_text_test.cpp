@@ -1,0 +1,56 @@
+// The stand-ins of standard-output lines: which bytes pass and which show as \xHH, in UTF-8,
+// ASCII and other codesets.
+#include "platform/terminal/visible_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zq::term {
+namespace {
+
+TEST(VisibleText, ControlBytesBecomeStandIns) {
+    const Codeset utf8 = Codeset::kUtf8, ascii = Codeset::kAscii, other = Codeset::kOther;
+    struct { std::string in; Codeset codeset; std::string out; } cases[] = {
+        {"plain text, C:\\ZQ\\zq.cfg", utf8, "plain text, C:\\ZQ\\zq.cfg"},
+        {"a\tb", utf8, "a\tb"},
+        // A title change, a bell and a screen clear, as a hostile line holds them.
+        {"\x1b]2;owned\x07\x1b[2J", utf8, "\\x1b]2;owned\\x07\\x1b[2J"},
+        {std::string("\0\r\n\x1f\x7f", 5), other, "\\x00\\x0d\\x0a\\x1f\\x7f"},
+        // Well-formed UTF-8 passes, its C1 controls do not.
+        {"\xe6\x97\xa5 \xc2\xa0 \xf0\x9f\x98\x80", utf8, "\xe6\x97\xa5 \xc2\xa0 \xf0\x9f\x98\x80"},
+        {"\xc2\x9b" "31m \xc2\x80", utf8, "\\xc2\\x9b31m \\xc2\\x80"},
+        // Bytes no character is made of: raw C1, Shift-JIS, overlong and cut-off forms.
+        {"\x9b" "2J", utf8, "\\x9b2J"},
+        {"\x83R\x83s\x81[", utf8, "\\x83R\\x83s\\x81["},
+        {"\xc0\xaf \xe0\x80\x80 \xed\xa0\x80 \xe6\x97", utf8,
+         "\\xc0\\xaf \\xe0\\x80\\x80 \\xed\\xa0\\x80 \\xe6\\x97"},
+        {"\x9b\xe6\x97\xa5", ascii, "\\x9b\\xe6\\x97\\xa5"},
+        // A locale whose own characters use those bytes keeps them.
+        {"\x83R\x9b", other, "\x83R\x9b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VisibleText(c.in.data(), c.in.size(), c.codeset), c.out) << c.in;
+    }
+}
+
+TEST(VisibleText, CodesetFromTheEnvironment) {
+    struct { const char* lcAll; Codeset codeset; } cases[] = {
+        {"C.UTF-8", Codeset::kUtf8},
+        {"C", Codeset::kAscii},
+        {"POSIX", Codeset::kAscii},
+        {"xx_NOWHERE.UTF-8", Codeset::kUtf8},  // not installed, but the terminal is UTF-8
+        {"xx_NOWHERE", Codeset::kAscii},
+    };
+    const char* kept = std::getenv("LC_ALL");
+    const std::string saved = kept != nullptr ? kept : "";
+    for (const auto& c : cases) {
+        setenv("LC_ALL", c.lcAll, 1);
+        EXPECT_EQ(LocaleCodeset(), c.codeset) << c.lcAll;
+    }
+    if (kept != nullptr) setenv("LC_ALL", saved.c_str(), 1);
+    else unsetenv("LC_ALL");
+}
+
+}  // namespace
+}  // namespace zq::term
