@@ -146,5 +146,27 @@ TEST_F(MainMenuEndToEnd, ConfigurationErrorLeavesTheTerminalAlone) {
     EXPECT_EQ(p.Stty(), stty);
 }
 
+// --help and --version print plain lines and end: no escape sequence reaches the terminal and
+// its settings stay as they were.
+TEST_F(MainMenuEndToEnd, HelpAndVersionLeaveTheTerminalAlone) {
+    struct { std::string argument, start; } cases[] = {
+        {"--help", "Usage: zqcust [/LE] [FILE]\r\n"},
+        {"--version", "zqcust "},
+    };
+    for (const auto& c : cases) {
+        PtyProgram p(25, 80);
+        std::string stty = p.Stty();
+        p.Start(kProgram, kUtf8, {config.string(), c.argument});
+        int status = p.WaitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << c.argument;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.argument;
+        EXPECT_EQ(p.output.rfind(c.start, 0), 0u) << p.output;
+        EXPECT_EQ(p.output.find('\x1b'), std::string::npos) << c.argument;
+        EXPECT_FALSE(p.screen.altScreen);
+        EXPECT_EQ(p.Stty(), stty);
+    }
+    EXPECT_EQ(ReadFile(config), original);
+}
+
 }  // namespace
 }  // namespace zq::testing
