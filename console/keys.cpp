@@ -86,6 +86,15 @@ uint16_t ReadKey() {
     return uint16_t(s << 8 | k);
 }
 
+uint16_t ReadWholeKey() {
+    // The slot holds a letter only when a function key's scan code was decoded: before the
+    // read, one whose lead code another reader took; after it, the letter of this very key.
+    pendingKey = 0;
+    const uint16_t key = ReadKey();
+    pendingKey = 0;
+    return key;
+}
+
 void DrainKeys() {
     while (PollKey() != 0) {
     }

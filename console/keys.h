@@ -23,6 +23,13 @@ constexpr uint8_t KEY_BACKSPACE = 0x08, KEY_TAB = 0x09;
 // The key code: shift state in the high byte, code in the low; 0 when no key is waiting.
 uint16_t ReadKey();
 
+// ReadKey for the loops that act on keys (lists, boxes, the line editor): a function key comes
+// whole, its letter taken away with its lead code, so no loop ever takes the letter for a typed
+// key. Whether a key was a function key is known from its decoding (only a function key's scan
+// code leaves a letter behind), never from its code: a typed Ctrl+O gives 0Fh as well and is one
+// key like any other. A letter left behind by an earlier ReadKey is discarded first.
+uint16_t ReadWholeKey();
+
 // The next code 0-255 without shift state (a function key's letter comes from the pending slot
 // on the call after its lead code); 0 when no key is waiting or the key is dropped.
 uint16_t PollKey();

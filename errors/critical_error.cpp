@@ -76,13 +76,10 @@ constexpr uint16_t kCharacterDevice = 0x8000;  // bit 7 of the flags byte: no dr
 
 // Reads one key code: the answer it gives, or 0 for a key the box ignores.
 char ReadAnswer() {
-    switch (uint8_t(ReadKey())) {
+    // A function key's letter names the key (F6 gives F), so it is never taken as an answer.
+    switch (uint8_t(ReadWholeKey())) {
     case 'R': case 'r': return 'R';
     case 'F': case 'f': return 'F';
-    case KEY_FUNCTION:
-        // Its letter follows at once and names the function key (F6 gives F), not an answer.
-        ReadKey();
-        return 0;
     default: return 0;
     }
 }

@@ -106,10 +106,9 @@ void ShowMessageBox(const char* message, const char* detail) {
     ErrorBoxCentred(&box, 1, message);
     if (detail != nullptr) ErrorBoxCentred(&box, 2, bracketed);
     uint16_t key = 0;
-    while (key == 0) key = ReadKey();
     // A function key is one key: its letter goes with it, or the next list would take the
     // letter for a hot key.
-    if (uint8_t(key) == KEY_FUNCTION) ReadKey();
+    while (key == 0) key = ReadWholeKey();
     RestoreWindow(&box.window);
 }
 

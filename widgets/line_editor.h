@@ -10,8 +10,10 @@ namespace zq {
 // `text` holds at least L + 1 bytes; L is at most 299. Returns 1 after Enter, with the edited
 // text in `text` (added to the history when not empty), and 0 after ESC, with `text` emptied and
 // the history unchanged. The hardware cursor is shown while the field is edited and hidden after.
-// No zero byte and no half of a double-byte character ever enters the text, and the text never
-// ends in a lone lead byte.
+// Editing never puts a zero byte or half of a double-byte character into the text: a lead byte
+// whose second byte is not waiting is dropped, and a cut (typing into a full text, an entry
+// recalled from the history, an initial text longer than L) falls between whole characters. A
+// function key is read whole and types nothing.
 uint16_t EditLine(int16_t column, int16_t row, uint16_t maxLength, uint16_t color, char* text);
 
 }  // namespace zq

@@ -76,7 +76,7 @@ bool IsLetterOrDigit(uint8_t c) {
 // key, the bar then on it), kCancelled for ESC, or kNoChoice.
 int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
     const int16_t last = int16_t(list->window->bottom - list->window->top - 2);
-    const uint8_t c = uint8_t(ReadKey());
+    const uint8_t c = uint8_t(ReadWholeKey());
     switch (c) {
     case KEY_ESC:
         return kCancelled;
@@ -88,10 +88,6 @@ int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
         return kNoChoice;
     case KEY_ENTER:
         return list->current;
-    case KEY_FUNCTION:
-        // The function key's letter follows at once; it names the key, not an item.
-        ReadKey();
-        return kNoChoice;
     default:
         break;
     }

@@ -1,5 +1,6 @@
 // Key codes from BIOS keys: the scan table, the arrows' Ctrl rule, Shift+Enter and Shift+ESC,
-// the pending function-key letter with the shift state of its own read, and the drain.
+// the pending function-key letter with the shift state of its own read, whole keys, and the
+// drain.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -57,6 +58,27 @@ TEST_F(KeysTest, FunctionKeysGiveLeadCodeThenLetter) {
     EXPECT_EQ(ReadKey(), 'A');
     EXPECT_EQ(ReadKey(), 0x0F);
     EXPECT_EQ(ReadKey(), 'J');
+}
+
+TEST_F(KeysTest, AWholeKeyTakesAFunctionKeysLetterAndNothingElse) {
+    struct { const char* name; uint8_t ch, scan, flags; bool readFirst; uint16_t code; } cases[] = {
+        {"F3", 0, 0x3D, 0, false, 0x000F},
+        {"Shift+F3", 0, 0x56, kShift, false, 0x010F},
+        {"Ctrl+O typed: 0Fh as well, and one key", 0x0F, 0x18, kCtrl, false, 0x100F},
+        {"a letter left behind by ReadKey is no key", 0, 0x3D, 0, true, 'a'},
+    };
+    for (const auto& c : cases) {
+        machine.PushKey(c.ch, c.scan, c.flags);
+        machine.PushKey('a', 0x1E);
+        if (c.readFirst) {
+            EXPECT_EQ(ReadKey(), 0x000F) << c.name;
+        }
+        EXPECT_EQ(ReadWholeKey(), c.code) << c.name;
+        if (!c.readFirst) {
+            EXPECT_EQ(ReadKey(), 'a') << c.name;
+        }
+        EXPECT_EQ(machine.KeysLeft(), 0u) << c.name;
+    }
 }
 
 TEST_F(KeysTest, NoKeyWaitingGivesZeroWithoutReadingShiftState) {

@@ -1,0 +1,276 @@
+// The line editor on the scripted machine: typing up to the field's length and cuts that keep
+// double-byte characters whole, second bytes that never arrive, cursor keys, Backspace and Del
+// over double-byte characters, prefix recall both ways, and what Enter and ESC leave behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/history.h"
+#include "console/draw.h"
+#include "widgets/line_editor.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+constexpr int16_t kColumn = 10, kRow = 5;
+constexpr uint16_t kField = 0x3E;
+
+// Shift-JIS characters: a (hiragana A) and me (katakana ME), whose second byte 81h is also a
+// lead byte, so only a scan from the text's start finds where characters begin.
+const std::string A = "\x82\xa0", ME = "\x83\x81";
+
+struct EditCase {
+    const char* name;
+    uint16_t length;
+    std::string initial;
+    Texts history;  // newest first
+    std::string keys;
+    uint16_t result;
+    std::string text;
+    int cursor;  // where the finishing key left the cursor, from the field's start
+};
+
+class LineEditorTest : public ScriptedTest {
+protected:
+    LineEditorTest() {
+        machine.UseJapaneseLeadBytes();
+        SetUpScreen();
+        HistoryCreate(kHistoryEntries);
+    }
+    ~LineEditorTest() override { HistoryFree(); }
+
+    // Pushes a script: bytes are typed as they stand, and <NAME> presses a key.
+    void Script(const std::string& s) {
+        struct Named { const char* name; uint8_t character, scan, flags; };
+        static const Named kKeys[] = {
+            {"<L>", 0, 0x4B, 0},      {"<R>", 0, 0x4D, 0},
+            {"<SL>", 0, 0x4B, kBiosLeftShift}, {"<SR>", 0, 0x4D, kBiosRightShift},
+            {"<UP>", 0, 0x48, 0},     {"<DN>", 0, 0x50, 0},
+            {"<BS>", 0x08, 0x0E, 0},  {"<DEL>", 0, 0x53, 0},
+            {"<ENT>", 0x0D, 0x1C, 0}, {"<ESC>", 0x1B, 0x01, 0},
+            {"<HOME>", 0, 0x47, 0},   {"<END>", 0, 0x4F, 0},
+            {"<INS>", 0, 0x52, 0},    {"<TAB>", 0x09, 0x0F, 0},
+            {"<PGUP>", 0, 0x49, 0},   {"<CL>", 0, 0x73, kBiosCtrl},
+            {"<SENT>", 0x0D, 0x1C, kBiosLeftShift}, {"<SESC>", 0x1B, 0x01, kBiosLeftShift},
+            {"<CTRLO>", 0x0F, 0x18, kBiosCtrl},
+            {"<F1>", 0, 0x3B, 0},     {"<SF3>", 0, 0x56, kBiosLeftShift},
+            {"<ALTX>", 0, 0x2D, kBiosAlt},  // dropped by the keyboard: code 0
+            {"<IDLE>", 0, 0, 0},            // nothing waiting at that poll
+        };
+        for (size_t i = 0; i < s.size();) {
+            bool named = false;
+            for (const Named& k : kKeys) {
+                const std::string name = k.name;
+                if (s.compare(i, name.size(), name) != 0) continue;
+                if (name == "<IDLE>") machine.PushIdle(1);
+                else machine.PushKey(k.character, k.scan, k.flags);
+                i += name.size();
+                named = true;
+                break;
+            }
+            if (!named) machine.PushKey(uint8_t(s[i++]));
+        }
+    }
+    static void SetHistory(const Texts& newestFirst) {
+        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) HistoryAdd(it->c_str());
+    }
+    static Texts History() {
+        Texts t;
+        for (int p = 0; HistoryGet(p) != nullptr; ++p) t.push_back(HistoryGet(p));
+        return t;
+    }
+    void Run(const std::vector<EditCase>& cases);
+};
+
+void LineEditorTest::Run(const std::vector<EditCase>& cases) {
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryFree();
+        HistoryCreate(kHistoryEntries);
+        SetHistory(c.history);
+        Script(c.keys);
+        char buffer[300] = {};
+        c.initial.copy(buffer, c.initial.size());
+        EXPECT_EQ(EditLine(kColumn, kRow, c.length, kField, buffer), c.result);
+        EXPECT_EQ(std::string(buffer), c.text);
+        EXPECT_EQ(machine.CursorPlaces().back().column - kColumn, c.cursor);
+        EXPECT_EQ(machine.KeysLeft(), 0u);
+    }
+}
+
+TEST_F(LineEditorTest, TypingStaysWithinTheFieldAndKeepsCharactersWhole) {
+    const std::string twenty = "abcdefghijklmnopqrst";
+    Run({
+        {"twenty letters fill the field, the next is ignored", 20, "", {},
+         twenty + "u<ENT>", 1, twenty, 20},
+        {"inserting into a full text drops its last byte", 5, "abcde", {},
+         "<R><R>X<ENT>", 1, "abXcd", 3},
+        {"the cut before an insertion takes a whole character", 4, "ab" + A, {},
+         "X<ENT>", 1, "Xab", 1},
+        {"a double-byte character into a full text", 4, "abcd", {}, A + "<ENT>", 1, A + "ab", 2},
+        {"a double-byte character fills the field exactly", 4, "ab", {},
+         "<SR>" + A + "<ENT>", 1, "ab" + A, 4},
+        {"a double-byte character at offset L - 1 is dropped whole", 4, "abc", {},
+         "<SR>" + A + "<ENT>", 1, "abc", 3},
+        {"an initial text longer than L comes back whole", 4, "abcdef", {}, "<ENT>", 1,
+         "abcdef", 0},
+        {"and is cut to L - 1 bytes by the first insertion", 4, "abcdef", {}, "X<ENT>", 1,
+         "Xabc", 1},
+        {"which never leaves a lead byte at its end", 4, "ab" + A + "cd", {}, "X<ENT>", 1,
+         "Xab", 1},
+        {"half-width katakana are typed", 3, "", {}, "\xb1\xdf<ENT>", 1, "\xb1\xdf", 2},
+        {"control and unused bytes are not", 8, "", {}, "\x02\x7f\x80\xa0\xfd\xfe\xffx<ENT>", 1,
+         "x", 1},
+    });
+}
+
+TEST_F(LineEditorTest, ALeadByteWithoutItsSecondByteIsDropped) {
+    Run({
+        {"nothing waiting after it", 8, "", {}, "\x82<IDLE>x<ENT>", 1, "x", 1},
+        {"a dropped key after it", 8, "", {}, "\x82<ALTX>x<ENT>", 1, "x", 1},
+        {"Enter after it still finishes", 8, "ab", {}, "\x82<ENT>", 1, "ab", 0},
+        {"Backspace after it still deletes", 8, "ab", {}, "<SR>\x82<BS><ENT>", 1, "a", 1},
+        {"a function key after it types nothing", 8, "", {}, "\x82<F1>x<ENT>", 1, "x", 1},
+        {"a lead byte as second byte is one", 8, "", {}, ME + "<ENT>", 1, ME, 2},
+    });
+}
+
+TEST_F(LineEditorTest, CursorKeysBackspaceAndDelKeepDoubleByteCharactersWhole) {
+    Run({
+        {"Right steps over a double-byte character", 10, "a" + A + "b", {}, "<R><R>X<ENT>", 1,
+         "a" + A + "Xb", 4},
+        {"Left steps back over one", 10, "a" + A + "b", {}, "<SR><L><L>X<ENT>", 1,
+         "aX" + A + "b", 2},
+        {"Left over a character whose second byte is a lead byte", 10, ME + "b", {},
+         "<SR><L><L>X<ENT>", 1, "X" + ME + "b", 1},
+        {"Right and Left stop at the ends", 10, "ab", {}, "<L><R><R><R>X<ENT>", 1, "abX", 3},
+        {"Shift+Right to the end, Shift+Left to the start", 10, "a" + A + "b", {},
+         "<SR>X<SL>Y<ENT>", 1, "Ya" + A + "bX", 1},
+        {"Backspace after a double-byte character removes both bytes", 10, "a" + A, {},
+         "<SR><BS><ENT>", 1, "a", 1},
+        {"Backspace after a single byte behind one", 10, ME + "b", {}, "<SR><BS><ENT>", 1, ME,
+         2},
+        {"Backspace at the start does nothing", 10, "ab", {}, "<BS><ENT>", 1, "ab", 0},
+        {"Del on a double-byte character removes both bytes", 10, A + "b", {}, "<DEL><ENT>", 1,
+         "b", 0},
+        {"Del at the end does nothing", 10, "ab", {}, "<SR><DEL><ENT>", 1, "ab", 2},
+        {"keys without an action do nothing", 10, "ab", {},
+         "<HOME><END><INS><TAB><PGUP><CL><SENT><SESC><CTRLO>x<ENT>", 1, "xab", 1},
+        {"a function key's letter is not typed", 10, "", {}, "<F1><SF3>x<ENT>", 1, "x", 1},
+    });
+}
+
+TEST_F(LineEditorTest, UpAndDownRecallEntriesThatBeginWithTheTextLeftOfTheCursor) {
+    const Texts h = {"abc2", "xyz", "abc1"};
+    Run({
+        {"in a fresh field Down empties the text", 10, "q", h, "<DN><ENT>", 1, "", 0},
+        {"Up shows the newest entry", 10, "", h, "<UP><ENT>", 1, "abc2", 0},
+        {"Up again the next older one", 10, "", h, "<UP><UP><ENT>", 1, "xyz", 0},
+        {"Down then the newer one again", 10, "", h, "<UP><UP><DN><ENT>", 1, "abc2", 0},
+        {"and Down past the newest empties the field", 10, "", h, "<UP><UP><DN><DN><ENT>", 1,
+         "", 0},
+        {"a prefix skips what does not begin with it", 10, "", h, "ab<UP><UP><ENT>", 1, "abc1",
+         2},
+        {"the cursor stays after the prefix", 10, "", h, "ab<UP>X<ENT>", 1, "abXc2", 3},
+        {"Up at the oldest match changes nothing", 10, "", h, "ab<UP><UP><UP><ENT>", 1, "abc1",
+         2},
+        {"and Down after it shows the next newer match", 10, "", h, "ab<UP><UP><UP><DN><ENT>",
+         1, "abc2", 2},
+        {"Down past the newest match empties the field", 10, "", h, "ab<UP><DN><ENT>", 1, "", 0},
+        {"no entry begins with the prefix: the text stays", 10, "", h, "zz<UP><ENT>", 1, "zz",
+         2},
+        {"Up with no history changes nothing", 10, "q", {}, "<UP><ENT>", 1, "q", 0},
+        {"an entry longer than L is cut between characters", 3, "", {"ab" + A + "cd"},
+         "<UP><ENT>", 1, "ab", 0},
+        {"editing keys leave the recall where it was", 10, "", h, "<UP><R><L><UP><ENT>", 1,
+         "xyz", 0},
+    });
+}
+
+TEST_F(LineEditorTest, EnterAddsTheTextToTheHistoryAndEscAddsNothing) {
+    struct {
+        const char* name;
+        std::string initial, keys;
+        uint16_t result;
+        std::string text;
+        Texts history;
+    } cases[] = {
+        {"Enter on a typed text makes it the newest", "", "new<ENT>", 1, "new",
+         {"new", "a", "b", "c"}},
+        {"Enter on a recalled entry makes it the newest", "", "<UP><UP><ENT>", 1, "b",
+         {"b", "a", "c"}},
+        {"Enter on an empty text adds nothing", "x", "<BS><DEL><ENT>", 1, "", {"a", "b", "c"}},
+        {"ESC empties the buffer and adds nothing", "keep", "more<ESC>", 0, "",
+         {"a", "b", "c"}},
+        {"ESC after a recall", "", "<UP><ESC>", 0, "", {"a", "b", "c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryFree();
+        HistoryCreate(kHistoryEntries);
+        SetHistory({"a", "b", "c"});
+        Script(c.keys);
+        char buffer[32] = {};
+        c.initial.copy(buffer, c.initial.size());
+        EXPECT_EQ(EditLine(kColumn, kRow, 20, kField, buffer), c.result);
+        EXPECT_EQ(std::string(buffer), c.text);
+        EXPECT_EQ(History(), c.history);
+    }
+}
+
+TEST_F(LineEditorTest, FieldAndCursorOnTheScreen) {
+    machine.FillPattern();
+    const uint8_t beyond = machine.CharAt(kColumn + 3, kRow), beyondAttr = machine.AttrAt(13, kRow);
+    Texts fields;
+    auto look = [&] {
+        fields.push_back(machine.TextAt(kColumn, kRow, 3));
+        for (int c = kColumn; c < kColumn + 3; ++c) EXPECT_EQ(machine.AttrAt(c, kRow), kField);
+        EXPECT_EQ(machine.CharAt(kColumn + 3, kRow), beyond) << "the field is L cells wide";
+        EXPECT_EQ(machine.AttrAt(kColumn + 3, kRow), beyondAttr);
+    };
+    machine.PushProbe(look);
+    Script("<R><R>X");
+    machine.PushProbe(look);
+    Script("<BS><BS>");
+    machine.PushProbe(look);
+    Script("<ENT>");
+    char buffer[16] = "ab\x82\xa0";  // four bytes in a field of three cells
+    ASSERT_EQ(EditLine(kColumn, kRow, 3, kField, buffer), 1);
+    // A character that does not fit whole shows as a blank; the insertion cut it away.
+    EXPECT_EQ(fields, (Texts{"ab ", "abX", "a  "}));
+    EXPECT_EQ(std::string(buffer), "a");
+
+    const auto& places = machine.CursorPlaces();
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places.front().column, kColumn) << "the cursor starts at the text's beginning";
+    EXPECT_EQ(places.front().row, kRow);
+    const auto& shapes = machine.CursorShapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_NE(shapes[0], shapes[1]) << "shown while editing, hidden after";
+}
+
+TEST_F(LineEditorTest, HeapIsCheckedAtTheStartAndTheFinish) {
+    machine.SetHeapStatus(HeapStatus::kBadNode);
+    std::vector<std::string> details;
+    machine.OnKeyRead([&] {
+        for (int r = 0; r < machine.Rows(); ++r) {
+            const std::string row = machine.RowText(r);
+            const size_t open = row.find("[1 _HEAP"), close = row.find("[6 _HEAP");
+            if (open != std::string::npos) details.push_back("1");
+            if (close != std::string::npos) details.push_back("6");
+        }
+    });
+    Script("<ENT>x<ENT><ENT>");  // the first closes the box of check point 1
+    char buffer[8] = "";
+    EXPECT_EQ(EditLine(kColumn, kRow, 5, kField, buffer), 1);
+    EXPECT_EQ(std::string(buffer), "x");
+    EXPECT_EQ(details, (Texts{"1", "6"}));
+    EXPECT_EQ(machine.KeysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace zq

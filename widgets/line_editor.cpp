@@ -1,0 +1,239 @@
+// The line editor: the working copy of a text with its cursor, the key table that edits it, and
+// the prefix recall that walks the input history in both directions.
+#include "widgets/line_editor.h"
+
+#include <cstring>
+
+#include "config/history.h"
+#include "console/draw.h"
+#include "console/keys.h"
+#include "errors/errors.h"
+
+namespace zq {
+
+namespace {
+
+constexpr int kWorkingBytes = 300;  // the working copy, terminator included
+
+enum class Recall { kNone, kOlder, kNewer };
+enum class Outcome { kGoOn, kAccepted, kCancelled };
+
+struct Editor {
+    int16_t column, row;
+    int limit;  // L: the field's cells, the most bytes typing may give the text
+    uint16_t color;
+    char text[kWorkingBytes];
+    int cursor;  // on the first byte of a character, or at the end
+    int recallPosition;
+    Recall recallDirection;
+    uint16_t carriedKey;  // read in place of a second byte; handled as the next key
+};
+
+// The bytes of the character at offset i, a character boundary: a lead byte takes the byte
+// after it along, unless it is the text's last byte.
+int CharacterBytes(const char* text, int i) {
+    return IsLeadByte(uint8_t(text[i])) && text[i + 1] != '\0' ? 2 : 1;
+}
+
+// Where the character before boundary p (p > 0) begins: found from the text's start, since a
+// second byte can look like a lead byte.
+int PreviousBoundary(const char* text, int p) {
+    int i = 0, before = 0;
+    while (i < p) {
+        before = i;
+        i += CharacterBytes(text, i);
+    }
+    return before;
+}
+
+// The length of the longest head of the text of at most n bytes made of whole characters: a
+// cut there never leaves a lead byte without its second byte.
+int WholeHead(const char* text, int n) {
+    int i = 0;
+    while (text[i] != '\0') {
+        const int next = i + CharacterBytes(text, i);
+        if (next > n) break;
+        i = next;
+    }
+    return i;
+}
+
+// Replaces the working copy by the text's head of at most n bytes, cut between characters.
+void SetText(Editor* e, const char* text, int n) {
+    const int length = WholeHead(text, n);
+    std::memmove(e->text, text, size_t(length));
+    e->text[length] = '\0';
+}
+
+int TextLength(const Editor* e) { return int(std::strlen(e->text)); }
+
+// The second byte of a Shift-JIS double-byte character.
+bool IsSecondByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// Half-width characters: ASCII blank to tilde, and half-width katakana with kana punctuation.
+bool IsPrintable(uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
+
+void Redraw(const Editor* e) {
+    PutField(e->column, e->row, e->color, int16_t(e->limit), e->text);
+}
+
+// Inserts a character of n bytes at the cursor and moves the cursor past it. A text that would
+// grow beyond L loses whole characters from its end first; the cursor has room (cursor + n <= L),
+// so the cut never reaches it.
+void Insert(Editor* e, const uint8_t* bytes, int n) {
+    if (TextLength(e) + n > e->limit) SetText(e, e->text, e->limit - n);
+    const int length = TextLength(e);
+    std::memmove(e->text + e->cursor + n, e->text + e->cursor, size_t(length - e->cursor + 1));
+    std::memcpy(e->text + e->cursor, bytes, size_t(n));
+    e->cursor += n;
+}
+
+// Removes n bytes at offset p.
+void Delete(Editor* e, int p, int n) {
+    std::memmove(e->text + p, e->text + p + n, size_t(TextLength(e) - p - n + 1));
+}
+
+// A history entry is shown when the text left of the cursor begins it.
+bool Matches(const Editor* e, const char* entry) {
+    return e->cursor == 0 || std::strncmp(entry, e->text, size_t(e->cursor)) == 0;
+}
+
+void Show(Editor* e, const char* entry) {
+    SetText(e, entry, e->limit);
+    // Only a cursor beyond L (in an initial text longer than the field) can pass the entry's end.
+    if (e->cursor > TextLength(e)) e->cursor = TextLength(e);
+}
+
+// After an older recall the position is the shown entry's index + 1, after a newer one its
+// index, so that the two keys alternate without skipping or repeating an entry.
+void RecallOlder(Editor* e) {
+    if (e->recallDirection == Recall::kNewer) ++e->recallPosition;
+    e->recallDirection = Recall::kOlder;
+    for (int k = e->recallPosition;; ++k) {
+        const char* entry = HistoryGet(k);
+        if (entry == nullptr) return;  // nothing older matches: the text stays
+        if (Matches(e, entry)) {
+            Show(e, entry);
+            e->recallPosition = k + 1;
+            return;
+        }
+    }
+}
+
+void RecallNewer(Editor* e) {
+    int k = e->recallPosition - (e->recallDirection == Recall::kOlder ? 1 : 0);
+    e->recallDirection = Recall::kNewer;
+    const int start = k;
+    for (; k > 0; --k) {
+        const char* entry = HistoryGet(k - 1);
+        if (entry == nullptr) {
+            e->recallPosition = start;
+            return;
+        }
+        if (Matches(e, entry)) {
+            Show(e, entry);
+            e->recallPosition = k - 1;
+            return;
+        }
+    }
+    // Down past the newest matching entry: back to an empty field.
+    e->text[0] = '\0';
+    e->cursor = 0;
+    e->recallPosition = 0;
+    e->recallDirection = Recall::kNone;
+}
+
+// A lead byte: its second byte is the key code that follows, read at once. When no second byte
+// is there (nothing waiting, or a key that cannot be one), the lead byte is dropped, and a key
+// read in its place is handled as a key of its own.
+void TypeLeadByte(Editor* e, uint8_t lead) {
+    const uint16_t next = ReadWholeKey();
+    if (!IsSecondByte(uint8_t(next))) {
+        e->carriedKey = next;
+        return;
+    }
+    if (e->cursor + 2 > e->limit) return;  // does not fit: dropped whole
+    const uint8_t pair[2] = {lead, uint8_t(next)};
+    Insert(e, pair, 2);
+}
+
+Outcome HandleKey(Editor* e, uint8_t c) {
+    const bool shift = (ShiftState() & 0x01) != 0;
+    switch (c) {
+    case KEY_RIGHT:
+        if (shift) e->cursor = TextLength(e);
+        else if (e->text[e->cursor] != '\0') e->cursor += CharacterBytes(e->text, e->cursor);
+        break;
+    case KEY_LEFT:
+        if (shift) e->cursor = 0;
+        else if (e->cursor > 0) e->cursor = PreviousBoundary(e->text, e->cursor);
+        break;
+    case KEY_DEL:
+        if (e->text[e->cursor] != '\0') Delete(e, e->cursor, CharacterBytes(e->text, e->cursor));
+        break;
+    case KEY_BACKSPACE:
+        if (e->cursor > 0) {
+            const int before = PreviousBoundary(e->text, e->cursor);
+            Delete(e, before, e->cursor - before);
+            e->cursor = before;
+        }
+        break;
+    case KEY_UP: RecallOlder(e); break;
+    case KEY_DOWN: RecallNewer(e); break;
+    case KEY_ENTER: return Outcome::kAccepted;
+    case KEY_ESC:
+        e->text[0] = '\0';
+        return Outcome::kCancelled;
+    default:
+        if (IsLeadByte(c)) {
+            TypeLeadByte(e, c);
+        } else if (IsPrintable(c) && e->cursor < e->limit) {
+            Insert(e, &c, 1);
+        }
+        // Anything else (Tab, Home, End, Ins, PgUp, PgDn, Ctrl with an arrow, Shift+Enter,
+        // Shift+ESC, a function key) does nothing.
+        break;
+    }
+    Redraw(e);
+    return Outcome::kGoOn;
+}
+
+uint16_t NextKey(Editor* e) {
+    const uint16_t key = e->carriedKey != 0 ? e->carriedKey : ReadWholeKey();
+    e->carriedKey = 0;
+    return key;
+}
+
+}  // namespace
+
+uint16_t EditLine(int16_t column, int16_t row, uint16_t maxLength, uint16_t color, char* text) {
+    CheckHeap(1);
+    Editor e{};
+    e.column = column;
+    e.row = row;
+    e.limit = maxLength < kWorkingBytes - 1 ? maxLength : kWorkingBytes - 1;
+    e.color = color;
+    SetText(&e, text, kWorkingBytes - 1);
+    Redraw(&e);
+    SetCursorPosition(column, row);
+    SetCursorVisible(1);
+    e.cursor = 0;
+    e.recallPosition = 0;
+    e.recallDirection = Recall::kNone;
+
+    Outcome outcome = Outcome::kGoOn;
+    while (outcome == Outcome::kGoOn) {
+        const uint8_t c = uint8_t(NextKey(&e));
+        if (c == 0) continue;
+        outcome = HandleKey(&e, c);
+        SetCursorPosition(int16_t(column + e.cursor), row);
+    }
+
+    SetCursorVisible(0);
+    std::strcpy(text, e.text);
+    if (e.text[0] != '\0') HistoryAdd(e.text);
+    CheckHeap(6);
+    return outcome == Outcome::kAccepted ? 1 : 0;
+}
+
+}  // namespace zq
