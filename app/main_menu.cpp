@@ -4,6 +4,9 @@
 #include "config/config_area.h"
 #include "console/display.h"
 #include "console/draw.h"
+#include "pages/function_key_page.h"
+#include "pages/menu_page.h"
+#include "pages/option_page.h"
 #include "widgets/popup_menu.h"
 
 namespace zq {
@@ -28,9 +31,9 @@ constexpr uint16_t kQuit = 6;
 }  // namespace
 
 MainMenuAction mainMenuActions[5] = {
-    nullptr,  // function keys
-    nullptr,  // menu
-    nullptr,  // options
+    FunctionKeyPage,
+    MenuPage,
+    OptionPage,
     nullptr,  // colours
     nullptr,  // save
 };

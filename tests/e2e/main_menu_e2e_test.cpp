@@ -111,17 +111,27 @@ TEST_F(MainMenuEndToEnd, BarMovesAndWraps) {
     ExpectQuitCleanly(p, stty);
 }
 
-// Every item's letter, in either case, runs the item: the menu closes and opens again with the
-// bar on the first item. Any other letter or digit leaves the bar where it is.
+// Every item's letter, in either case, runs the item: the menu closes, the item's screen opens
+// (ESC leaves it), and the menu opens again with the bar on the first item. Any other letter or
+// digit leaves the bar where it is.
 TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
     Start(p);
-    for (char key : std::string("fFmMoOcCsS")) {
+    struct { char key; std::string opens; } cases[] = {
+        {'f', "Function Key"}, {'F', "Function Key"}, {'m', "Menu"}, {'M', "Menu"},
+        {'o', "Option"}, {'O', "Option"}, {'c', ""}, {'C', ""}, {'s', ""}, {'S', ""},
+    };
+    for (const auto& c : cases) {
         p.Type("\x1b[B");
-        ASSERT_TRUE(BarOn(p, 10)) << key;
-        p.Type(std::string(1, key));
-        EXPECT_TRUE(BarOn(p, 9)) << key;
+        ASSERT_TRUE(BarOn(p, 10)) << c.key;
+        p.Type(std::string(1, c.key));
+        if (!c.opens.empty()) {
+            ASSERT_TRUE(p.WaitFor([&] { return p.screen.Text().find(c.opens) != std::string::npos; }))
+                << c.key << "\n" << p.screen.Text();
+            p.Type("\x1b");
+        }
+        EXPECT_TRUE(BarOn(p, 9)) << c.key;
     }
     p.Type("\x1b[B");
     ASSERT_TRUE(BarOn(p, 10));
