@@ -2,6 +2,7 @@
 #include "app/main_menu.h"
 
 #include "config/config_area.h"
+#include "config/save_command.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "pages/function_key_page.h"
@@ -35,7 +36,7 @@ MainMenuAction mainMenuActions[5] = {
     MenuPage,
     OptionPage,
     nullptr,  // colours
-    nullptr,  // save
+    SaveCommand,
 };
 
 int MainMenu() {

@@ -10,6 +10,7 @@ namespace zq {
 using ErrorCode = uint16_t;  // 0-19
 constexpr ErrorCode kErrorNoMemory = 1;
 constexpr ErrorCode kErrorHeap = 12;
+constexpr ErrorCode kErrorConfigFile = 18;  // "ZQ.CFG error."
 
 // The message for a code in the current language.
 const char* ErrorMessage(ErrorCode code);

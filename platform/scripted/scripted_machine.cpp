@@ -255,7 +255,10 @@ int ScriptedMachine::WriteFile(int handle, const char* data, size_t length) {
         errno_ = EBADF;
         return -1;
     }
-    if (!FileOperationSucceeds()) return -1;
+    if (!FileOperationSucceeds()) {
+        it->second.failure = errno_;
+        return -1;
+    }
     for (size_t i = 0; i < length; ++i) {
         if (data[i] == '\n') it->second.bytes += '\r';
         it->second.bytes += data[i];
@@ -272,6 +275,10 @@ int ScriptedMachine::CloseFile(int handle) {
     OpenedFile f = it->second;
     open_.erase(it);
     if (!FileOperationSucceeds()) return -1;
+    if (f.failure != 0) {
+        errno_ = f.failure;
+        return -1;
+    }
     if (f.mode == FileMode::kReplace) files_[f.name] = f.bytes;
     return 0;
 }

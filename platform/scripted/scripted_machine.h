@@ -63,7 +63,8 @@ public:
     // script: a test sees the screen as it is while a box or list waits for that key.
     void OnKeyRead(std::function<void()> hook) { keyReadHook_ = std::move(hook); }
 
-    // Files (bytes as they lie on the disk).
+    // Files (bytes as they lie on the disk). A file opened with kReplace takes the place of the
+    // old one only when it is closed without any failure; until then the old one stays.
     void PutFile(const std::string& name, const std::string& bytes) { files_[name] = bytes; }
     bool HasFile(const std::string& name) const { return files_.count(name) != 0; }
     const std::string& FileBytes(const std::string& name) const { return files_.at(name); }
@@ -173,7 +174,15 @@ private:
     };
     // Runs the probes at the front of the script.
     void RunProbes();
-    struct OpenedFile { std::string name, bytes; FileMode mode; size_t position; size_t buffer; };
+    // A replacement whose write failed keeps that failure's number: closing it then fails too,
+    // and the old file stays, as on the terminal machine.
+    struct OpenedFile {
+        std::string name, bytes;
+        FileMode mode;
+        size_t position;
+        size_t buffer;
+        int failure = 0;
+    };
     struct DeviceFault { int attempts; uint16_t deviceError, errorCode; int errnoValue; };
 
     void NoteReadAfterScript();

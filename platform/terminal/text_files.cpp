@@ -5,8 +5,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "platform/terminal/file_layer.h"
 
@@ -15,6 +18,28 @@ namespace zq::term {
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
+constexpr int kMaxLinks = 40;  // as the kernel follows them
+
+// The new files not yet put in place, for RemoveUnfinishedFiles: fixed storage that a signal
+// handler may read, each path complete before its slot is marked in use.
+constexpr int kUnfinishedSlots = 4;
+char g_unfinished[kUnfinishedSlots][PATH_MAX];
+volatile sig_atomic_t g_unfinishedUsed[kUnfinishedSlots];
+
+void NoteUnfinished(const std::string& path) {
+    if (path.size() >= PATH_MAX) return;
+    for (int i = 0; i < kUnfinishedSlots; ++i) {
+        if (g_unfinishedUsed[i]) continue;
+        std::memcpy(g_unfinished[i], path.c_str(), path.size() + 1);
+        g_unfinishedUsed[i] = 1;
+        return;
+    }
+}
+
+void ForgetUnfinished(const std::string& path) {
+    for (int i = 0; i < kUnfinishedSlots; ++i)
+        if (g_unfinishedUsed[i] && path == g_unfinished[i]) g_unfinishedUsed[i] = 0;
+}
 
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -22,20 +47,25 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a name finally stands for: symbolic links followed, even when the last one dangles
-// (the new file is then created where it points).
-std::string FinalTarget(const std::string& name) {
+// The file a name finally stands for: symbolic links followed, chains of them too, even when
+// the last one dangles (the new file is then created where it points). 0, or the error number:
+// ELOOP when the links go round.
+int FinalTarget(const std::string& name, std::string* target) {
     std::string path = name;
-    for (int depth = 0; depth < 40; ++depth) {
+    for (int depth = 0; depth < kMaxLinks; ++depth) {
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = path;
+            return 0;
+        }
         char link[PATH_MAX];
-        ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
-        if (n < 0) return path;
+        ssize_t n = readlink(path.c_str(), link, sizeof link);
+        if (n < 0) return errno;
+        if (size_t(n) == sizeof link) return ENAMETOOLONG;
         std::string to(link, size_t(n));
         path = to[0] == '/' ? to : DirectoryOf(path) + "/" + to;
     }
-    return path;
+    return ELOOP;
 }
 
 mode_t CurrentUmask() {
@@ -45,6 +75,14 @@ mode_t CurrentUmask() {
 }
 
 }  // namespace
+
+void RemoveUnfinishedFiles() {
+    for (int i = 0; i < kUnfinishedSlots; ++i) {
+        if (!g_unfinishedUsed[i]) continue;
+        g_unfinishedUsed[i] = 0;
+        unlink(g_unfinished[i]);
+    }
+}
 
 bool IsDeviceError(int number) {
     switch (number) {
@@ -71,7 +109,10 @@ uint16_t DeviceErrorCode(int number, bool writing) {
 TextFiles::~TextFiles() {
     for (auto& [handle, file] : files_) {
         if (file.fd >= 0) FileLayer().close(file.fd);
-        if (!file.temp.empty()) FileLayer().unlink(file.temp.c_str());
+        if (!file.temp.empty()) {
+            FileLayer().unlink(file.temp.c_str());
+            ForgetUnfinished(file.temp);
+        }
     }
 }
 
@@ -101,12 +142,30 @@ long TextFiles::Attempt(bool writing, Call call) {
 }
 
 int TextFiles::OpenReplacement(const char* name, File* file) {
-    file->target = FinalTarget(name);
+    // A file too large for the process's limit then fails its write (EFBIG) instead of ending
+    // the program with the terminal still taken.
+    signal(SIGXFSZ, SIG_IGN);
+    if (name[0] == '\0') return Fail(ENOENT);
+    if (int number = FinalTarget(name, &file->target); number != 0) return Fail(number);
+    const std::string& target = file->target;
+    const size_t slash = target.rfind('/');
+    const std::string dir = DirectoryOf(target);
+    const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (base.empty()) return Fail(EISDIR);
     struct stat st {};
-    bool exists = stat(file->target.c_str(), &st) == 0;
-    mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-    std::string dir = DirectoryOf(file->target);
-    std::string base = file->target.substr(file->target.rfind('/') + 1);
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return Fail(EISDIR);
+    // A device or a pipe cannot be replaced by a file: it is written as it stands.
+    if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(file);
+    if (exists) {
+        // Renaming over a file needs no right to write it, so the file's own rights are asked
+        // here. A file nobody may write is read-only, as DOS's attribute is, for root too.
+        if ((st.st_mode & 0222) == 0) return Fail(EACCES);
+        if (Attempt(true, [&] { return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS); }) <
+            0)
+            return -1;
+    }
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     for (int attempt = 0; attempt < 100; ++attempt) {
         file->temp = dir + "/." + base + ".zq" + std::to_string(getpid()) + "-" +
                      std::to_string(attempt);
@@ -114,16 +173,38 @@ int TextFiles::OpenReplacement(const char* name, File* file) {
             return FileLayer().open(file->temp.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         });
-        if (fd >= 0) {
-            file->fd = int(fd);
-            if (Attempt(true, [&] { return FileLayer().fchmod(file->fd, mode); }) == 0) return 0;
-            FileLayer().close(file->fd);
-            FileLayer().unlink(file->temp.c_str());
+        if (fd < 0) {
+            if (errno_ == EEXIST) continue;
+            file->temp.clear();
             return -1;
         }
-        if (errno_ != EEXIST) return -1;
+        file->fd = int(fd);
+        NoteUnfinished(file->temp);
+        // The old file's owner and group where the system lets us give them (root saving a
+        // user's file); a failure only leaves the new file ours.
+        if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
+            fchown(file->fd, st.st_uid, st.st_gid) != 0)
+            (void)!fchown(file->fd, uid_t(-1), st.st_gid);
+        if (Attempt(true, [&] { return FileLayer().fchmod(file->fd, mode); }) == 0) return 0;
+        FileLayer().close(file->fd);
+        FileLayer().unlink(file->temp.c_str());
+        ForgetUnfinished(file->temp);
+        return -1;
     }
-    return -1;
+    return Fail(EEXIST);
+}
+
+int TextFiles::OpenInPlace(File* file) {
+    long fd = Attempt(true, [&] {
+        return FileLayer().open(file->target.c_str(),
+                                O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+    });
+    if (fd < 0) return -1;
+    file->fd = int(fd);
+    // Non-blocking only so that opening a pipe nobody reads fails instead of hanging.
+    int flags = fcntl(file->fd, F_GETFL);
+    if (flags >= 0) fcntl(file->fd, F_SETFL, flags & ~O_NONBLOCK);
+    return 0;
 }
 
 int TextFiles::Open(const char* name, FileMode mode) {
@@ -223,16 +304,19 @@ int TextFiles::Close(int handle) {
         FileLayer().close(file.fd);
         return 0;
     }
-    bool ok = !file.failed && Flush(&file) && !file.failed &&
-              Attempt(true, [&] { return FileLayer().fsync(file.fd); }) == 0;
+    const bool inPlace = file.temp.empty();
+    bool ok = !file.failed && Flush(&file) &&
+              (inPlace || Attempt(true, [&] { return FileLayer().fsync(file.fd); }) == 0);
     int saved = errno_;
     if (FileLayer().close(file.fd) != 0 && ok) {
         ok = false;
         saved = errno;
     }
+    if (ok && inPlace) return 0;
     if (ok && Attempt(true, [&] {
             return FileLayer().rename(file.temp.c_str(), file.target.c_str());
         }) == 0) {
+        ForgetUnfinished(file.temp);
         // Make the rename itself durable; a failure here no longer loses either version.
         int dir = ::open(DirectoryOf(file.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
@@ -242,7 +326,10 @@ int TextFiles::Close(int handle) {
         return 0;
     }
     if (ok) saved = errno_;
-    FileLayer().unlink(file.temp.c_str());
+    if (!inPlace) {
+        FileLayer().unlink(file.temp.c_str());
+        ForgetUnfinished(file.temp);
+    }
     return Fail(saved);
 }
 
@@ -250,7 +337,10 @@ void TextFiles::Discard(int handle) {
     File* f = Find(handle);
     if (f == nullptr) return;
     FileLayer().close(f->fd);
-    if (f->mode == FileMode::kReplace) FileLayer().unlink(f->temp.c_str());
+    if (!f->temp.empty()) {
+        FileLayer().unlink(f->temp.c_str());
+        ForgetUnfinished(f->temp);
+    }
     files_.erase(handle);
 }
 

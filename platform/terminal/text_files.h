@@ -20,6 +20,10 @@ bool IsDeviceError(int number);
 uint16_t DeviceErrorWord(bool writing);
 uint16_t DeviceErrorCode(int number, bool writing);
 
+// Removes the new files of replacements not yet put in place. Async-signal-safe: the handlers
+// of ending signals call it, so a program killed in the middle of a save leaves no temporary.
+void RemoveUnfinishedFiles();
+
 // The open files. Handles start at 5, as DOS's do after the standard handles. All calls go
 // through FileLayer(), so tests can inject failures.
 class TextFiles {
@@ -32,7 +36,11 @@ public:
     void SetCriticalErrorHandler(CriticalErrorFunction handler) { handler_ = handler; }
 
     // kReplace writes to a new file beside the final target of `name` (symbolic links are
-    // followed), which CloseFile renames over it.
+    // followed, ELOOP when they go round), which Close renames over it, keeping the old file's
+    // permissions (and owner, where allowed); a new file gets 0666 less the umask. It fails at
+    // once with ENOENT for an empty name, EISDIR for a directory, and EACCES for an existing
+    // file that nobody may write or that the process may not write. A target that exists but
+    // is no regular file (a device, a pipe) is written as it stands, not replaced.
     int Open(const char* name, FileMode mode);
     void SetBuffer(int handle, size_t size);
     int ReadLine(int handle, char* buffer, int size);
@@ -47,7 +55,7 @@ private:
     struct File {
         int fd = -1;
         FileMode mode = FileMode::kRead;
-        std::string target, temp;  // kReplace only
+        std::string target, temp;  // kReplace only; no temp when written in place
         size_t bufferSize = 4096;
         std::vector<char> in;      // read buffer and its window [inStart, in.size())
         size_t inStart = 0;
@@ -61,6 +69,7 @@ private:
     template <class Call>
     long Attempt(bool writing, Call call);
     int OpenReplacement(const char* name, File* file);
+    int OpenInPlace(File* file);
     bool Refill(File* f);
     int PeekByte(File* f);  // -1 at the end
     bool Flush(File* f);

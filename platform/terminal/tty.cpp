@@ -1,5 +1,5 @@
 // Terminal ownership. The state a signal handler needs lives in plain globals, prepared before
-// the handlers are installed, because a handler may only call write() and tcsetattr().
+// the handlers are installed, because a handler may only call write(), tcsetattr() and unlink().
 #include "platform/terminal/tty.h"
 
 #include <errno.h>
@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/terminal/text_files.h"
 
 namespace zq::term {
 
@@ -48,6 +50,7 @@ void RestoreNow() {
 void OnEndingSignal(int sig) {
     int saved = errno;
     RestoreNow();
+    RemoveUnfinishedFiles();  // a save cut short leaves its old file and no temporary
     // Hand the signal on to whatever would have handled it, so the process ends as it would
     // have without us (status, core dump, a sanitizer's report).
     for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)

@@ -112,15 +112,16 @@ TEST_F(MainMenuEndToEnd, BarMovesAndWraps) {
 }
 
 // Every item's letter, in either case, runs the item: the menu closes, the item's screen opens
-// (ESC leaves it), and the menu opens again with the bar on the first item. Any other letter or
-// digit leaves the bar where it is.
+// (ESC leaves it; the save command's dialog writes nothing then), and the menu opens again with
+// the bar on the first item. Any other letter or digit leaves the bar where it is.
 TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
     Start(p);
     struct { char key; std::string opens; } cases[] = {
         {'f', "Function Key"}, {'F', "Function Key"}, {'m', "Menu"}, {'M', "Menu"},
-        {'o', "Option"}, {'O', "Option"}, {'c', ""}, {'C', ""}, {'s', ""}, {'S', ""},
+        {'o', "Option"}, {'O', "Option"}, {'c', ""}, {'C', ""},
+        {'s', "セーブファイル名?"}, {'S', "セーブファイル名?"},
     };
     for (const auto& c : cases) {
         p.Type("\x1b[B");
@@ -130,6 +131,8 @@ TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
             ASSERT_TRUE(p.WaitFor([&] { return p.screen.Text().find(c.opens) != std::string::npos; }))
                 << c.key << "\n" << p.screen.Text();
             p.Type("\x1b");
+            ASSERT_TRUE(p.WaitFor([&] { return p.screen.Text().find(c.opens) == std::string::npos; }))
+                << c.key << "\n" << p.screen.Text();
         }
         EXPECT_TRUE(BarOn(p, 9)) << c.key;
     }

@@ -59,6 +59,7 @@ public:
             dup2(slave_, 2);
             close(master_);
             close(slave_);
+            if (inChild) inChild();
             for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
             std::vector<char*> argv{const_cast<char*>(path.c_str())};
             for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -136,6 +137,8 @@ public:
 
     VtermScreen screen;
     std::string output;  // every byte the program wrote
+    // Run in the child just before the program starts (a working directory, a resource limit).
+    std::function<void()> inChild;
     // Changes what the emulator answers before the program reads it (to play another terminal).
     std::function<std::string(const std::string&)> rewriteReplies;
 

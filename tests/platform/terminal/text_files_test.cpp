@@ -132,6 +132,105 @@ TEST_F(TextFilesTest, ReplacingWritesCrLfAndKeepsPermissionsAndLinks) {
     EXPECT_EQ(EntriesInFolder(), 2u);  // no temporary file left
 }
 
+// Names that cannot be replaced fail at the opening, before any new file exists, and leave
+// whatever was there as it was.
+TEST_F(TextFilesTest, ReplacementRefusedAtOnceWhereItCannotWork) {
+    Put("zq.cfg", "old\r\n");
+    Put("locked.cfg", "locked\r\n");
+    chmod(Path("locked.cfg").c_str(), 0444);
+    fs::create_directory(Path("sub"));
+    symlink("loop2", Path("loop1").c_str());
+    symlink("loop1", Path("loop2").c_str());
+    struct Case {
+        std::string name;
+        int number;
+    };
+    const Case cases[] = {
+        {"", ENOENT},
+        {Path("missing/zq.cfg"), ENOENT},
+        {Path("sub"), EISDIR},
+        {Path("sub/"), EISDIR},
+        {Path("locked.cfg"), EACCES},  // read-only even for root, as the DOS attribute is
+        {Path("loop1"), ELOOP},
+    };
+    const size_t before = EntriesInFolder();
+    for (const Case& c : cases) {
+        files_.SetErrorNumber(0);
+        EXPECT_EQ(files_.Open(c.name.c_str(), FileMode::kReplace), -1) << c.name;
+        EXPECT_EQ(files_.ErrorNumber(), c.number) << c.name;
+        EXPECT_EQ(EntriesInFolder(), before) << c.name;
+        EXPECT_TRUE(fs::is_empty(Path("sub"))) << c.name;
+    }
+    EXPECT_EQ(Bytes("locked.cfg"), "locked\r\n");
+    EXPECT_TRUE(fs::is_symlink(Path("loop1")));
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(TextFilesTest, ChainsOfLinksAreWrittenThroughAndADanglingOneCreatesItsTarget) {
+    fs::create_directory(Path("real"));
+    Put("real/zq.cfg", "old\r\n");
+    symlink("real/zq.cfg", Path("first").c_str());
+    symlink("../first", Path("real/second").c_str());  // relative to the link's own folder
+    ASSERT_EQ(Replace("real/second", "new\n"), 0);
+    EXPECT_EQ(Bytes("real/zq.cfg"), "new\r\n");
+    EXPECT_TRUE(fs::is_symlink(Path("first")));
+    EXPECT_TRUE(fs::is_symlink(Path("real/second")));
+    symlink("real/made.cfg", Path("dangling").c_str());
+    ASSERT_EQ(Replace("dangling", "made\n"), 0);
+    EXPECT_EQ(Bytes("real/made.cfg"), "made\r\n");
+    EXPECT_TRUE(fs::is_symlink(Path("dangling")));
+    EXPECT_EQ(EntriesInFolder(), 3u);  // real, first, dangling: no temporary anywhere
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(Path("real")),
+                                   fs::directory_iterator())),
+              3u);
+}
+
+TEST_F(TextFilesTest, NewFileGetsTheUmasksModeAndAnOldOneKeepsItsOwner) {
+    mode_t old = umask(027);
+    int result = Replace("new.cfg", "x\n");
+    umask(old);
+    ASSERT_EQ(result, 0);
+    struct stat st {};
+    stat(Path("new.cfg").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+    ASSERT_EQ(chown(Path("new.cfg").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(Replace("new.cfg", "y\n"), 0);
+    stat(Path("new.cfg").c_str(), &st);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A device is written as it stands: through a link to /dev/full the write fails with the
+// disk-full error and the link stays; /dev/null takes the file and is still a device after.
+TEST_F(TextFilesTest, DevicesAreWrittenInPlaceNotReplaced) {
+    symlink("/dev/full", Path("full.cfg").c_str());
+    EXPECT_EQ(Replace("full.cfg", "new\n"), -1);
+    EXPECT_EQ(files_.ErrorNumber(), ENOSPC);
+    EXPECT_TRUE(fs::is_symlink(Path("full.cfg")));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    symlink("/dev/null", Path("null.cfg").c_str());
+    EXPECT_EQ(Replace("null.cfg", "new\n"), 0);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+// What the handlers of ending signals do while a save waits (in the critical-error box, say).
+TEST_F(TextFilesTest, UnfinishedReplacementsCanBeRemovedFromASignalHandler) {
+    Put("zq.cfg", "old\r\n");
+    int h = files_.Open(Path("zq.cfg").c_str(), FileMode::kReplace);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(EntriesInFolder(), 2u);
+    RemoveUnfinishedFiles();
+    EXPECT_EQ(EntriesInFolder(), 1u);
+    EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
+    files_.Discard(h);
+    ASSERT_EQ(Replace("zq.cfg", "new\n"), 0);
+    RemoveUnfinishedFiles();  // a finished replacement is not touched
+    EXPECT_EQ(Bytes("zq.cfg"), "new\r\n");
+}
+
 TEST_F(TextFilesTest, DiscardLeavesTheOldFile) {
     Put("zq.cfg", "old\r\n");
     int h = files_.Open(Path("zq.cfg").c_str(), FileMode::kReplace);

@@ -1,0 +1,274 @@
+// The configuration writer on the scripted machine: HexByte, the exact bytes of the defaults
+// and of a rich configuration, reading them back through the reader, the values refused before
+// anything is written, and failures of the file that leave the old one as it was.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/config_area.h"
+#include "config/config_reader.h"
+#include "config/config_writer.h"
+#include "config/file_names.h"
+#include "errors/language.h"
+#include "tests/errors/box_view.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+constexpr char kName[] = "C:\\ZQ\\zq.cfg";
+constexpr char kOld[] = "ZQSHUTTIME\t5\r\n";
+
+// The 28 lines of the defaults, each key and value.
+std::string DefaultLines() {
+    std::string s = "ZQSHUTTIME\t60\r\n";
+    for (const char* key : {"o_wc", "o_ys", "o_sp", "o_ss", "o_qm"}) s += std::string(key) + "\t0\r\n";
+    for (const char* key : kColorKeyBySlot) s += std::string(key) + "\t$00\r\n";
+    return s;
+}
+
+class WriterTest : public ScriptedTest {
+protected:
+    WriterTest() {
+        SetUpScreen();
+        languageFlag = 0;
+        configArea.colors[a_be] = kBoxFrame;
+        configArea.colors[a_ke] = kBoxText;
+        machine.OnKeyRead([this] { shown.push_back(FindBox(machine)); });
+    }
+    // Boxes shown land in `shown`.
+    void Write() { WriteConfiguration(kName); }
+    // The configuration read back from the file just written, over fresh defaults.
+    ConfigArea ReadBack() {
+        ConfigArea written = configArea;
+        ResetConfiguration();
+        ConfigFileArgument = kName;
+        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+        ConfigArea read = configArea;
+        configArea = written;
+        return read;
+    }
+
+    std::vector<BoxView> shown;
+};
+
+TEST(HexByteTest, LowerCaseDigitsAtLeastTwo) {
+    struct Case {
+        uint16_t word;
+        const char* text;
+    } cases[] = {{0, "00"}, {7, "07"}, {16, "10"}, {31, "1f"}, {255, "ff"}, {300, "12c"},
+                 {0xffff, "ffff"}};
+    for (const Case& c : cases) {
+        char buffer[kHexByteSize];
+        EXPECT_EQ(HexByte(c.word, buffer), buffer);
+        EXPECT_STREQ(buffer, c.text) << c.word;
+    }
+}
+
+TEST_F(WriterTest, DefaultsAreTheTwentyEightLines) {
+    ResetConfiguration();
+    Write();
+    ASSERT_TRUE(machine.HasFile(kName));
+    EXPECT_EQ(machine.FileBytes(kName), DefaultLines());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(machine.OpenFiles(), 0);
+}
+
+// Everything a line can hold, in the file's order, and what the reader makes of it: the same
+// record, but for the two losses the format documents (a time of 1 or less reads back as 1,
+// a colour word of three digits as its first digit).
+TEST_F(WriterTest, RichConfigurationExactBytesAndReadBack) {
+    std::strcpy(configArea.ZQFMAN, "C:\\TOOLS\\FILER.EXE  ");   // trailing blanks kept
+    std::strcpy(configArea.ZQEDITOR, "ed\tit\r");               // a tab, a lone CR from a file
+    std::strcpy(configArea.ZQSHUTTER, "\x83Z\x81[\x83u.exe");   // Shift-JIS
+    configArea.ZQSHUTTIME = -5;
+    std::strcpy(configArea.escCommand, "command.com");
+    std::strcpy(MenuEntry(0).label, "Backup ");
+    std::strcpy(MenuEntry(0).command, "xcopy $d\\*.* a:\\ /s");
+    std::strcpy(MenuEntry(4).command, "left out: no title");
+    std::strcpy(MenuEntry(9).label, "Date");  // empty command
+    std::strcpy(FunctionKeyEntry(1).label, "Copy");
+    std::strcpy(FunctionKeyEntry(1).command, "copy %f a: ");
+    std::strcpy(FunctionKeyEntry(5).command, "left out too");
+    std::strcpy(FunctionKeyEntry(10).label, "\x83V\x83" "F\x83\x8b");
+    std::strcpy(FunctionKeyEntry(10).command, "command.com");
+    std::strcpy(FunctionKeyEntry(19).label, "Last");
+    std::strcpy(FunctionKeyEntry(19).command, "a;b;c");  // ';' in a command reads back
+    configArea.o_wc = 1;
+    configArea.o_ys = -1;
+    configArea.o_sp = 2;
+    configArea.o_ss = -32768;
+    configArea.colors[a_pf] = 0x30;
+    configArea.colors[a_gl] = 7;
+    configArea.colors[a_gm] = 300;
+    configArea.colors[a_ms] = 255;
+    Write();
+    EXPECT_TRUE(shown.empty());
+    std::string expected =
+        "ZQFMAN\tC:\\TOOLS\\FILER.EXE  \r\n"
+        "ZQEDITOR\ted\tit\r\r\n"
+        "ZQSHUTTER\t\x83Z\x81[\x83u.exe\r\n"
+        "ZQSHUTTIME\t-5\r\n"
+        "\\[ESC]\tcommand.com\r\n"
+        "m_menu[0]\tBackup ;\txcopy $d\\*.* a:\\ /s\r\n"
+        "m_menu[9]\tDate;\t\r\n"
+        "[F02]\tCopy;\tcopy %f a: \r\n"
+        "\\[F01]\t\x83V\x83" "F\x83\x8b;\tcommand.com\r\n"
+        "\\[F10]\tLast;\ta;b;c\r\n"
+        "o_wc\t1\r\n"
+        "o_ys\t-1\r\n"
+        "o_sp\t2\r\n"
+        "o_ss\t-32768\r\n"
+        "o_qm\t0\r\n"
+        "a_pf\t$30\r\n"
+        "a_gl\t$07\r\n"
+        "a_gm\t$12c\r\n"
+        "a_ms\t$ff\r\n";
+    for (int slot = a_bm; slot < kColorSlots; ++slot) {
+        expected += std::string(kColorKeyBySlot[slot]) + "\t$" +
+                    (slot == a_be ? "4f" : slot == a_ke ? "1e" : "00") + "\r\n";
+    }
+    ASSERT_TRUE(machine.HasFile(kName));
+    EXPECT_EQ(machine.FileBytes(kName), expected);
+
+    ConfigArea read = ReadBack();
+    // An entry without a title or label is not written: its command reads back empty.
+    std::memset(MenuEntry(4).command, 0, kCommandSize);
+    std::memset(FunctionKeyEntry(5).command, 0, kCommandSize);
+    ConfigArea want = configArea;
+    want.ZQSHUTTIME = 1;
+    want.colors[a_gm] = 1;
+    EXPECT_EQ(std::memcmp(&read, &want, sizeof want), 0);
+}
+
+TEST_F(WriterTest, TimesBeyondSixteenBitsAreWrittenAsTheirLowBits) {
+    struct Case {
+        int32_t time;
+        const char* line;
+        int32_t readBack;
+    } cases[] = {{60, "ZQSHUTTIME\t60\r\n", 60},
+                 {40000, "ZQSHUTTIME\t-25536\r\n", 1},
+                 {65536 + 300, "ZQSHUTTIME\t300\r\n", 300},
+                 {0, "ZQSHUTTIME\t0\r\n", 1}};
+    for (const Case& c : cases) {
+        configArea.ZQSHUTTIME = c.time;
+        Write();
+        EXPECT_EQ(machine.FileBytes(kName).substr(0, std::strlen(c.line)), c.line) << c.time;
+        EXPECT_EQ(ReadBack().ZQSHUTTIME, c.readBack) << c.time;
+    }
+}
+
+// A value the reader would not give back as it stands: the "ZQ.CFG error." box names its key,
+// and no file is opened, so the old one stays. The first such value in the file's order wins.
+TEST_F(WriterTest, ValuesThatWouldNotReadBackAreRefusedBeforeWriting) {
+    struct Case {
+        std::function<void()> set;
+        const char* key;
+    };
+    const Case cases[] = {
+        {[] { std::strcpy(configArea.ZQFMAN, "   "); }, "ZQFMAN"},
+        {[] { std::strcpy(configArea.ZQEDITOR, "\t"); }, "ZQEDITOR"},
+        {[] { std::strcpy(configArea.ZQSHUTTER, " \t "); }, "ZQSHUTTER"},
+        {[] { std::strcpy(configArea.escCommand, "  "); }, "\\[ESC]"},
+        {[] { std::strcpy(MenuEntry(3).label, "a;b"); }, "m_menu[3]"},
+        {[] { std::strcpy(FunctionKeyEntry(1).label, "Copy;"); }, "[F02]"},
+        {[] { std::strcpy(FunctionKeyEntry(19).label, ";"); }, "\\[F10]"},
+        {[] {
+             std::strcpy(FunctionKeyEntry(0).label, "x;y");
+             std::strcpy(configArea.escCommand, " ");
+         },
+         "\\[ESC]"},
+    };
+    for (const Case& c : cases) {
+        ResetConfiguration();
+        configArea.colors[a_be] = kBoxFrame;
+        configArea.colors[a_ke] = kBoxText;
+        c.set();
+        machine.PutFile(kName, kOld);
+        shown.clear();
+        const int operations = machine.FileOperations();
+        Write();
+        ASSERT_EQ(shown.size(), 1u) << c.key;
+        EXPECT_EQ(shown[0].rows[1].find("ZQ.CFG error."), 1u) << c.key;
+        EXPECT_NE(shown[0].rows[2].find("[" + std::string(c.key) + "]"), std::string::npos)
+            << c.key;
+        EXPECT_EQ(machine.FileOperations(), operations) << c.key;
+        EXPECT_EQ(machine.FileBytes(kName), kOld) << c.key;
+    }
+}
+
+// What the format loses but still loads is written as it stands: leading blanks, a label made
+// only of blanks, an empty title's command.
+TEST_F(WriterTest, DocumentedLossesAreWrittenAndLoad) {
+    std::strcpy(configArea.ZQFMAN, "  filer");
+    std::strcpy(FunctionKeyEntry(0).label, "  ");
+    std::strcpy(FunctionKeyEntry(0).command, " dir");
+    std::strcpy(MenuEntry(0).command, "no title");
+    Write();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(machine.FileBytes(kName).substr(0, 36), "ZQFMAN\t  filer\r\nZQSHUTTIME\t60\r\n[F01]");
+    ConfigArea read = ReadBack();
+    EXPECT_STREQ(read.ZQFMAN, "filer");
+    EXPECT_STREQ(read.functionKeyLabel[0], "");
+    EXPECT_STREQ(read.functionKeyCommand[0], "dir");
+    EXPECT_STREQ(read.menuCommand[0], "");
+}
+
+TEST_F(WriterTest, JapaneseMessageForTheRefusal) {
+    languageFlag = 1;
+    std::strcpy(MenuEntry(0).label, "a;b");
+    Write();
+    ASSERT_EQ(shown.size(), 1u);
+    // "ZQ.CFG" and its Japanese tail: "ZQ.CFG is wrong."
+    EXPECT_NE(shown[0].rows[1].find("ZQ.CFG\x82\xaa\x8a\xd4\x88\xe1\x82\xc1\x82\xc4\x82\xa2"
+                                    "\x82\xdc\x82\xb7."),
+              std::string::npos);
+    EXPECT_FALSE(machine.HasFile(kName));
+}
+
+// Failures of the file: the system-error box with the name, nothing left open, and the old
+// file byte for byte as it was. Operation 1 is the opening, 2 the first write; the close is
+// the last one.
+TEST_F(WriterTest, FailedFileLeavesTheOldOneAndShowsTheSystemError) {
+    machine.SetErrorText(EACCES, "Permission denied");
+    machine.SetErrorText(EIO, "Input/output error");
+    machine.SetErrorText(ENOSPC, "No space left on device");
+    Write();  // counts the operations of a whole save
+    const int all = machine.FileOperations();
+    struct Case {
+        const char* what;
+        std::function<void(int base)> arrange;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"first write", [this](int base) { machine.FailFileOperation(base + 2, 1, 0x8100, 10, EIO); },
+         "5:Input/output error"},
+        {"last line's end", [&](int base) {
+             machine.FailFileOperation(base + all - 1, 1, 0x8100, 10, ENOSPC);
+         },
+         "28:No space left on device"},
+        {"closing", [&](int base) { machine.FailFileOperation(base + all, 1, 0x8100, 10, EIO); },
+         "5:Input/output error"},
+        {"refused opening", [this](int) { machine.RefuseOpen(kName, EACCES); },
+         "13:Permission denied"},  // last: the name stays refused
+    };
+    for (const Case& c : cases) {
+        machine.PutFile(kName, kOld);
+        shown.clear();
+        c.arrange(machine.FileOperations());
+        Write();
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown[0].rows[1].find(c.line), 1u) << c.what << ": " << shown[0].rows[1];
+        EXPECT_NE(shown[0].rows[2].find("[C:\\ZQ\\zq.cfg]"), std::string::npos) << c.what;
+        EXPECT_EQ(machine.FileBytes(kName), kOld) << c.what;
+        EXPECT_EQ(machine.OpenFiles(), 0) << c.what;
+        EXPECT_EQ(machine.ErrorNumber(), 0) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace zq

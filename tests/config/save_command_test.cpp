@@ -1,0 +1,197 @@
+// The save command on an 80 x 25 scripted screen: the name it offers and where, what Enter,
+// a new name and ESC write, an empty name, and a device error answered in the critical-error
+// box, each with the old file as it was unless the save went through.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/config_area.h"
+#include "config/file_names.h"
+#include "config/history.h"
+#include "config/save_command.h"
+#include "errors/critical_error.h"
+#include "errors/language.h"
+#include "tests/errors/box_view.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+constexpr char kLoaded[] = "C:\\ZQ\\zq.cfg";
+constexpr char kOld[] = "ZQSHUTTIME\t5\r\n";
+constexpr char kSaved[] = "ZQSHUTTIME\t60\r\n";  // how a save of these tests' settings begins
+
+class SaveCommandTest : public ScriptedTest {
+protected:
+    SaveCommandTest() {
+        machine.UseJapaneseLeadBytes();
+        SetUpScreen();
+        languageFlag = 0;
+        configArea.colors[a_be] = kBoxFrame;
+        configArea.colors[a_ke] = kBoxText;
+        configArea.colors[a_bp] = 0x1F;
+        configArea.colors[a_kp] = 0x17;
+        configArea.colors[a_dn] = 0x3E;
+        SetProgramDirectory("C:\\ZQ\\ZQCUST.EXE");
+        machine.PutFile(kLoaded, kOld);
+        machine.SetErrorText(ENOENT, "No such file or directory");
+        machine.SetErrorText(EIO, "Input/output error");
+        HistoryCreate(kHistoryEntries);
+        machine.FillPattern();
+        screen = machine.Dump();
+    }
+    ~SaveCommandTest() override { HistoryFree(); }
+
+    // Keys for the dialog, after the point where its drain of typed-ahead keys stops; the first
+    // poll in the dialog sees the field as offered.
+    void Keys(const std::function<void()>& script) {
+        machine.PushIdle(1);
+        machine.PushProbe([this] { offered = machine.TextAt(8, 12, 64); });
+        script();
+    }
+    void Del(int n) {
+        for (int i = 0; i < n; ++i) machine.PushKey(0, 0x53);
+    }
+    void Enter() { machine.PushKey(0x0D, 0x1C); }
+    // Runs the command, noting every box that waits for a key.
+    void Save() {
+        machine.OnKeyRead([this] {
+            BoxView b = FindBox(machine);
+            if (b.left >= 0) boxes.push_back(b);
+        });
+        SaveCommand();
+        machine.OnKeyRead(nullptr);
+    }
+    static std::string Field(const std::string& text) { return text + std::string(64 - text.size(), ' '); }
+
+    std::string screen, offered;
+    std::vector<BoxView> boxes;
+};
+
+TEST_F(SaveCommandTest, OffersTheLoadedNameCentredAndEnterReplacesThatFile) {
+    ConfigArea before = configArea;
+    std::string prompt;
+    Keys([&] {
+        machine.PushProbe([&] { prompt = machine.TextAt(8, 11, 31); });
+        Enter();
+    });
+    Save();
+    EXPECT_EQ(offered, Field(kLoaded));
+    EXPECT_EQ(prompt, kSavePrompt);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(machine.FileBytes(kLoaded).substr(0, std::strlen(kSaved)), kSaved);
+    EXPECT_EQ(machine.Dump(), screen) << "the dialog gave the screen back";
+    EXPECT_EQ(std::memcmp(&before, &configArea, sizeof before), 0) << "saving changes nothing";
+    EXPECT_STREQ(HistoryGet(0), kLoaded);
+}
+
+TEST_F(SaveCommandTest, TheNameOfferedFollowsTheCommandLineThenZqcfg) {
+    struct Case {
+        const char* argument;
+        const char* zqcfg;  // null: not set
+        std::string offered;
+    } cases[] = {
+        {"", nullptr, kLoaded},
+        {"", "D:\\CFG\\MY.CFG", "D:\\CFG\\MY.CFG"},
+        {"ARG.CFG", "D:\\CFG\\MY.CFG", "ARG.CFG"},
+        {"", "", ""},  // set but empty
+    };
+    for (const Case& c : cases) {
+        ConfigFileArgument = c.argument;
+        if (c.zqcfg) machine.SetEnvironment("ZQCFG", c.zqcfg);
+        else machine.UnsetEnvironment("ZQCFG");
+        Keys([&] { machine.PushKey(0x1B, 0x01); });
+        Save();
+        EXPECT_EQ(offered, Field(c.offered)) << c.argument << " " << (c.zqcfg ? c.zqcfg : "-");
+    }
+    EXPECT_EQ(machine.FileBytes(kLoaded), kOld);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SaveCommandTest, ANewNameIsWrittenAndTheNextSaveOffersTheLoadedOneAgain) {
+    Keys([&] {
+        Del(int(std::strlen(kLoaded)));
+        machine.PushText("A:\\NEW.CFG");
+        Enter();
+    });
+    Save();
+    ASSERT_TRUE(machine.HasFile("A:\\NEW.CFG"));
+    EXPECT_EQ(machine.FileBytes("A:\\NEW.CFG").substr(0, std::strlen(kSaved)), kSaved);
+    EXPECT_EQ(machine.FileBytes(kLoaded), kOld);
+    Keys([&] { machine.PushKey(0x1B, 0x01); });
+    Save();
+    EXPECT_EQ(offered, Field(kLoaded));
+    EXPECT_STREQ(HistoryGet(0), "A:\\NEW.CFG") << "recalled with Up next time";
+}
+
+TEST_F(SaveCommandTest, EscAfterEditingWritesNothingAndShowsNothing) {
+    Keys([&] {
+        machine.PushText("X");
+        machine.PushKey(0x1B, 0x01);
+    });
+    const int operations = machine.FileOperations();
+    Save();
+    EXPECT_EQ(machine.FileOperations(), operations);
+    EXPECT_EQ(machine.FileBytes(kLoaded), kOld);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(machine.Dump(), screen);
+    EXPECT_EQ(HistoryGet(0), nullptr);
+}
+
+TEST_F(SaveCommandTest, AnEmptyNameFailsWithTheSystemErrorBox) {
+    Keys([&] {
+        Del(int(std::strlen(kLoaded)));
+        Enter();
+    });
+    Save();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rows[1], RowWith(1, "2:No such file or directory", 29));
+    EXPECT_EQ(boxes[0].rows[2], RowWith(13, "[]", 29));
+    EXPECT_EQ(machine.FileBytes(kLoaded), kOld);
+    EXPECT_EQ(machine.Dump(), screen);
+}
+
+// A device error on the closing write: the critical-error box asks first; Fail ends in the
+// system-error box with the old file kept, Retry lets the save go through.
+TEST_F(SaveCommandTest, DeviceErrorAnsweredInTheCriticalErrorBox) {
+    InstallCriticalErrorHandler();
+    Keys([&] { Enter(); });
+    Save();  // counts a whole save's operations
+    const int all = machine.FileOperations();
+    struct Case {
+        char answer;
+        bool saved;
+    } cases[] = {{'f', false}, {'r', true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        machine.PutFile(kLoaded, kOld);
+        boxes.clear();
+        machine.FailFileOperation(machine.FileOperations() + all, 1, 0x8100, 10, EIO);
+        Keys([&] {
+            Enter();
+            machine.PushText(std::string(1, c.answer));
+        });
+        Save();
+        ASSERT_GE(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].rows[0].find("hard err"), std::string::npos) << boxes[0].rows[0];
+        EXPECT_NE(boxes[0].rows[1].find("Failed to write."), std::string::npos);
+        if (c.saved) {
+            EXPECT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(machine.FileBytes(kLoaded).substr(0, std::strlen(kSaved)), kSaved);
+        } else {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].rows[1].find("5:Input/output error"), 1u);
+            EXPECT_NE(boxes[1].rows[2].find("[C:\\ZQ\\zq.cfg]"), std::string::npos);
+            EXPECT_EQ(machine.FileBytes(kLoaded), kOld);
+        }
+        EXPECT_EQ(machine.OpenFiles(), 0);
+        EXPECT_EQ(machine.Dump(), screen);
+    }
+}
+
+}  // namespace
+}  // namespace zq
