@@ -5,6 +5,7 @@
 #include "config/save_command.h"
 #include "console/display.h"
 #include "console/draw.h"
+#include "pages/color_page.h"
 #include "pages/function_key_page.h"
 #include "pages/menu_page.h"
 #include "pages/option_page.h"
@@ -35,7 +36,7 @@ MainMenuAction mainMenuActions[5] = {
     FunctionKeyPage,
     MenuPage,
     OptionPage,
-    nullptr,  // colours
+    ColorPage,
     SaveCommand,
 };
 

@@ -6,6 +6,10 @@ settled screen, bytes sent for one move of the selection bar, latency from a key
 screen, CPU used while idle for a few seconds, and peak resident memory; then the ratios
 zqcust / dialog. A screen counts as settled when no output arrived for SETTLE seconds.
 
+Then zqcust alone with its colour picker open (C in the main menu, Enter on the first colour):
+the picker rewrites its sample on every pass of its key loop, so the figures are the CPU it uses
+and the bytes it sends while it waits for a key.
+
     bench/menu_vs_dialog.py [--zqcust build/zqcust] [--config examples/zq.cfg] [--idle 3]
                             [--runs 5]
 """
@@ -105,6 +109,32 @@ def measure(name, argv, rows, cols, term, idle):
     rss = peak_rss_kib(pid)
     if rss == 0:
         sys.exit("%s ended before it could be measured" % name)
+    stop(pid, fd)
+    return {"name": name, "first screen s": first_screen, "first screen bytes": len(first),
+            "bar move bytes": len(moved), "key latency s": latency,
+            "idle CPU %": idle_cpu, "peak RSS KiB": rss}
+
+
+def idle_figures(pid, fd, seconds):
+    """CPU (percent of one core) and bytes sent while the program waits `seconds` for a key."""
+    cpu0, sent, end = cpu_seconds(pid), 0, time.monotonic() + seconds
+    while True:
+        left = end - time.monotonic()
+        if left <= 0:
+            break
+        ready, _, _ = select.select([fd], [], [], left)
+        if ready:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            sent += len(chunk)
+    return (cpu_seconds(pid) - cpu0) / seconds * 100.0, sent
+
+
+def stop(pid, fd):
     os.kill(pid, signal.SIGTERM)
     try:
         while True:
@@ -115,9 +145,23 @@ def measure(name, argv, rows, cols, term, idle):
         pass
     os.waitpid(pid, 0)
     os.close(fd)
-    return {"name": name, "first screen s": first_screen, "first screen bytes": len(first),
-            "bar move bytes": len(moved), "key latency s": latency,
-            "idle CPU %": idle_cpu, "peak RSS KiB": rss}
+
+
+def measure_picker(argv, rows, cols, term, idle):
+    """zqcust with the colour picker open on the first colour, left alone for `idle` seconds."""
+    pid, fd = spawn(argv, rows, cols, term)
+    keys = Keys()
+    read_until_settled(fd, keys)
+    os.write(fd, b"c")
+    page, _ = read_until_settled(fd, keys)
+    os.write(fd, b"\r")
+    picker, _ = read_until_settled(fd, keys)
+    if "Color".encode() not in page or "012345678 abcdfghi".encode() not in picker:
+        stop(pid, fd)
+        sys.exit("the colour picker did not open")
+    cpu, sent = idle_figures(pid, fd, idle)
+    stop(pid, fd)
+    return {"picker idle CPU %": cpu, "picker idle bytes": sent}
 
 
 def median_of(runs, run):
@@ -153,6 +197,8 @@ def main():
                                             a.term, a.idle))
     dialog = median_of(a.runs, lambda: measure("dialog", dialog_argv, a.rows, a.cols, a.term,
                                                 a.idle))
+    picker = median_of(a.runs, lambda: measure_picker([a.zqcust, config], a.rows, a.cols,
+                                                      a.term, a.idle))
     shutil.rmtree(work, ignore_errors=True)
     keys = list(zq)
     print("medians of %d runs each, %dx%d, TERM=%s" % (a.runs, a.cols, a.rows, a.term))
@@ -161,6 +207,9 @@ def main():
         z, d = zq[k], dialog[k]
         ratio = (z / d) if d else float("inf") if z else 1.0
         print("%-20s %14.5f %14.5f %10.3f" % (k, z, d, ratio))
+    print("zqcust, colour picker open, idle for %.1f s" % a.idle)
+    for k, v in picker.items():
+        print("%-20s %14.5f" % (k, v))
 
 
 if __name__ == "__main__":

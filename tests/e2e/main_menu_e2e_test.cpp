@@ -120,7 +120,7 @@ TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
     Start(p);
     struct { char key; std::string opens; } cases[] = {
         {'f', "Function Key"}, {'F', "Function Key"}, {'m', "Menu"}, {'M', "Menu"},
-        {'o', "Option"}, {'O', "Option"}, {'c', ""}, {'C', ""},
+        {'o', "Option"}, {'O', "Option"}, {'c', "Color"}, {'C', "Color"},
         {'s', "セーブファイル名?"}, {'S', "セーブファイル名?"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
-// The editor pages through zqcust itself in a pseudo-terminal under libvterm, as a user works:
-// each flow edits a page, saves with S and Enter, and the file must be the loaded one with
-// exactly the edited lines changed; zqcust started again on it shows every change.
+// The editor pages (function keys, user menu, options, colours) through zqcust itself in a
+// pseudo-terminal under libvterm, as a user works: each flow edits a page, saves with S and
+// Enter, and the file must be the loaded one with exactly the edited lines changed; zqcust
+// started again on it shows every change.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -218,6 +219,36 @@ TEST_F(PagesEndToEnd, ShiftEscCommandWithinItsTwentyCharacters) {
     Start(p);
     Then(p, "o", "SHIFT+[ESC]    c:\\tools\\menu.bat /q│", 11);
     Leave(p, "Option");
+    Quit(p);
+}
+
+// A colour picked on the colour page: message (a_ms, $0e, yellow on black), Up steps its
+// foreground down to $0d, light magenta.
+TEST_F(PagesEndToEnd, ColourPickedOnTheColourPage) {
+    constexpr int kLightMagenta = 13;  // the same place in the BIOS and the ANSI order
+    {
+        PtyProgram p(25, 80);
+        Start(p);
+        Then(p, "c", "Color", 0);
+        Then(p, Repeat(kDown, 3) + "\r", "012345678 abcdfghi", 6);
+        p.Type("\x1b[A");
+        ASSERT_TRUE(p.WaitFor([&] { return p.screen.Cell(6, 6).foreground == kLightMagenta; }))
+            << "the sample shows the candidate";
+        p.Type("\r");
+        ASSERT_TRUE(Gone(p, "012345678 abcdfghi")) << p.screen.Text();
+        Leave(p, "Color");
+        SaveAndQuit(p);
+    }
+    EXPECT_EQ(ReadFile(config), Changed(before, "a_ms\t$0e", "a_ms\t$0d"));
+
+    PtyProgram p(25, 80);
+    Start(p);
+    Then(p, "c", "Color", 0);
+    Then(p, Repeat(kDown, 3) + "\r", "012345678 abcdfghi", 6);
+    EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(6, 6).foreground == kLightMagenta; }))
+        << "the picker starts from the saved colour";
+    Leave(p, "012345678 abcdfghi");
+    Leave(p, "Color");
     Quit(p);
 }
 

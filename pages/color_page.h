@@ -1,0 +1,54 @@
+// The colour page: the list of the filer's 22 colours beside the live preview, and the picker
+// that walks a colour's foreground and background with the cursor keys.
+#pragma once
+
+#include <cstdint>
+
+#include "config/config_area.h"
+#include "widgets/popup_menu.h"
+
+namespace zq {
+
+// Slot i's colour word in the configuration and the name the list shows for it, in slot order,
+// ended by a row of two null pointers. Slot 2's name (30 bytes) is the longest.
+struct ColorName {
+    uint16_t* word;
+    const char* name;
+};
+extern const ColorName kColorNameTable[kColorSlots + 1];
+
+// The main menu's colour item. Saves what lies under the preview, draws the preview and runs
+// the colour list beside it until ESC, then puts the saved cells back. Colours change in the
+// configuration at each Enter in a picker; nothing is written to disk.
+//
+// Screens too small for the usual layout (80 x 25: preview in columns 38-77, rows 1-23; the
+// list at column 3, moved up by the window fitting to rows 0-23) show what fits:
+// - the preview only when it fits whole (at least 75 columns and 23 rows); the saved rectangle,
+//   columns X to X + 40, is cut at the screen's right edge (75 and 76 columns);
+// - without the preview the list is centred, as there is nothing to stand beside;
+// - the list holds the first min(22, screenRows - 2) names, so it never runs past the bottom
+//   row; on fewer than 24 rows the last colours cannot be reached;
+// - when not even one name fits (fewer than 3 rows, or too narrow for the list) the page
+//   returns at once and draws nothing.
+// A picker that would not fit on the screen does not open (see ColorPicker).
+void ColorPage();
+
+// The list's callback: opens the picker for the chosen colour on the chosen row and draws the
+// preview again whatever the picker's outcome. Leaves `done` 0: only ESC closes the list.
+void OnColorChosen(MenuPick* pick);
+
+// A box of max(name length, 20) + 4 columns and 5 rows, at (x, y), or centred when x or y is
+// negative, moved to fit by OpenWindow: the name, a sample text in the candidate colour and the
+// help line. The cursor keys step the candidate (StepColor); Enter stores it into *word, ESC
+// leaves *word as it was. The sample is rewritten on every pass, key or no key; the cells only
+// change when the candidate does. Returns 1 after Enter or ESC, 0 without touching *word when
+// the window could not be opened: lack of memory (reported), or a box wider than the screen or
+// taller than all rows but the last.
+uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name);
+
+// The colour after one key (the key code's low byte): Up and Down step the foreground (bits
+// 0-3) down and up, Left and Right the background (bits 4-7), each wrapping between 0 and 15;
+// any other code changes nothing. Bits 8-15 of the colour are always dropped: 0-255.
+uint16_t StepColor(uint16_t color, uint8_t key);
+
+}  // namespace zq

@@ -1,0 +1,32 @@
+// The colour preview: a miniature of the filer's main screen drawn in the 22 colours of the
+// configuration, every element labelled with the colour's name or a sample of what it shows.
+#pragma once
+
+#include <cstdint>
+
+namespace zq {
+
+// The preview's top-left corner: X = screenColumns / 2 - 2, Y = (screenRows - 22) / 2, the
+// fractions dropped toward zero. The preview covers columns X to X + 39, rows Y to Y + 22.
+struct PreviewOrigin {
+    int16_t x;
+    int16_t y;
+};
+PreviewOrigin ColorPreviewOrigin();
+
+// 1 when the whole preview lies on the screen: at least 75 columns and 23 rows.
+int ColorPreviewFits();
+
+// Draws the whole preview again from the current colour words and o_wc, with PutField,
+// DrawFrame and XorAttributes; saves nothing (the colour page keeps what lies under it).
+// Slots 20 and 21 are masks combined by exclusive or into the tree's first two rows.
+// On a screen where the preview does not fit whole it draws nothing at all: a miniature cut at
+// the screen's edge would misplace what it stands for, and no cell outside the screen is written.
+void DrawColorPreview();
+
+// Folds the ASCII letters of a zero-terminated Shift-JIS text in place: a-z to capitals when
+// `upper` is not 0, A-Z to small letters when it is 0. Double-byte characters (by the lead-byte
+// test) and every other byte stay. Returns the text.
+char* FoldCase(int16_t upper, char* text);
+
+}  // namespace zq

@@ -1,0 +1,116 @@
+// The colour page of zqcust in a pseudo-terminal under libvterm, on a copy of the example
+// configuration: a colour picked in the picker shows in the preview's cells in the terminal's
+// own colours at once, and leaving the page gives back the screen that was under it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_program.h"
+
+namespace zq::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
+const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+
+// ANSI palette numbers of the BIOS colours used here (red and blue swap places).
+constexpr int kBlack = 0, kRed = 1, kCyan = 6;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The right half of a wide glyph shows in the left half's colours; the emulator keeps whatever
+// colours it last had, so only the left half's count.
+bool RightHalf(const ScreenCell& cell) { return cell.text.empty(); }
+
+// Every cell's glyph and colours, for comparing whole screens.
+std::vector<std::string> Cells(const PtyProgram& p, int rows, int columns) {
+    std::vector<std::string> cells;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            ScreenCell cell = p.screen.Cell(r, c);
+            cells.push_back(RightHalf(cell) ? "" : cell.text + "/" +
+                                                       std::to_string(cell.foreground) + "/" +
+                                                       std::to_string(cell.background));
+        }
+    return cells;
+}
+
+class ColorPageEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("zqcust-color-e2e-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        config = dir / "zq.cfg";
+        fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg", config,
+                      fs::copy_options::overwrite_existing);
+        original = ReadFile(config);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // True once all 40 cells of the preview's function-key row (row 23, columns 38-77) show
+    // the colours.
+    static bool FunctionKeyRowIs(PtyProgram& p, int foreground, int background) {
+        return p.WaitFor([&] {
+            for (int c = 38; c <= 77; ++c) {
+                ScreenCell cell = p.screen.Cell(23, c);
+                if (RightHalf(cell)) continue;
+                if (cell.foreground != foreground || cell.background != background) return false;
+            }
+            return true;
+        });
+    }
+
+    fs::path dir, config;
+    std::string original;
+};
+
+TEST_F(ColorPageEndToEnd, PickedColourShowsAtOnceAndLeavingGivesTheScreenBack) {
+    PtyProgram p(25, 80);
+    p.Start(kProgram, kUtf8, {config.string()});
+    ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+    p.Pump(200);
+    const std::vector<std::string> menu = Cells(p, 25, 80);
+
+    p.Type("c");
+    ASSERT_TRUE(p.WaitForText(0, "Color")) << p.screen.Text();
+    ASSERT_TRUE(p.WaitForText(23, "ファンクションキー")) << p.screen.Text();
+    EXPECT_TRUE(p.WaitForText(1, "CHDIRモード時のガイドライン")) << p.screen.Text();
+    // a_pf $30: black on cyan.
+    EXPECT_TRUE(FunctionKeyRowIs(p, kBlack, kCyan)) << p.screen.Text();
+
+    p.Type("\r");  // the first colour, the function keys
+    ASSERT_TRUE(p.WaitForText(3, "012345678 abcdfghi")) << p.screen.Text();
+    EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(3, 6).background == kCyan; }));
+    p.Type("\x1b[C");  // Right: the background steps from cyan (3) to red (4)
+    EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(3, 6).background == kRed; }))
+        << "the sample shows the candidate";
+    EXPECT_TRUE(FunctionKeyRowIs(p, kBlack, kCyan)) << "nothing changes before Enter";
+    p.Type("\r");
+    EXPECT_TRUE(FunctionKeyRowIs(p, kBlack, kRed)) << p.screen.Text();
+    EXPECT_EQ(p.screen.Cell(23, 40).text, "フ");
+
+    p.Type("\x1b");  // leaves the page
+    ASSERT_TRUE(p.WaitFor([&] { return Cells(p, 25, 80) == menu; })) << p.screen.Text();
+
+    p.Type("q");
+    int status = p.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(config), original) << "a picked colour is not saved by quitting";
+}
+
+}  // namespace
+}  // namespace zq::testing

@@ -1,0 +1,347 @@
+// The colour page on the scripted machine: stepping a colour, the picker's box, keys and stored
+// word, the page's list beside the preview and what it puts back, small screens, and the main
+// menu's C item.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_menu.h"
+#include "config/config_area.h"
+#include "console/display.h"
+#include "console/draw.h"
+#include "console/keys.h"
+#include "pages/color_page.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+struct Key { uint8_t character, scan, flags; };
+constexpr Key kUp{0, 0x48, 0}, kDown{0, 0x50, 0}, kLeft{0, 0x4B, 0}, kRight{0, 0x4D, 0};
+constexpr Key kEnter{0x0D, 0x1C, 0}, kEsc{0x1B, 0x01, 0};
+constexpr Key Typed(char c, uint8_t flags = 0) { return Key{uint8_t(c), 0, flags}; }
+
+// FillPattern's character at a cell.
+uint8_t PatternChar(int column, int row) { return uint8_t('!' + (row * 7 + column) % 90); }
+
+const std::string kSample = " 012345678 abcdfghi ";
+const std::string kHelp = "\x83J\x81[\x83\\\x83\x8b\x83L\x81[\x82\xc5\x90" "F\x91I\x91\xf0";
+
+TEST(StepColor, CursorKeysWalkEachHalfAndWrap) {
+    struct { uint16_t color; uint8_t key; uint16_t result; } cases[] = {
+        {0x07, KEY_RIGHT, 0x17}, {0x17, KEY_UP, 0x16}, {0x16, KEY_LEFT, 0x06},
+        {0x06, KEY_LEFT, 0xF6}, {0xF6, KEY_DOWN, 0xF7},
+        // Each half wraps between 0 and 15 and leaves the other half alone.
+        {0x30, KEY_UP, 0x3F}, {0x3F, KEY_DOWN, 0x30}, {0xF5, KEY_RIGHT, 0x05},
+        {0x05, KEY_LEFT, 0xF5}, {0x00, KEY_UP, 0x0F}, {0xFF, KEY_RIGHT, 0x0F},
+        // Other codes change nothing but the dropped high byte.
+        {0x012C, 0x00, 0x2C}, {0xFF2C, KEY_ENTER, 0x2C}, {0x012C, KEY_FUNCTION, 0x2C},
+        {0x2C, 'a', 0x2C}, {0x2C, '5', 0x2C}, {0x2C, 0x01, 0x2C}, {0x2C, 0x06, 0x2C},
+        {0x8001, KEY_DOWN, 0x02},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StepColor(c.color, c.key), c.result)
+            << std::hex << "colour " << c.color << " key " << int(c.key);
+    }
+    uint16_t d = 0x07;
+    for (int i = 0; i < 10; ++i) d = StepColor(d, KEY_DOWN);
+    EXPECT_EQ(d, 0x01) << "ten steps of the foreground wrap past 15";
+}
+
+TEST(ColorNameTable, SlotOrderWithTheLongestNameAtSlotTwo) {
+    for (int i = 0; i < kColorSlots; ++i) {
+        EXPECT_EQ(kColorNameTable[i].word, &configArea.colors[i]) << i;
+        ASSERT_NE(kColorNameTable[i].name, nullptr) << i;
+        EXPECT_EQ(std::string(kColorNameTable[i].name).size() == 30, i == 2) << i;
+    }
+    EXPECT_EQ(std::string(kColorNameTable[2].name).substr(0, 5), "CHDIR");
+    EXPECT_EQ(kColorNameTable[kColorSlots].word, nullptr);
+    EXPECT_EQ(kColorNameTable[kColorSlots].name, nullptr);
+}
+
+class ColorPageTest : public ScriptedTest {
+protected:
+    ColorPageTest() { Screen(25, 80); }
+    void Screen(int rows, int columns) {
+        machine.SetBiosScreen(uint8_t(rows - 1), uint8_t(columns));
+        SetUpScreen();
+        machine.FillPattern();
+        pattern = machine.Dump();
+        configArea.colors[a_bp] = 0x1F;
+        configArea.colors[a_kp] = 0x17;
+        configArea.colors[a_ca] = 0x66;
+        configArea.colors[a_tr] = 0x08;
+    }
+    void Push(const std::vector<Key>& keys) {
+        for (const Key& k : keys) machine.PushKey(k.character, k.scan, k.flags);
+    }
+    bool DoubleBox(int left, int top, int right, int bottom) const {
+        return machine.CharAt(left, top) == BoxCharacter(BOX_DOUBLE_TOP_LEFT) &&
+               machine.CharAt(right, top) == BoxCharacter(BOX_DOUBLE_TOP_RIGHT) &&
+               machine.CharAt(left, bottom) == BoxCharacter(BOX_DOUBLE_BOTTOM_LEFT) &&
+               machine.CharAt(right, bottom) == BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT);
+    }
+    std::string pattern;
+};
+
+// Slot 2's 30-byte name makes the box 34 columns wide, every other name 24 (the sample's 20
+// and the frame); the name, the sample in the word's colour and the help line inside.
+TEST_F(ColorPageTest, PickerBoxFitsItsName) {
+    for (int i = 0; i < kColorSlots; ++i) {
+        SCOPED_TRACE(i);
+        const int width = i == 2 ? 34 : 24;
+        uint16_t word = 0x4E;
+        machine.PushProbe([&] {
+            EXPECT_TRUE(DoubleBox(3, 5, 3 + width - 1, 9));
+            EXPECT_NE(machine.CharAt(3 + width, 5), BoxCharacter(BOX_DOUBLE_TOP_RIGHT));
+            EXPECT_EQ(machine.TextAt(5, 6, int(std::string(kColorNameTable[i].name).size())),
+                      kColorNameTable[i].name);
+            EXPECT_EQ(machine.TextAt(5, 7, 20), kSample);
+            EXPECT_EQ(machine.AttrAt(5, 7), 0x4E);
+            EXPECT_EQ(machine.AttrAt(24, 7), 0x4E);
+            EXPECT_EQ(machine.AttrAt(4, 7), 0x17) << "the interior around the sample";
+            EXPECT_EQ(machine.AttrAt(25, 7), 0x17);
+            EXPECT_EQ(machine.TextAt(5, 8, 20), kHelp);
+            EXPECT_EQ(machine.AttrAt(3, 5), 0x1F);
+        });
+        Push({kEsc});
+        EXPECT_EQ(ColorPicker(3, 5, &word, kColorNameTable[i].name), 1);
+        EXPECT_EQ(machine.Dump(), pattern) << "the box puts back what it covered";
+    }
+    uint16_t word = 0;
+    machine.PushProbe([&] { EXPECT_TRUE(DoubleBox(28, 10, 51, 14)) << "centred"; });
+    Push({kEsc});
+    EXPECT_EQ(ColorPicker(-1, 5, &word, kColorNameTable[0].name), 1);
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+}
+
+// The word changes only at Enter; the sample shows each candidate as the key is read.
+TEST_F(ColorPageTest, PickerKeysAndTheWordStored) {
+    const Key ctrlE = Typed(0x05, kBiosCtrl), ctrlX = Typed(0x18, kBiosCtrl);
+    const Key ctrlS = Typed(0x13, kBiosCtrl), ctrlD = Typed(0x04, kBiosCtrl);
+    const Key f3{0, 0x3D, 0}, shiftEnter{0x0D, 0x1C, kBiosLeftShift};
+    struct Case {
+        const char* name;
+        uint16_t word;
+        std::vector<Key> keys;
+        uint16_t stored;
+        std::vector<uint8_t> samples;  // the sample's attribute at each key read
+    };
+    std::vector<Key> walk = {kRight, kUp, kLeft, kLeft};
+    for (int i = 0; i < 10; ++i) walk.push_back(kDown);
+    walk.push_back(kEnter);
+    const Case cases[] = {
+        {"walk", 0x07, walk, 0xF0,
+         {0x07, 0x17, 0x16, 0x06, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF,
+          0xF0}},
+        {"ESC after steps", 0x012C, {kRight, kDown, kEsc}, 0x012C, {0x2C, 0x3C, 0x3D}},
+        {"Enter already waiting", 0x012C, {kEnter}, 0x012C, {0x2C}},
+        {"Ctrl with the arrows' own codes", 0x07, {ctrlD, ctrlD, ctrlE, ctrlS, ctrlX, kEnter},
+         0x17, {0x07, 0x17, 0x27, 0x26, 0x16, 0x17}},
+        {"function keys, letters, digits", 0x012C,
+         {f3, Typed('a'), Typed('5'), Typed('Z'), shiftEnter, kEnter}, 0x2C,
+         {0x2C, 0x2C, 0x2C, 0x2C, 0x2C, 0x2C}},  // F3's letter comes from the pending key
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> samples;
+        machine.OnKeyRead([&] { samples.push_back(machine.AttrAt(5, 7)); });
+        uint16_t word = c.word;
+        Push(c.keys);
+        EXPECT_EQ(ColorPicker(3, 5, &word, kColorNameTable[0].name), 1) << c.name;
+        EXPECT_EQ(word, c.stored) << c.name;
+        EXPECT_EQ(samples, c.samples) << c.name;
+        EXPECT_EQ(machine.KeysLeft(), 0u) << c.name;
+    }
+    machine.OnKeyRead(nullptr);
+    // After one poll with no key the candidate is a byte: 012Ch confirmed becomes 002Ch.
+    uint16_t word = 0x012C;
+    machine.PushIdle(1);
+    Push({kEnter});
+    ColorPicker(3, 5, &word, kColorNameTable[0].name);
+    EXPECT_EQ(word, 0x2C);
+}
+
+TEST_F(ColorPageTest, PickerThatCannotOpenLeavesTheWord) {
+    uint16_t word = 0x012C;
+    machine.FailAllocationsAfter(0);
+    machine.PushIdle(1);
+    Push({Typed('x')});  // closes the memory box
+    EXPECT_EQ(ColorPicker(3, 5, &word, kColorNameTable[0].name), 0);
+    EXPECT_EQ(word, 0x012C);
+    EXPECT_EQ(machine.Dump(), pattern);
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+}
+
+// A box wider than the screen, or taller than all rows but the last, is not opened.
+TEST_F(ColorPageTest, PickerTooBigForTheScreenDoesNotOpen) {
+    struct { int columns, rows, slot; uint16_t result; } cases[] = {
+        {33, 25, 2, 0}, {34, 25, 2, 1}, {23, 25, 0, 0}, {24, 25, 0, 1}, {80, 5, 0, 0},
+        {80, 6, 0, 1},
+    };
+    for (const auto& c : cases) {
+        Screen(c.rows, c.columns);
+        uint16_t word = 0x012C;
+        Push({kEnter});
+        EXPECT_EQ(ColorPicker(0, 0, &word, kColorNameTable[c.slot].name), c.result)
+            << c.columns << "x" << c.rows;
+        EXPECT_EQ(machine.KeysLeft(), c.result ? 0u : 1u);
+        EXPECT_EQ(machine.Dump(), pattern);
+        DrainKeys();
+    }
+}
+
+// 80 x 25: the preview in columns 38-77 of rows 1-23, the list asked for at column 3, row 1,
+// moved up to rows 0-23; leaving puts back every cell.
+TEST_F(ColorPageTest, ListBesideThePreviewAndEverythingPutBack) {
+    machine.PushProbe([&] {
+        EXPECT_TRUE(DoubleBox(3, 0, 34, 23));
+        EXPECT_EQ(machine.TextAt(5, 0, 5), "Color");
+        for (int i = 0; i < kColorSlots; ++i) {
+            const std::string name = kColorNameTable[i].name;
+            EXPECT_EQ(machine.TextAt(4, 1 + i, int(name.size())), name) << i;
+        }
+        EXPECT_EQ(machine.AttrAt(4, 1), 0x17 ^ 0x66) << "the bar on the first item";
+        EXPECT_EQ(machine.AttrAt(4, 2), 0x17);
+        EXPECT_EQ(machine.CharAt(38, 3), BoxCharacter(BOX_SINGLE_TOP_LEFT)) << "the preview";
+        EXPECT_EQ(machine.CharAt(77, 22), BoxCharacter(BOX_SINGLE_BOTTOM_RIGHT));
+        for (int r = 0; r < 25; ++r) EXPECT_EQ(machine.CharAt(78, r), PatternChar(78, r)) << r;
+        for (int c = 35; c < 80; ++c) EXPECT_EQ(machine.CharAt(c, 24), PatternChar(c, 24)) << c;
+        EXPECT_EQ(machine.CharAt(37, 3), PatternChar(37, 3));
+    });
+    Push({kEsc});
+    ColorPage();
+    EXPECT_EQ(machine.Dump(), pattern);
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+    EXPECT_EQ(machine.KeysLeft(), 0u);
+}
+
+// A new cursor mask shows in the preview's tree row at once; the open list's bar keeps the
+// mask it was drawn with.
+TEST_F(ColorPageTest, PickedColourShowsInThePreviewAtOnce) {
+    Push({kUp, kUp, kEnter});  // item 20, the cursor attribute
+    Push({kRight, kEnter});
+    machine.PushProbe([&] {
+        EXPECT_EQ(configArea.colors[a_ca], 0x76);
+        EXPECT_EQ(machine.AttrAt(39, 4), 0x08 ^ 0x76) << "the tree's cursor row";
+        EXPECT_EQ(machine.AttrAt(56, 4), 0x08 ^ 0x76);
+        EXPECT_EQ(machine.AttrAt(4, 21), 0x17 ^ 0x66) << "the list's bar, item 20";
+        EXPECT_EQ(machine.AttrAt(33, 21), 0x17 ^ 0x66);
+    });
+    Push({kEsc});
+    ColorPage();
+    EXPECT_EQ(machine.Dump(), pattern);
+    EXPECT_EQ(configArea.colors[a_ca], 0x76);
+}
+
+// ESC leaves the colour, and the preview is still drawn again: a cell spoilt while the picker
+// waits comes back.
+TEST_F(ColorPageTest, EscapedPickStillRedrawsThePreview) {
+    configArea.colors[a_fn] = 0x1E;
+    Push({kEnter});
+    machine.PushProbe([&] { machine.SetCell(45, 12, '?', 0x99); });
+    Push({kRight, kEsc});
+    machine.PushProbe([&] {
+        EXPECT_EQ(machine.CharAt(45, 12), 0x7D) << "the second byte of a double-byte character";
+        EXPECT_EQ(machine.AttrAt(45, 12), 0x1E);
+        EXPECT_EQ(configArea.colors[a_pf], 0);
+        EXPECT_EQ(machine.AttrAt(4, 1), 0x17 ^ 0x66) << "the bar back with the list's row";
+    });
+    Push({kEsc});
+    ColorPage();
+    EXPECT_EQ(machine.Dump(), pattern);
+}
+
+// The picker opens on the chosen row at the list's first interior column: the last item's,
+// asked for at rows 22-26, is moved up to rows 19-23; slot 2's wide box stays left of the
+// preview.
+TEST_F(ColorPageTest, PickerOpensOnTheChosenRow) {
+    Push({kUp, kEnter});
+    machine.PushProbe([&] { EXPECT_TRUE(DoubleBox(4, 19, 27, 23)); });
+    Push({kEsc, kDown, kDown, kDown, kEnter});  // from the last item round to item 2
+    machine.PushProbe([&] {
+        EXPECT_TRUE(DoubleBox(4, 3, 37, 7));
+        EXPECT_EQ(machine.CharAt(38, 3), BoxCharacter(BOX_SINGLE_TOP_LEFT));
+    });
+    Push({kEsc, kEsc});
+    ColorPage();
+    EXPECT_EQ(machine.Dump(), pattern);
+}
+
+TEST_F(ColorPageTest, ListThatCannotOpenPutsThePreviewAreaBack) {
+    machine.FailAllocationsAfter(0);
+    machine.PushIdle(1);
+    Push({Typed('x')});
+    ColorPage();
+    EXPECT_EQ(machine.Dump(), pattern);
+    EXPECT_EQ(machine.KeysLeft(), 0u);
+}
+
+// Smaller screens show what fits, and every cell written lies on the screen: the preview only
+// whole, the list centred without it and holding the first names that fit.
+TEST_F(ColorPageTest, SmallScreensShowWhatFits) {
+    struct Case {
+        int columns, rows;
+        bool preview;
+        int items, left, top, right, bottom;  // the list's window; items 0: no list
+    } cases[] = {
+        {80, 24, true, 22, 3, 0, 34, 23},   // the list's bottom frame on the last row
+        {80, 23, true, 21, 3, 0, 34, 22},
+        {76, 25, true, 22, 1, 0, 32, 23},   // saved rectangle cut at the right edge
+        {74, 25, false, 22, 21, 0, 52, 23},
+        {80, 22, false, 20, 24, 0, 55, 21},
+        {31, 10, false, 2, 5, 3, 24, 6},    // slot 2's name is wider than the screen
+        {20, 2, false, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+        Screen(c.rows, c.columns);
+        const uint32_t end = LinearAddress(machine.DisplayAddress()) + 2u * c.columns * c.rows;
+        std::vector<uint8_t> past;
+        for (uint32_t i = 0; i < 160; ++i) past.push_back(machine.RawByte(end + i));
+        if (c.items > 0) {
+            machine.PushProbe([&] {
+                EXPECT_TRUE(DoubleBox(c.left, c.top, c.right, c.bottom)) << label;
+                const std::string last = kColorNameTable[c.items - 1].name;
+                EXPECT_EQ(machine.TextAt(c.left + 1, c.bottom - 1, int(last.size())), last)
+                    << label;
+                const int x = c.columns / 2 - 2, y = (c.rows - 22) / 2;
+                const bool drawn = y >= 0 && y + 2 < c.rows &&
+                                   machine.CharAt(x, y + 2) == BoxCharacter(BOX_SINGLE_TOP_LEFT);
+                EXPECT_EQ(drawn, c.preview) << label;
+            });
+            // Past the screen's end nothing changes while the list or the picker is open.
+            auto pastUntouched = [&] {
+                for (uint32_t i = 0; i < 160; ++i)
+                    ASSERT_EQ(machine.RawByte(end + i), past[i]) << label << ": past the end";
+            };
+            machine.PushProbe(pastUntouched);
+            Push({kUp, kEnter});
+            machine.PushProbe(pastUntouched);
+            Push({kRight, kEnter, kEsc});
+        }
+        ColorPage();
+        EXPECT_EQ(machine.Dump(), pattern) << label;
+        for (uint32_t i = 0; i < 160; ++i)
+            ASSERT_EQ(machine.RawByte(end + i), past[i]) << label << ": past the screen's end";
+        EXPECT_EQ(machine.KeysLeft(), 0u) << label;
+        EXPECT_EQ(machine.LiveBlocks(), 0) << label;
+    }
+}
+
+TEST_F(ColorPageTest, MainMenuCOpensThePage) {
+    EXPECT_EQ(mainMenuActions[3], &ColorPage);
+    Push({Typed('c')});
+    machine.PushProbe([&] {
+        EXPECT_EQ(machine.TextAt(5, 0, 5), "Color");
+        EXPECT_EQ(machine.CharAt(38, 3), BoxCharacter(BOX_SINGLE_TOP_LEFT));
+    });
+    Push({kEsc});
+    machine.PushProbe([&] { EXPECT_EQ(machine.TextAt(30, 8, 7), "ZQ riva"); });
+    Push({kEsc});
+    EXPECT_EQ(MainMenu(), 0);
+    EXPECT_EQ(machine.Dump(), pattern);
+}
+
+}  // namespace
+}  // namespace zq

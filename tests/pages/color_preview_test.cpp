@@ -1,0 +1,289 @@
+// The colour preview on the scripted machine: every cell's character and colour slot on 80 x 25,
+// nothing drawn outside its rectangle, its origin on other heights, the two bars as masks, the
+// drive label's case, screens too small for it, and the case folding itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "config/config_area.h"
+#include "console/display.h"
+#include "console/draw.h"
+#include "pages/color_preview.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+// The miniature's texts, as the preview must draw them.
+const std::string kFunctionKeys = "  \x83t\x83@\x83\x93\x83N\x83V\x83\x87\x83\x93\x83L\x81[";
+const std::string kGuide = "  \x83K\x83" "C\x83h\x83\x89\x83" "C\x83\x93";
+const std::string kChdirGuide =
+    "  CHDIR\x83\x82\x81[\x83h\x8e\x9e\x82\xcc\x83K\x83" "C\x83h\x83\x89\x83" "C\x83\x93";
+const std::string kMessage = "\x83\x81\x83" "b\x83Z\x81[\x83W";
+const std::string kFooter = "\x83\x81\x83" "C\x83\x93\x83t\x83" "b\x83_\x81[";
+const std::string kSource = "\xbf\xb0\xbd";
+const std::string kNormalDir = "\xc9\xb0\xcf\xd9" "dir";
+const std::string kPathDir = "\xca\xdf\xbd dir";
+const std::string kCurrentDir = "\xb6\xda\xdd\xc4" "dir";
+const std::string kPullBox = "\xcc\xdf\xd9\xce\xde\xaf\xb8\xbd";
+const std::string kPullBoxBack = "\xcc\xdf\xd9\xce\xde\xaf\xb8\xbd\xca\xde\xaf\xb8";
+const std::string kErrorFrame = "\x83G\x83\x89\x81[\x83{\x83" "b\x83N\x83X\x98g";
+const std::string kErrorBack = " \xb4\xd7\xb0\xce\xde\xaf\xb8\xbd\xca\xde\xaf\xb8";
+const std::vector<std::string> kFiles = {
+    "\x83m\x81[\x83}\x83\x8b\x83t\x83@\x83" "C\x83\x8b",
+    "\x83{\x83\x8a\x83\x85\x81[\x83\x80\x83\x89\x83x\x83\x8b",
+    "\x83V\x83X\x83" "e\x83\x80\x83t\x83@\x83" "C\x83\x8b",
+    "\x89" "B\x82\xb5\x83t\x83@\x83" "C\x83\x8b",
+    "\x83\x8a\x81[\x83h\x83I\x83\x93\x83\x8a\x81[",
+    "\x83T\x83u\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a",
+    "<END OF DIR>",
+};
+
+// Each slot gets its own colour, and the two masks bits no slot uses, so every cell's
+// attribute names the slot (and the mask) it was drawn with.
+uint8_t SlotColour(int slot) { return uint8_t(0x20 + slot); }
+constexpr uint8_t kCursorMask = 0x80, kSourceMask = 0x40;
+
+void SetDistinctColours() {
+    for (int s = 0; s < kColorSlots; ++s) configArea.colors[s] = SlotColour(s);
+    configArea.colors[a_ca] = kCursorMask;
+    configArea.colors[a_cs] = kSourceMask;
+}
+
+std::string Pad(const std::string& text, size_t n) {
+    return text + std::string(n - text.size(), ' ');
+}
+std::string Repeat(BoxRole role, int n) { return std::string(size_t(n), char(BoxCharacter(role))); }
+std::string Box(BoxRole role) { return Repeat(role, 1); }
+
+// The preview's 23 rows of characters, built from the roles of the box character table.
+std::vector<std::string> ExpectedCharacters(const std::string& drive) {
+    const std::string v = Box(BOX_SINGLE_VERTICAL), tl = Box(BOX_SINGLE_TOP_LEFT),
+                      tr = Box(BOX_SINGLE_TOP_RIGHT), bl = Box(BOX_SINGLE_BOTTOM_LEFT),
+                      br = Box(BOX_SINGLE_BOTTOM_RIGHT), dv = Box(BOX_DOUBLE_VERTICAL),
+                      dtl = Box(BOX_DOUBLE_TOP_LEFT), dtr = Box(BOX_DOUBLE_TOP_RIGHT),
+                      dbl = Box(BOX_DOUBLE_BOTTOM_LEFT), dbr = Box(BOX_DOUBLE_BOTTOM_RIGHT);
+    auto h = [](int n) { return Repeat(BOX_SINGLE_HORIZONTAL, n); };
+    auto dh = [](int n) { return Repeat(BOX_DOUBLE_HORIZONTAL, n); };
+    const std::string branch = " " + Box(BOX_LEFT_TEE) + h(3);
+    const std::string end = " " + bl + h(3);
+    const std::string blank18(18, ' ');
+    auto pane = [&](const std::string& left18, const std::string& right18) {
+        return v + left18 + v + v + right18 + v;
+    };
+    auto fileRow = [&](const std::string& text) { return v + v + Pad(text, 36) + v + v; };
+    std::vector<std::string> rows = {
+        Pad(kChdirGuide, 40),
+        Pad(kGuide, 40),
+        tl + h(1) + kMessage + h(7) + tr + tl + dtl + kPullBox + dh(4) + dtr + h(4) + tr,
+        pane(" " + drive + Pad("", 14), dv + kPullBoxBack + dv + "    "),
+        pane(Pad(" " + branch + kSource, 18), dbl + dh(12) + dbr + "    "),
+        pane(Pad(" " + branch + kNormalDir, 18), blank18),
+        pane(Pad(" " + branch + kPathDir, 18), tl + kErrorFrame + tr),
+        pane(Pad(" " + end + kCurrentDir, 18), v + Pad(kErrorBack, 16) + v),
+        pane(blank18, bl + h(16) + br),
+        pane(blank18, blank18),
+        v + tl + drive + h(33) + tr + v,
+    };
+    for (const std::string& file : kFiles) rows.push_back(fileRow(file));
+    rows.push_back(fileRow(""));
+    rows.push_back(fileRow(""));
+    rows.push_back(v + bl + h(36) + br + v);
+    rows.push_back(bl + h(1) + kFooter + h(3) + br + bl + h(18) + br);
+    rows.push_back(Pad(kFunctionKeys, 40));
+    return rows;
+}
+
+// The slot each cell is drawn in (0-9 as digits, 10-21 as a-l), before the bars combine the
+// cursor masks into columns 1-18 of rows 3 and 4.
+const char* const kSlotMap[23] = {
+    "2222222222222222222222222222222222222222",
+    "1111111111111111111111111111111111111111",
+    "4433333333334444444447777777777777744444",
+    "4abbbaaaaaaaaaaaaaa4478888888888887aaaa4",
+    "4aaaaaabbbaaaaaaaaa4477777777777777aaaa4",
+    "4aaaaaabbbbbbbaaaaa44aaaaaaaaaaaaaaaaaa4",
+    "4aaaaaacccccccaaaaa445555555555555555554",
+    "4aaaaaadddddddaaaaa445666666666666666654",
+    "4aaaaaaaaaaaaaaaaaa445555555555555555554",
+    "4aaaaaaaaaaaaaaaaaa44aaaaaaaaaaaaaaaaaa4",
+    "4555555555555555555555555555555555555554",
+    "45eeeeeeeeeeeeeeee5555555555555555555554",
+    "45ffffffffffffffff5555555555555555555554",
+    "45gggggggggggggggg5555555555555555555554",
+    "45hhhhhhhhhhhhhhhh5555555555555555555554",
+    "45iiiiiiiiiiiiiiii5555555555555555555554",
+    "45jjjjjjjjjjjjjjjj5555555555555555555554",
+    "4566666666666666665555555555555555555554",
+    "4555555555555555555555555555555555555554",
+    "4555555555555555555555555555555555555554",
+    "4555555555555555555555555555555555555554",
+    "4499999999999999444444444444444444444444",
+    "0000000000000000000000000000000000000000",
+};
+
+int SlotOf(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
+
+class ColorPreviewTest : public ScriptedTest {
+protected:
+    void Screen(int rows, int columns) {
+        machine.SetBiosScreen(uint8_t(rows - 1), uint8_t(columns));
+        SetUpScreen();
+        machine.FillPattern();
+        pattern = machine.Dump();
+    }
+    // The rows and columns of the cells that differ from the pattern: {top, left, bottom,
+    // right}, or all -1 when none does.
+    std::vector<int> Changed() const {
+        ScriptedMachine fresh;
+        fresh.SetBiosScreen(uint8_t(machine.Rows() - 1), uint8_t(machine.Columns()));
+        fresh.FillPattern();
+        std::vector<int> box = {-1, -1, -1, -1};
+        for (int r = 0; r < machine.Rows(); ++r)
+            for (int c = 0; c < machine.Columns(); ++c) {
+                if (machine.CharAt(c, r) == fresh.CharAt(c, r) &&
+                    machine.AttrAt(c, r) == fresh.AttrAt(c, r))
+                    continue;
+                if (box[0] < 0) box = {r, c, r, c};
+                box = {std::min(box[0], r), std::min(box[1], c), std::max(box[2], r),
+                       std::max(box[3], c)};
+            }
+        return box;
+    }
+    std::string pattern;
+};
+
+TEST_F(ColorPreviewTest, EveryCellOn80x25InItsSlotAndNothingOutside) {
+    Screen(25, 80);
+    SetDistinctColours();
+    configArea.o_wc = 1;
+    DrawColorPreview();
+    const std::vector<std::string> chars = ExpectedCharacters("A:\\");
+    ASSERT_EQ(chars.size(), 23u);
+    ScriptedMachine fresh;
+    fresh.FillPattern();
+    for (int r = 0; r < 25; ++r) {
+        for (int c = 0; c < 80; ++c) {
+            const bool inside = r >= 1 && r <= 23 && c >= 38 && c <= 77;
+            if (!inside) {
+                ASSERT_EQ(machine.CharAt(c, r), fresh.CharAt(c, r)) << "row " << r << " col " << c;
+                ASSERT_EQ(machine.AttrAt(c, r), fresh.AttrAt(c, r)) << "row " << r << " col " << c;
+                continue;
+            }
+            const int dy = r - 1, dx = c - 38;
+            ASSERT_EQ(chars[dy].size(), 40u) << "expected row " << dy;
+            ASSERT_EQ(std::string(kSlotMap[dy]).size(), 40u) << "slot map row " << dy;
+            uint8_t attr = SlotColour(SlotOf(kSlotMap[dy][dx]));
+            if (dx >= 1 && dx <= 18 && dy == 3) attr ^= kCursorMask;
+            if (dx >= 1 && dx <= 18 && dy == 4) attr ^= kSourceMask;
+            EXPECT_EQ(machine.CharAt(c, r), uint8_t(chars[dy][dx]))
+                << "row " << dy << " col " << dx;
+            EXPECT_EQ(machine.AttrAt(c, r), attr) << "row " << dy << " col " << dx;
+        }
+    }
+}
+
+TEST_F(ColorPreviewTest, OriginFollowsTheScreenHeight) {
+    struct { int rows, y; } cases[] = {{25, 1}, {30, 4}, {43, 10}, {24, 1}, {23, 0}};
+    for (const auto& c : cases) {
+        Screen(c.rows, 80);
+        SetDistinctColours();
+        DrawColorPreview();
+        EXPECT_EQ(Changed(), (std::vector<int>{c.y, 38, c.y + 22, 77})) << c.rows << " rows";
+        EXPECT_EQ(machine.TextAt(38, c.y, 40), Pad(kChdirGuide, 40)) << c.rows << " rows";
+        EXPECT_EQ(machine.TextAt(38, c.y + 22, 40), Pad(kFunctionKeys, 40)) << c.rows << " rows";
+    }
+}
+
+TEST_F(ColorPreviewTest, AllColoursZeroGiveZeroEverywhereBarsIncluded) {
+    Screen(25, 80);
+    DrawColorPreview();
+    for (int r = 1; r <= 23; ++r)
+        for (int c = 38; c <= 77; ++c) ASSERT_EQ(machine.AttrAt(c, r), 0) << r << "," << c;
+}
+
+TEST_F(ColorPreviewTest, CursorMaskOverTheTreeRow) {
+    Screen(25, 80);
+    configArea.colors[a_ca] = 0x70;
+    configArea.colors[a_tr] = 0x07;
+    configArea.colors[a_dn] = 0x1E;
+    DrawColorPreview();
+    for (int c = 39; c <= 56; ++c) {
+        const bool drive = c >= 40 && c <= 42;
+        EXPECT_EQ(machine.AttrAt(c, 4), drive ? 0x1E ^ 0x70 : 0x77) << "column " << c;
+    }
+    EXPECT_EQ(machine.AttrAt(38, 4), 0) << "the pane's frame is no part of the bar";
+    EXPECT_EQ(machine.AttrAt(57, 4), 0);
+}
+
+// Each use of the drive label folds it to o_wc's case again, whatever the last draw left.
+TEST_F(ColorPreviewTest, DriveLabelsFollowDirectoryNameCase) {
+    Screen(25, 80);
+    struct { int16_t o_wc; const char* label; } cases[] = {
+        {0, "a:\\"}, {1, "A:\\"}, {0, "a:\\"}, {2, "A:\\"}, {-1, "A:\\"},
+    };
+    for (const auto& c : cases) {
+        configArea.o_wc = c.o_wc;
+        DrawColorPreview();
+        EXPECT_EQ(machine.TextAt(40, 4, 3), c.label) << "tree, o_wc " << c.o_wc;
+        EXPECT_EQ(machine.TextAt(40, 11, 3), c.label) << "file box, o_wc " << c.o_wc;
+    }
+}
+
+// Where the miniature does not fit whole it draws nothing and refreshes nothing; where it just
+// fits, every cell it writes is on the screen.
+TEST_F(ColorPreviewTest, ScreensTooSmallGetNoPreview) {
+    struct { int columns, rows; bool drawn; } cases[] = {
+        {74, 25, false}, {80, 22, false}, {40, 12, false}, {75, 23, true}, {76, 24, true},
+    };
+    for (const auto& c : cases) {
+        Screen(c.rows, c.columns);
+        SetDistinctColours();
+        const uint32_t end = LinearAddress(machine.DisplayAddress()) + 2u * c.columns * c.rows;
+        std::vector<uint8_t> past;
+        for (uint32_t i = 0; i < 2u * 80; ++i) past.push_back(machine.RawByte(end + i));
+        DrawColorPreview();
+        const std::string label = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+        if (!c.drawn) {
+            EXPECT_EQ(machine.Dump(), pattern) << label;
+            EXPECT_TRUE(machine.UpdateCalls().empty()) << label;
+            continue;
+        }
+        const int x = c.columns / 2 - 2, y = (c.rows - 22) / 2;
+        EXPECT_EQ(Changed(), (std::vector<int>{y, x, y + 22, x + 39})) << label;
+        EXPECT_EQ(machine.CharAt(x + 39, y + 2), BoxCharacter(BOX_SINGLE_TOP_RIGHT)) << label;
+        for (uint32_t i = 0; i < 2u * 80; ++i)
+            ASSERT_EQ(machine.RawByte(end + i), past[i]) << label << ": past the screen's end";
+    }
+}
+
+TEST(FoldCase, ChangesOnlyAsciiLettersOutsideDoubleByteCharacters) {
+    ScriptedMachine machine;
+    InstallPlatform(&machine);
+    ResetDisplayState();
+    FetchLeadByteTable();
+    struct { int16_t upper; std::string in, out; } cases[] = {
+        {1, "a:\\", "A:\\"},
+        {0, "ABC", "abc"},
+        {0, "a:\\", "a:\\"},
+        {1, "az09@[`{", "AZ09@[`{"},
+        {0, "AZ09@[`{", "az09@[`{"},
+        // The trail bytes of these double-byte characters are the letters a and A.
+        {1, "x\x83" "ay", "X\x83" "aY"},
+        {0, "X\x83" "AY", "x\x83" "Ay"},
+        {1, "\xb1\xdf" "d", "\xb1\xdf" "D"},  // half-width katakana stay
+        {1, "b\x83", "B\x83"},                // a lone lead byte ends the walk
+        {1, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.in;
+        EXPECT_EQ(FoldCase(c.upper, text.data()), text.data());
+        EXPECT_EQ(text, c.out) << "upper " << c.upper << " on " << c.in;
+    }
+    InstallPlatform(nullptr);
+}
+
+}  // namespace
+}  // namespace zq
