@@ -1,8 +1,20 @@
-// The process entry: puts the terminal machine under the program and gives the terminal back.
+// The process entry: answers --help and --version without touching the terminal, otherwise puts
+// the terminal machine under the program and gives the terminal back.
+#include <cstdio>
+
+#include "app/standard_options.h"
 #include "app/startup.h"
 #include "platform/terminal/terminal_machine.h"
 
 int main(int argc, char** argv) {
+    if (const char* text = zq::StandardOptionText(argc, argv)) {
+        // A closed or full standard output must not pass for a printed text.
+        if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+            std::perror("zqcust: standard output");
+            return 1;
+        }
+        return 0;
+    }
     zq::TerminalMachine machine;
     zq::InstallPlatform(&machine);
     // The program's directory comes from its full path, which argv[0] need not be on Linux.

@@ -6,6 +6,9 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "pages/color_page.h"
+#include "pages/function_key_page.h"
+#include "pages/menu_page.h"
+#include "pages/option_page.h"
 #include "widgets/popup_menu.h"
 
 namespace zq {
@@ -30,11 +33,11 @@ constexpr uint16_t kQuit = 6;
 }  // namespace
 
 MainMenuAction mainMenuActions[5] = {
-    nullptr,  // function keys
-    nullptr,  // menu
-    nullptr,  // options
-    ColorPage,    // colours
-    SaveCommand,  // save
+    FunctionKeyPage,  // function keys
+    MenuPage,         // menu
+    OptionPage,       // options
+    ColorPage,        // colours
+    SaveCommand,      // save
 };
 
 int MainMenu() {

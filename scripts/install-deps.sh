@@ -11,6 +11,7 @@ packages=(
   tmux                      # smoke tests through a real terminal multiplexer
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers' run time
   locales
+  groff-base                # checks the manual page
 )
 
 missing=()

@@ -2,11 +2,14 @@
 // cases, and that every item closes the menu before its action and reopens it on the first item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "app/main_menu.h"
 #include "config/config_area.h"
 #include "console/display.h"
+#include "console/keys.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -35,17 +38,17 @@ protected:
         banner = machine.Dump();
         current = &machine;
         actionsRun.clear();
-        for (int i = 0; i < 5; ++i) built[i] = mainMenuActions[i];
+        std::copy(std::begin(mainMenuActions), std::end(mainMenuActions), std::begin(saved));
         mainMenuActions[0] = Record<'F'>;
         mainMenuActions[1] = Record<'M'>;
         mainMenuActions[2] = Record<'O'>;
         mainMenuActions[3] = Record<'C'>;
         mainMenuActions[4] = Record<'S'>;
     }
+    // The program's own actions back, for the tests that run after these.
     void TearDown() override {
-        for (int i = 0; i < 5; ++i) mainMenuActions[i] = built[i];
+        std::copy(std::begin(saved), std::end(saved), std::begin(mainMenuActions));
     }
-    MainMenuAction built[5];  // the program's own actions, put back after each test
     // The row (8 + 1 + item) that carries the bar, or -1.
     int BarRow() {
         int found = -1;
@@ -54,6 +57,7 @@ protected:
         return found;
     }
     std::string banner;
+    MainMenuAction saved[5];
 };
 
 TEST_F(MainMenuTest, OpensCentredInTheListColours) {
@@ -120,6 +124,33 @@ TEST_F(MainMenuTest, MenuThatCannotOpenEndsLikeEscape) {
     machine.PushKey('x');  // closes the memory box
     EXPECT_EQ(MainMenu(), 0);
     EXPECT_EQ(actionsRun, "");
+}
+
+// The program's own actions: the letters open the pages, and ESC in a page comes back.
+TEST(MainMenuPages, LettersOpenTheirPages) {
+    ScriptedMachine machine;
+    InstallPlatform(&machine);
+    ResetDisplayState();
+    ResetKeyboard();
+    ResetConfiguration();
+    FetchLeadByteTable();
+    SetUpDisplay();
+    std::string titles;
+    for (const char* key : {"f", "m", "o"}) {
+        machine.PushText(key);
+        machine.PushProbe([&] {
+            for (const char* title : {"Function Key", "Menu", "Option"})
+                if (machine.RowText(1).find(title) != std::string::npos ||
+                    machine.RowText(6).find(title) != std::string::npos)
+                    titles += std::string(title) + ";";
+        });
+        machine.PushKey(0x1B);
+    }
+    machine.PushKey(0x1B);
+    EXPECT_EQ(MainMenu(), 0);
+    EXPECT_EQ(titles, "Function Key;Menu;Option;");
+    EXPECT_EQ(machine.KeysLeft(), 0u);
+    InstallPlatform(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The built program run as a user runs it, on configurations it cannot load: exact standard
-// output, nothing on standard error, and exit status 1.
+// The built program run as a user runs it, on configurations it cannot load (exact standard
+// output, nothing on standard error, exit status 1) and with --help or --version.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/standard_options.h"
+
 namespace {
 
 struct Outcome {
@@ -19,13 +21,14 @@ struct Outcome {
 };
 
 // Runs zqcust in `dir` with the arguments and with ZQCFG set to `zqcfg` (unset when null);
-// standard input comes from /dev/null.
-Outcome RunProgram(const std::string& dir, std::vector<std::string> args, const char* zqcfg) {
+// standard input comes from /dev/null, standard output goes to `stdoutPath` when one is given.
+Outcome RunProgram(const std::string& dir, std::vector<std::string> args, const char* zqcfg,
+                   const char* stdoutPath = nullptr) {
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) return {"", "pipe failed", -1};
     pid_t pid = fork();
     if (pid == 0) {
-        dup2(outPipe[1], 1);
+        dup2(stdoutPath ? open(stdoutPath, O_WRONLY) : outPipe[1], 1);
         dup2(errPipe[1], 2);
         close(outPipe[0]);
         close(errPipe[0]);
@@ -82,6 +85,35 @@ TEST(Program, ConfigurationThatCannotBeLoadedEndsWithTwoLinesAndStatusOne) {
     std::remove((dir + "/bad.cfg").c_str());
     std::remove((dir + "/good.cfg").c_str());
     rmdir(dir.c_str());
+}
+
+// --help and --version anywhere print their text and end at once, before any file is looked
+// for; every other argument, -h and -l included, still names the configuration file.
+TEST(Program, HelpAndVersionPrintTheirTextAndEndWithStatusZero) {
+    const std::string version = std::string("zqcust ") + zq::kZqcustVersion + "\n";
+    struct { std::vector<std::string> args; std::string out; int status; } cases[] = {
+        {{"--help"}, zq::kUsageText, 0},
+        {{"--version"}, version, 0},
+        {{"missing.cfg", "--help"}, zq::kUsageText, 0},
+        {{"--version", "--help"}, version, 0},
+        {{"/LE", "--version"}, version, 0},
+        {{"-h"}, "config err\nCan't open -h\n", 1},
+        {{"--HELP"}, "config err\nCan't open --HELP\n", 1},
+        {{"-help"}, "config err\nCan't open -help\n", 1},
+    };
+    for (const auto& c : cases) {
+        Outcome o = RunProgram("/", c.args, "unused.cfg");
+        EXPECT_EQ(o.out, c.out) << c.args[0];
+        EXPECT_EQ(o.err, "") << c.args[0];
+        EXPECT_EQ(o.status, c.status) << c.args[0];
+    }
+    EXPECT_NE(std::string(zq::kZqcustVersion), "unknown") << "the build sets the version";
+    for (const char* word : {"ZQCFG", "ZQHIST", "ZQHIST.DAT", "zq.cfg", "/LE", "ESC", "Save"})
+        EXPECT_NE(std::string(zq::kUsageText).find(word), std::string::npos) << word;
+
+    Outcome full = RunProgram("/", {"--help"}, nullptr, "/dev/full");
+    EXPECT_EQ(full.status, 1) << "a text that could not be written is no success";
+    EXPECT_NE(full.err.find("zqcust"), std::string::npos);
 }
 
 }  // namespace

@@ -111,33 +111,30 @@ TEST_F(MainMenuEndToEnd, BarMovesAndWraps) {
     ExpectQuitCleanly(p, stty);
 }
 
-// Every item's letter, in either case, runs the item: the menu closes and opens again with the
-// bar on the first item (once the page or dialog the item opened is left with ESC). Any other
-// letter or digit leaves the bar where it is.
+// Every item's letter, in either case, runs the item: the menu closes, the item's screen opens
+// (ESC leaves it; the save command's dialog writes nothing then), and the menu opens again with
+// the bar on the first item. Any other letter or digit leaves the bar where it is.
 TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
-    // What each letter opens, recognised by a text on one of its rows; a letter missing here
-    // returns to the menu at once.
-    struct Opened { char key; int row; const char* text; };
-    const Opened opened[] = {
-        {'c', 0, "Color"},
-        {'s', 11, "セーブファイル名?"},
-    };
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
     Start(p);
-    for (char key : std::string("fFmMoOcCsS")) {
+    struct { char key; std::string opens; } cases[] = {
+        {'f', "Function Key"}, {'F', "Function Key"}, {'m', "Menu"}, {'M', "Menu"},
+        {'o', "Option"}, {'O', "Option"}, {'c', "Color"}, {'C', "Color"},
+        {'s', "セーブファイル名?"}, {'S', "セーブファイル名?"},
+    };
+    for (const auto& c : cases) {
         p.Type("\x1b[B");
-        ASSERT_TRUE(BarOn(p, 10)) << key;
-        p.Type(std::string(1, key));
-        for (const Opened& o : opened) {
-            if (o.key != (key | 0x20)) continue;
-            ASSERT_TRUE(p.WaitForText(o.row, o.text)) << key << "\n" << p.screen.Text();
+        ASSERT_TRUE(BarOn(p, 10)) << c.key;
+        p.Type(std::string(1, c.key));
+        if (!c.opens.empty()) {
+            ASSERT_TRUE(p.WaitFor([&] { return p.screen.Text().find(c.opens) != std::string::npos; }))
+                << c.key << "\n" << p.screen.Text();
             p.Type("\x1b");
-            ASSERT_TRUE(p.WaitFor([&] {
-                return p.screen.RowText(o.row).find(o.text) == std::string::npos;
-            })) << key;
+            ASSERT_TRUE(p.WaitFor([&] { return p.screen.Text().find(c.opens) == std::string::npos; }))
+                << c.key << "\n" << p.screen.Text();
         }
-        EXPECT_TRUE(BarOn(p, 9)) << key;
+        EXPECT_TRUE(BarOn(p, 9)) << c.key;
     }
     p.Type("\x1b[B");
     ASSERT_TRUE(BarOn(p, 10));
@@ -160,6 +157,28 @@ TEST_F(MainMenuEndToEnd, ConfigurationErrorLeavesTheTerminalAlone) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(p.output, "config err\r\nCan't open " + missing + "\r\n");
     EXPECT_EQ(p.Stty(), stty);
+}
+
+// --help and --version print plain lines and end: no escape sequence reaches the terminal and
+// its settings stay as they were.
+TEST_F(MainMenuEndToEnd, HelpAndVersionLeaveTheTerminalAlone) {
+    struct { std::string argument, start; } cases[] = {
+        {"--help", "Usage: zqcust [/LE] [FILE]\r\n"},
+        {"--version", "zqcust "},
+    };
+    for (const auto& c : cases) {
+        PtyProgram p(25, 80);
+        std::string stty = p.Stty();
+        p.Start(kProgram, kUtf8, {config.string(), c.argument});
+        int status = p.WaitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << c.argument;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.argument;
+        EXPECT_EQ(p.output.rfind(c.start, 0), 0u) << p.output;
+        EXPECT_EQ(p.output.find('\x1b'), std::string::npos) << c.argument;
+        EXPECT_FALSE(p.screen.altScreen);
+        EXPECT_EQ(p.Stty(), stty);
+    }
+    EXPECT_EQ(ReadFile(config), original);
 }
 
 }  // namespace

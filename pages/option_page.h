@@ -1,0 +1,26 @@
+// The option page: the filer's ten options in one list, each row a 15-byte label and the value;
+// picking a row edits a program path or the Shift+ESC command, the screen-saver time, or one of
+// the five switches, straight in the configuration.
+#pragma once
+
+#include "widgets/popup_menu.h"
+
+namespace zq {
+
+constexpr int kOptionRows = 10;
+
+// Runs the list until the user leaves it with ESC (or its window cannot open).
+void OptionPage();
+
+// Rewrites the ten item texts from the configuration: the label, then the value cut to 30
+// bytes. The time shows its low 16 bits as a signed number; a switch that is not 0 shows its
+// first caption.
+void BuildOptionItems();
+
+// The list's callback: a command entry for the texts (20 wide for the Shift+ESC command, which
+// holds no more), a prompt for the time (a signed decimal, kept to 16 bits), a two-item choice
+// for a switch (first item 1, second 0, ESC keeps it). Redraws the row with the bar whatever the
+// outcome, and leaves done at 0.
+void OnOptionChosen(MenuPick* pick);
+
+}  // namespace zq

@@ -1,0 +1,33 @@
+// The item texts of the function-key, menu and option pages: twenty buffers that the three pages
+// share (only one of them is open at a time), and the bounded text joining they are built with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "widgets/popup_menu.h"
+
+namespace zq {
+
+constexpr int kPageItems = 20;
+constexpr int kPageItemSize = 81;  // 80 bytes of text and the NUL
+
+extern char pageItemBuffers[kPageItems][kPageItemSize];
+
+// The first `count` buffers (1-20) as a null-ended item list for PopupMenu.
+const char* const* PageItemList(int count);
+
+// Writes head, then at most `tailLimit` bytes of tail, then blanks up to `padTo` bytes, into
+// `out` of `size` bytes; never writes past `size` - 1 bytes and always ends the text. The tail
+// is cut by bytes (a lone lead byte left at the end is drawn as a blank). Returns `out`.
+char* JoinText(char* out, size_t size, const char* head, const char* tail,
+               size_t tailLimit = SIZE_MAX, size_t padTo = 0);
+
+// Copies text into a field of `size` bytes, cut to size - 1 bytes.
+void CopyField(char* field, size_t size, const char* text);
+
+// After a callback rewrote row `pick->index` with `text`: the row in the list colour and the
+// selection bar drawn on it again, as the list itself draws it.
+void RedrawPickedRow(const MenuPick* pick, const char* text);
+
+}  // namespace zq

@@ -1,0 +1,174 @@
+// The option page on the scripted machine: the rows of a fresh and of a hand-edited
+// configuration, a long path cut in the list but whole in its entry, the time's conversions,
+// the switches' choices, the 20-character Shift+ESC command, and the bar after every edit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pages/option_page.h"
+#include "pages/page_items.h"
+#include "widgets/input_dialog.h"
+#include "tests/pages/page_fixture.h"
+
+namespace zq {
+namespace {
+
+// The rows' labels, 15 bytes each.
+const std::string kLabel[kOptionRows] = {
+    "\x83t\x83@\x83" "C\x83\x89\x81[     ",                 // filer
+    "\x83G\x83" "f\x83" "B\x83^\x81[     ",                 // editor
+    "CRT\x83V\x83\x83\x83" "b\x83^\x81[  ",                 // CRT shutter
+    "CRT\x8a\xc4\x8e\x8b\x8e\x9e\x8a\xd4    ",              // CRT watch time
+    "SHIFT+[ESC]    ",
+    "\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a\x96\xbc ",  // directory name
+    "\x89\xa1\x83X\x83N\x83\x8d\x81[\x83\x8b   ",           // horizontal scroll
+    "\x94\xbc\x8ap\x83X\x83y\x81[\x83X   ",                 // half-width space
+    "\xbd\xd1\xb0\xbd\xde\xbd\xb8\xdb\xb0\xd9     ",        // smooth scroll
+    "\x8fI\x97\xb9\x8e\x9e         ",                       // on exit
+};
+const std::string kUpper = "\x91\xe5\x95\xb6\x8e\x9a", kLower = "\x8f\xac\x95\xb6\x8e\x9a";
+const std::string kAllowed = "\x8b\x96\x89\xc2", kForbidden = "\x8b\xd6\x8e~";
+const std::string kConfirm = "\x8am\x94" "F", kNoConfirm = "\x96\xb3\x8am\x94" "F";
+
+class OptionPageTest : public PageTest {
+protected:
+    // The list of the default configuration's widths: columns 28-50, rows 6-17.
+    int left = 28, width = 21;
+    std::string Row(int i) const { return machine.TextAt(left + 1, 7 + i, width); }
+    std::string Bar() const { return BarRows(left + 1, 7, kOptionRows); }
+    static std::string Padded(const std::string& s, int n) { return (s + std::string(n, ' ')).substr(0, n); }
+    // Chooses row `row` and opens its dialog; a text prompt gets the pause it needs.
+    void Choose(int row) {
+        Down(row);
+        Enter();
+        if (row == 3) Pause();
+    }
+};
+
+TEST_F(OptionPageTest, RowsOfAFreshAndOfAHandEditedConfiguration) {
+    struct {
+        const char* name;
+        int32_t time;
+        int16_t flag;
+        std::string values[kOptionRows];
+    } cases[] = {
+        {"defaults", 60, 0, {"", "", "", "60", "", kLower, "OFF", kForbidden, "OFF", kNoConfirm}},
+        // A switch of 2 shows its first caption; the time shows its low 16 bits, signed.
+        {"hand-edited", 40000, 2, {"", "", "", "-25536", "", kUpper, "ON", kAllowed, "ON",
+                                   kConfirm}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        configArea.ZQSHUTTIME = c.time;
+        for (int16_t* f : {&configArea.o_wc, &configArea.o_ys, &configArea.o_sp, &configArea.o_ss,
+                           &configArea.o_qm})
+            *f = c.flag;
+        Probe([&] {
+            EXPECT_EQ(machine.TextAt(left + 2, 6, 6), "Option");
+            EXPECT_EQ(machine.CharAt(50, 17), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
+            for (int i = 0; i < kOptionRows; ++i)
+                EXPECT_EQ(Row(i), Padded(kLabel[i] + c.values[i], width)) << i;
+            EXPECT_EQ(Bar(), "7 ");
+        });
+        Esc();
+        OptionPage();
+        EXPECT_EQ(configArea.o_wc, c.flag) << "looking changes nothing";
+    }
+}
+
+TEST_F(OptionPageTest, LongPathIsCutInTheListButWholeInItsEntry) {
+    const std::string path = "C:\\TOOLS\\FILER\\VERSION2\\BIN\\FILER.EXE /X";  // 40 bytes
+    Set(configArea.ZQFMAN, kProgramTextSize, path.c_str());
+    left = 16;  // 45-byte rows: columns 16-62
+    width = 45;
+    Probe([&] {
+        EXPECT_EQ(Row(0), kLabel[0] + path.substr(0, 30));
+        EXPECT_EQ(machine.CharAt(62, 7), BoxCharacter(BOX_DOUBLE_VERTICAL)) << "no 31st byte";
+    });
+    Choose(0);
+    Probe([&] { EXPECT_TRUE(Shows(path)) << machine.Dump(); });
+    Enter();
+    Probe([&] {
+        EXPECT_EQ(Row(0), kLabel[0] + path.substr(0, 30));
+        EXPECT_EQ(Bar(), "7 ");
+    });
+    Esc();
+    OptionPage();
+    EXPECT_EQ(configArea.ZQFMAN, path) << "accepted unchanged, whole";
+}
+
+TEST_F(OptionPageTest, TimeIsReadAsASignedSixteenBitNumber) {
+    struct { std::string keys; int32_t stored; std::string shown; } cases[] = {
+        {"abc\r", 0, "0"},
+        {"90x\r", 90, "90"},
+        {"-5\r", -5, "-5"},
+        {"40000\r", -25536, "-25536"},
+        {"  +7\r", 7, "7"},
+        {"\r", 0, "0"},
+        {"123\x1b", 60, "60"},  // ESC keeps the time
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        configArea.ZQSHUTTIME = 60;
+        Choose(3);
+        Del(2);  // the 60 the prompt starts with
+        Type(c.keys);
+        Probe([&] {
+            EXPECT_EQ(Row(3), Padded(kLabel[3] + c.shown, width));
+            EXPECT_EQ(Bar(), "10 ");
+        });
+        Esc();
+        OptionPage();
+        EXPECT_EQ(configArea.ZQSHUTTIME, c.stored);
+    }
+}
+
+// The first item stores 1, the second 0, ESC keeps the value although the bar starts on the
+// first item; in the ON/OFF choices O picks ON.
+TEST_F(OptionPageTest, SwitchesAreSetThroughTwoItemChoices) {
+    int16_t* flags[kOptionRows] = {nullptr, nullptr, nullptr, nullptr, nullptr, &configArea.o_wc,
+                                   &configArea.o_ys, &configArea.o_sp, &configArea.o_ss,
+                                   &configArea.o_qm};
+    struct { int row; int16_t before; std::string keys; int16_t after; std::string shown; } cases[] = {
+        {5, 0, "\r", 1, kUpper},
+        {5, 2, "\x18\r", 0, kLower},
+        {6, 0, "o", 1, "ON"},
+        {8, 0, "O", 1, "ON"},
+        {7, 1, "\x18\r", 0, kForbidden},
+        {9, 0, "\x1b", 0, kNoConfirm},
+        {9, 1, "\x1b", 1, kConfirm},
+        {6, 2, "\x1b", 2, "ON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.keys);
+        *flags[c.row] = c.before;
+        Choose(c.row);
+        Type(c.keys);
+        Probe([&] {
+            EXPECT_EQ(Row(c.row), Padded(kLabel[c.row] + c.shown, width));
+            EXPECT_EQ(Bar(), std::to_string(7 + c.row) + " ");
+        });
+        Esc();
+        OptionPage();
+        EXPECT_EQ(*flags[c.row], c.after);
+    }
+}
+
+// The Shift+ESC field takes no more than the 20 characters the configuration holds, and its
+// dialog is still wide enough for the whole macro list.
+TEST_F(OptionPageTest, ShiftEscCommandKeepsWithinTwentyCharacters) {
+    Choose(4);
+    Type("command.com /c menu.bat");  // 23 characters
+    Probe([&] {
+        for (const char* line : kBuiltInMacroList) EXPECT_TRUE(Shows(line)) << line;
+        EXPECT_TRUE(Shows("command.com /c menu." + std::string(1, ' ')));
+    });
+    Enter();
+    Probe([&] { EXPECT_EQ(Row(4), kLabel[4] + "comman") << "the list keeps its width"; });
+    Esc();
+    OptionPage();
+    EXPECT_STREQ(configArea.escCommand, "command.com /c menu.");
+}
+
+}  // namespace
+}  // namespace zq
