@@ -1,6 +1,7 @@
 // Fuzz target for the key decoder: any bytes, split into reads at any points and arriving at any
 // times, must decode without fault into events a BIOS could give, and leave nothing pending once
-// the timeout has passed. The first byte picks how the rest is cut up.
+// the timeout has passed, for each family of terminals. The first byte picks how the rest is cut
+// up.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,9 +9,12 @@
 #include "platform/platform.h"
 #include "platform/terminal/key_decoder.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+namespace {
+
+void Decode(const uint8_t* data, size_t size, zq::term::KeyFamily family) {
     zq::term::KeyDecoder decoder;
+    decoder.SetFamily(family);
+    const uint64_t timeout = decoder.EscapeTimeoutMs();
     uint8_t pattern = data[0];
     uint64_t now = 1000;
     constexpr uint8_t kKnownFlags = zq::kBiosLeftShift | zq::kBiosCtrl | zq::kBiosAlt;
@@ -24,8 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         while (decoder.Next(now, &e))
             if ((e.flags & ~kKnownFlags) != 0) std::abort();
     }
-    while (decoder.Next(now + zq::term::KeyDecoder::kEscapeTimeoutMs, &e))
+    while (decoder.Next(now + timeout, &e))
         if ((e.flags & ~kKnownFlags) != 0) std::abort();
-    if (decoder.MsUntilTimeout(now + zq::term::KeyDecoder::kEscapeTimeoutMs) != -1) std::abort();
+    if (decoder.MsUntilTimeout(now + timeout) != -1) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    Decode(data, size, zq::term::KeyFamily::kCommon);
+    Decode(data, size, zq::term::KeyFamily::kRxvt);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Fuzz target for the diff writer: random buffer contents, screen and terminal sizes and display
 // kinds, rendered frame after frame. The output must always be valid UTF-8 whose only control
 // bytes are those of the writer's own sequences (CSI r;c H, CSI ... m, CSI 2 J, CSI ? 25 h/l),
-// and every cursor move must stay inside the terminal.
+// and every cursor move must stay inside the terminal. Without colours no SGR parameter but
+// reset, bold and reverse may appear.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,7 @@ void Check(bool ok) {
 }
 
 // Checks one CSI sequence starting at out[i] (just past ESC [); returns the index after it.
-size_t CheckSequence(const std::string& out, size_t i, int rows, int columns) {
+size_t CheckSequence(const std::string& out, size_t i, int rows, int columns, bool mono) {
     size_t start = i;
     while (i < out.size() && ((out[i] >= '0' && out[i] <= '9') || out[i] == ';' || out[i] == '?'))
         ++i;
@@ -33,6 +34,7 @@ size_t CheckSequence(const std::string& out, size_t i, int rows, int columns) {
         Check(r >= 1 && r <= rows && c >= 1 && c <= columns);
     } else {
         Check((final == 'm' || final == 'J') && params.find('?') == std::string::npos);
+        if (final == 'm' && mono) Check(params == "0" || params == "1" || params == "7");
     }
     return i + 1;
 }
@@ -62,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zq::term::WriterSettings settings;
     settings.kind = zq::term::GlyphKind(data[0] % 3);
     settings.asciiLines = (data[0] & 0x10) != 0;
-    settings.colours = (data[0] & 0x20) ? 256 : 8;
+    settings.colours = (data[0] & 0x40) ? 0 : (data[0] & 0x20) ? 256 : 8;
     int rows = 1 + data[1] % 8, columns = 1 + data[2] % 40;
     int termRows = 1 + data[3] % 8, termColumns = 1 + data[4] % 40;
     zq::term::ScreenWriter writer;
@@ -84,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t j = 0; j < out.size();) {
             if (out[j] == 0x1B) {
                 Check(j + 1 < out.size() && out[j + 1] == '[');
-                j = CheckSequence(out, j + 2, termRows, termColumns);
+                j = CheckSequence(out, j + 2, termRows, termColumns, settings.colours < 8);
             } else {
                 j = CheckCharacter(out, j);
             }

@@ -44,16 +44,27 @@ bool SplitCsi(const std::string& body, uint8_t final, CsiParts* parts) {
 int ModifiersOf(int param) { return param >= 2 ? param - 1 : 0; }
 
 // The keys of a complete CSI sequence (none when the sequence is not a key).
-void CsiEvents(const CsiParts& p, std::deque<KeyEvent>& out) {
+void CsiEvents(const CsiParts& p, KeyFamily family, std::deque<KeyEvent>& out) {
     if (p.privateMarker) return;
     int first = p.params[0];
     int mods = ModifiersOf(p.params.size() > 1 ? p.params[1] : 0);
     NamedKey key;
+    int extra = 0;
+    if (family == KeyFamily::kRxvt) {
+        if (int held = RxvtTildeModifiers(p.final); held >= 0) {
+            if (CsiTildeKey(first, family, &key, &extra))
+                out.push_back(NamedKeyEvent(key, held | extra));
+            return;
+        }
+        if (RxvtArrowKey(p.final, &key)) {
+            out.push_back(NamedKeyEvent(key, kModShift));
+            return;
+        }
+    }
     if (p.final == '~') {
-        int extra = 0;
         if (first == 27 && p.params.size() >= 3) {  // CSI 27;mod;code~ (modifyOtherKeys)
             if (p.params[2] < 0x80) out.push_back(CharacterEvent(uint8_t(p.params[2]), mods));
-        } else if (CsiTildeKey(first, &key, &extra)) {
+        } else if (CsiTildeKey(first, family, &key, &extra)) {
             out.push_back(NamedKeyEvent(key, mods | extra));
         }
         return;
@@ -73,6 +84,17 @@ void CsiEvents(const CsiParts& p, std::deque<KeyEvent>& out) {
 
 }  // namespace
 
+uint64_t EscapeTimeoutFrom(const char* escdelay) {
+    if (escdelay == nullptr || *escdelay == '\0') return KeyDecoder::kDefaultEscapeTimeoutMs;
+    uint64_t ms = 0;
+    for (const char* p = escdelay; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return KeyDecoder::kDefaultEscapeTimeoutMs;
+        ms = ms * 10 + uint64_t(*p - '0');
+        if (ms > kLongestEscapeDelayMs) return KeyDecoder::kDefaultEscapeTimeoutMs;
+    }
+    return ms;
+}
+
 void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
     if (count == 0) return;
     input_.append(reinterpret_cast<const char*>(bytes), count);
@@ -88,9 +110,12 @@ void KeyDecoder::Clear() {
 size_t KeyDecoder::DecodeCsi(size_t start) {
     for (size_t i = start; i < input_.size(); ++i) {
         uint8_t c = uint8_t(input_[i]);
-        if (c >= 0x40 && c <= 0x7E) {
+        // rxvt ends its Shift forms with '$', elsewhere an intermediate byte.
+        bool rxvtFinal = c == '$' && family_ == KeyFamily::kRxvt;
+        if ((c >= 0x40 && c <= 0x7E) || rxvtFinal) {
             CsiParts parts;
-            if (SplitCsi(input_.substr(start, i - start), c, &parts)) CsiEvents(parts, ready_);
+            if (SplitCsi(input_.substr(start, i - start), c, &parts))
+                CsiEvents(parts, family_, ready_);
             return i + 1;
         }
         if (c < 0x20 || c > 0x3F) return i;  // broken off: drop what came so far
@@ -128,6 +153,8 @@ size_t KeyDecoder::DecodeEscape(bool timedOut) {
         NamedKey key;
         uint8_t c = uint8_t(input_[i]);
         if (Ss3Key(c, &key)) ready_.push_back(NamedKeyEvent(key, mods));
+        else if (family_ == KeyFamily::kRxvt && RxvtArrowKey(c, &key))
+            ready_.push_back(NamedKeyEvent(key, kModCtrl));
         else if (c == 'M') ready_.push_back(CharacterEvent(0x0D, mods));  // keypad Enter
         return i + 1;
     }
@@ -175,7 +202,7 @@ bool KeyDecoder::DecodeOne(bool timedOut) {
 }
 
 void KeyDecoder::Decode(uint64_t nowMs) {
-    bool timedOut = nowMs >= lastByteMs_ + kEscapeTimeoutMs;
+    bool timedOut = nowMs >= lastByteMs_ + escapeTimeoutMs_;
     while (!input_.empty() && DecodeOne(timedOut)) {
     }
 }
@@ -194,7 +221,7 @@ bool KeyDecoder::Next(uint64_t nowMs, KeyEvent* out) {
 
 int64_t KeyDecoder::MsUntilTimeout(uint64_t nowMs) const {
     if (input_.empty()) return -1;
-    uint64_t due = lastByteMs_ + kEscapeTimeoutMs;
+    uint64_t due = lastByteMs_ + escapeTimeoutMs_;
     return due > nowMs ? int64_t(due - nowMs) : 0;
 }
 

@@ -15,9 +15,15 @@ namespace zq::term {
 class KeyDecoder {
 public:
     // How long an unfinished escape sequence may wait for its next byte before its bytes count
-    // as typed keys (a lone ESC is then the ESC key). Terminals send a sequence in one write, so
-    // its bytes arrive together; people cannot type ESC and a letter this fast.
-    static constexpr uint64_t kEscapeTimeoutMs = 40;
+    // as typed keys (a lone ESC is then the ESC key). Terminals send a sequence in one write,
+    // but a slow link may split it after its ESC; an ESC taken too soon quits where the arrow
+    // was meant to move. People cannot type ESC and a letter this fast.
+    static constexpr uint64_t kDefaultEscapeTimeoutMs = 100;
+
+    // Both apply from the next decode on.
+    void SetEscapeTimeout(uint64_t ms) { escapeTimeoutMs_ = ms; }
+    void SetFamily(KeyFamily family) { family_ = family; }
+    uint64_t EscapeTimeoutMs() const { return escapeTimeoutMs_; }
 
     // Appends bytes that arrived at `nowMs`.
     void Feed(const uint8_t* bytes, size_t count, uint64_t nowMs);
@@ -42,9 +48,18 @@ private:
     void Decode(uint64_t nowMs);
 
     std::string input_;
+    uint64_t escapeTimeoutMs_ = kDefaultEscapeTimeoutMs;
+    KeyFamily family_ = KeyFamily::kCommon;
     uint64_t lastByteMs_ = 0;
     std::deque<KeyEvent> ready_;
 };
+
+// The escape timeout the value of ESCDELAY asks for, in milliseconds as curses programs read it:
+// decimal digits only, 0 to kLongestEscapeDelayMs. Anything else (unset, empty, a sign, blanks,
+// a unit after the number, a longer wait that would leave ESC hanging for seconds, a value in
+// microseconds by mistake) gives the default.
+uint64_t EscapeTimeoutFrom(const char* escdelay);
+constexpr uint64_t kLongestEscapeDelayMs = 10000;
 
 // Size of a chunk that DecodeOne may need to look at: longer unknown sequences are dropped.
 constexpr size_t kLongestSequence = 64;

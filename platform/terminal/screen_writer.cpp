@@ -39,8 +39,18 @@ std::string SgrFor(uint8_t attribute, int colours) {
     return s;
 }
 
+MonoLook MonoLookFor(uint8_t attribute) {
+    int fg = attribute & 7, bg = (attribute >> 4) & 7;
+    return {bg > fg || (bg == fg && bg >= 4), (attribute & 8) != 0};
+}
+
 void ScreenWriter::Configure(const WriterSettings& settings) {
     settings_ = settings;
+    Invalidate();
+}
+
+void ScreenWriter::SetMonoSequences(const MonoSequences& mono) {
+    mono_ = mono;
     Invalidate();
 }
 
@@ -69,6 +79,10 @@ void ScreenWriter::MoveTo(int row, int column, std::string& out) {
 
 void ScreenWriter::SetAttribute(uint8_t attribute, std::string& out) {
     if (attribute_ == attribute) return;
+    if (Mono()) {
+        SetMonoAttribute(attribute, out);
+        return;
+    }
     std::string params;
     if (attribute_ < 0) {
         params = SgrFor(attribute, settings_.colours);
@@ -87,6 +101,27 @@ void ScreenWriter::SetAttribute(uint8_t attribute, std::string& out) {
     out += "\x1b[";
     out += params;
     out += 'm';
+}
+
+// Turning a part off takes the terminal's normal sequence, which turns everything off; what
+// stays on is then sent again.
+void ScreenWriter::SetMonoAttribute(uint8_t attribute, std::string& out) {
+    const MonoSequences& seq = mono_;
+    auto lookOf = [&](uint8_t a) {
+        MonoLook look = MonoLookFor(a);
+        look.bold = look.bold && !seq.bold.empty();
+        return look;
+    };
+    MonoLook now = lookOf(attribute);
+    MonoLook was = attribute_ < 0 ? MonoLook{} : lookOf(uint8_t(attribute_));
+    bool reset = attribute_ < 0 || (was.reverse && !now.reverse) || (was.bold && !now.bold);
+    attribute_ = attribute;
+    if (reset) {
+        out += seq.normal;
+        was = MonoLook{};
+    }
+    if (now.reverse && !was.reverse) out += seq.reverse;
+    if (now.bold && !was.bold) out += seq.bold;
 }
 
 void ScreenWriter::ShowCursor(bool on, std::string& out) {
@@ -169,7 +204,8 @@ void ScreenWriter::Render(const uint8_t* cells, int columns, int rows, const Cur
     if (clearNeeded_) {
         // The clear takes the current background, so the attribute is reset first.
         ShowCursor(false, out);
-        out += "\x1b[0m\x1b[2J";
+        out += Mono() ? mono_.normal : std::string("\x1b[0m");
+        out += "\x1b[2J";
         attribute_ = -1;
         cursorRow_ = cursorColumn_ = -1;
         clearNeeded_ = false;

@@ -69,6 +69,8 @@ TerminalMachine::TerminalMachine() : TerminalMachine(TerminalOptions{}) {}
 TerminalMachine::TerminalMachine(const TerminalOptions& options)
     : options_(options), kind_(ResolveKind(options.kind)), video_(kVideoBytes) {
     settings_.kind = GlyphKindOf(kind_);
+    decoder_.SetEscapeTimeout(term::EscapeTimeoutFrom(std::getenv("ESCDELAY")));
+    decoder_.SetFamily(term::KeyFamilyOf(std::getenv("TERM")));
     for (size_t i = 0; i < video_.size(); i += 2) {
         video_[i] = ' ';
         video_[i + 1] = 0x07;
@@ -84,22 +86,40 @@ void TerminalMachine::GiveBack() { tty_.GiveBack(); }
 
 // --- taking the terminal ---
 
+void TerminalMachine::FindTerminal() {
+    if (tried_) return;
+    tried_ = true;
+    ttyFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    openedTty_ = ttyFd_ >= 0;
+    if (!openedTty_ && isatty(STDOUT_FILENO)) ttyFd_ = STDOUT_FILENO;
+    // Keys come from the terminal, as the BIOS reads the keyboard whatever DOS redirects;
+    // without one, from standard input (a test feeding keys through a pipe).
+    inputFd_ = ttyFd_ >= 0 ? ttyFd_ : STDIN_FILENO;
+    term::Capabilities caps = term::ReadCapabilities(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO);
+    addressable_ = caps.cursorAddressing;
+    settings_.colours = caps.colours;
+    writer_.SetMonoSequences({caps.normal, caps.reverse, caps.bold});
+    // Autowrap off: a glyph in the last column must not scroll or wrap the screen. Without an
+    // alternate screen the last screen would stay, the shell's prompt in the middle of it.
+    enter_ = caps.enterScreen + "\x1b[?7l";
+    leave_ = "\x1b[0m\x1b[?7h\x1b[?25h" +
+             (caps.leaveScreen.empty() ? caps.clearScreen : caps.leaveScreen);
+}
+
+std::string TerminalMachine::TerminalRefusal() {
+    FindTerminal();
+    if (ttyFd_ < 0 || addressable_) return "";
+    const char* term = std::getenv("TERM");
+    if (term == nullptr) term = "";
+    std::string name = term::VisibleText(term, strlen(term), term::LocaleCodeset());
+    return "zqcust: the terminal type \"" + name +
+           "\" cannot move the cursor, so no screen can be shown; set TERM to the type of "
+           "the terminal (xterm, linux, vt220 ...)";
+}
+
 void TerminalMachine::EnsureTaken() {
     if (tty_.Taken()) return;
-    if (!tried_) {
-        tried_ = true;
-        ttyFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        openedTty_ = ttyFd_ >= 0;
-        if (!openedTty_ && isatty(STDOUT_FILENO)) ttyFd_ = STDOUT_FILENO;
-        // Keys come from the terminal, as the BIOS reads the keyboard whatever DOS redirects;
-        // without one, from standard input (a test feeding keys through a pipe).
-        inputFd_ = ttyFd_ >= 0 ? ttyFd_ : STDIN_FILENO;
-        term::Capabilities caps = term::ReadCapabilities(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO);
-        settings_.colours = caps.colours;
-        // Autowrap off: a glyph in the last column must not scroll or wrap the screen.
-        enter_ = caps.enterScreen + "\x1b[?7l";
-        leave_ = "\x1b[0m\x1b[?7h\x1b[?25h" + caps.leaveScreen;
-    }
+    FindTerminal();
     if (ttyFd_ < 0 || !tty_.Take(ttyFd_, breakFlag_ != 0, enter_, leave_)) return;
     term::TakeTtyEvents();
     int rows, columns;

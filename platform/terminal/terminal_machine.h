@@ -9,6 +9,11 @@
 // variable ZQ_DISPLAY_KIND (plain, dosv, japan-bios), chooses one outright; the Japan-BIOS kind
 // keeps its buffer at B800h and answers the country code 81.
 //
+// Terminal: terminfo's entry for TERM says how many colours there are (fewer than 8: reverse
+// video and bold instead of colours) and whether there is an alternate screen (without one the
+// screen is cleared at the end, the cursor top-left). TERM rxvt* picks rxvt's key numbering; the
+// environment variable ESCDELAY sets how long a lone ESC waits (term::EscapeTimeoutFrom).
+//
 // File operations go through term::FileLayer() (platform/terminal/file_layer.h), whose entries a
 // test replaces to make the disk fail; device errors reach the installed critical-error handler.
 #pragma once
@@ -49,6 +54,12 @@ public:
     ~TerminalMachine() override;
     TerminalMachine(const TerminalMachine&) = delete;
     TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+    // Why the terminal the machine would draw on cannot show the program's screens (its terminfo
+    // entry, TERM=dumb for one, has no cursor addressing), as a line for standard error; empty
+    // when it can, and when there is no terminal at all. Looks for the terminal and reads its
+    // terminfo entry, but writes nothing to it and changes none of its settings.
+    std::string TerminalRefusal();
 
     // Gives the terminal back exactly as it was found (settings, main screen, cursor shown), if
     // the machine ever took it. Idempotent; the destructor, the signal handlers and an atexit
@@ -118,6 +129,7 @@ public:
     static constexpr uint32_t kVideoBytes = 2u * 256u * 256u;  // the largest screen, 256 x 256
 
 private:
+    void FindTerminal();
     void EnsureTaken();
     void MeasureLines();
     void HandleTtyEvents();
@@ -137,6 +149,7 @@ private:
     term::CursorState shownCursor_;
 
     bool tried_ = false;   // the terminal was looked for
+    bool addressable_ = true;  // its terminfo entry can move the cursor
     int ttyFd_ = -1;       // the terminal both ways, or -1
     bool openedTty_ = false;
     int inputFd_ = -1;     // where keys come from (the terminal, or a non-terminal stdin)

@@ -16,6 +16,7 @@ struct ScreenCell {
     int width = 1;
     int foreground = -1, background = -1;  // palette indexes; -1 for the default colour
     bool bold = false;
+    bool reverse = false;
 };
 
 class VtermScreen {
@@ -53,6 +54,7 @@ public:
         ScreenCell out;
         out.width = c.width;
         out.bold = c.attrs.bold;
+        out.reverse = c.attrs.reverse;
         out.foreground = ColourIndex(c.fg, true);
         out.background = ColourIndex(c.bg, false);
         if (c.chars[0] == uint32_t(-1)) return out;

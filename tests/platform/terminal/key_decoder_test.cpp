@@ -35,12 +35,13 @@ std::string Printable(const std::string& bytes) {
 }
 
 // Everything the bytes give once they have all arrived and the timeout has passed.
-std::vector<KeyEvent> DecodeAll(const std::string& bytes) {
+std::vector<KeyEvent> DecodeAll(const std::string& bytes, KeyFamily family = KeyFamily::kCommon) {
     KeyDecoder d;
+    d.SetFamily(family);
     d.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 1000);
     std::vector<KeyEvent> events;
     KeyEvent e;
-    while (d.Next(1000 + KeyDecoder::kEscapeTimeoutMs, &e)) events.push_back(e);
+    while (d.Next(1000 + KeyDecoder::kDefaultEscapeTimeoutMs, &e)) events.push_back(e);
     return events;
 }
 
@@ -151,7 +152,7 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
             d.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, ++now);
             while (d.Next(now, &e)) events.push_back(e);
         }
-        while (d.Next(now + KeyDecoder::kEscapeTimeoutMs, &e)) events.push_back(e);
+        while (d.Next(now + KeyDecoder::kDefaultEscapeTimeoutMs, &e)) events.push_back(e);
         EXPECT_EQ(events, c.events) << c.terminal << " " << c.key << ": " << Printable(c.bytes);
     }
 }
@@ -160,16 +161,113 @@ void Feed(KeyDecoder& d, const char* bytes, uint64_t now) {
     d.Feed(reinterpret_cast<const uint8_t*>(bytes), std::char_traits<char>::length(bytes), now);
 }
 
+// The keys where the two families part: rxvt numbers Shift+F1-F10 from 23 on (where F11 and
+// F12 are alike), every other terminal has Shift+F1-F8 from 25 on (F13-F20); and rxvt's
+// modifiers in the final byte, which other terminals never send.
+TEST(KeyDecoderFamilies, ShiftedFunctionKeysAndRxvtModifierForms) {
+    struct FamilyCase {
+        const char* key;
+        std::string bytes;
+        std::vector<KeyEvent> common, rxvt;
+    };
+    const FamilyCase cases[] = {
+        {"F11 / rxvt Shift+F1", "\x1b[23~", {{0x85, 0, 0}}, {{0x54, 0, S}}},
+        {"F12 / rxvt Shift+F2", "\x1b[24~", {{0x86, 0, 0}}, {{0x55, 0, S}}},
+        {"F13 / rxvt Shift+F3", "\x1b[25~", {{0x54, 0, S}}, {{0x56, 0, S}}},
+        {"F14 / rxvt Shift+F4", "\x1b[26~", {{0x55, 0, S}}, {{0x57, 0, S}}},
+        {"F15 / rxvt Shift+F5", "\x1b[28~", {{0x56, 0, S}}, {{0x58, 0, S}}},
+        {"F16 / rxvt Shift+F6", "\x1b[29~", {{0x57, 0, S}}, {{0x59, 0, S}}},
+        {"F17 / rxvt Shift+F7", "\x1b[31~", {{0x58, 0, S}}, {{0x5A, 0, S}}},
+        {"F18 / rxvt Shift+F8", "\x1b[32~", {{0x59, 0, S}}, {{0x5B, 0, S}}},
+        {"F19 / rxvt Shift+F9", "\x1b[33~", {{0x5A, 0, S}}, {{0x5C, 0, S}}},
+        {"F20 / rxvt Shift+F10", "\x1b[34~", {{0x5B, 0, S}}, {{0x5D, 0, S}}},
+        {"F1-F10 alike", "\x1b[11~\x1b[21~", {{0x3B, 0, 0}, {0x44, 0, 0}},
+         {{0x3B, 0, 0}, {0x44, 0, 0}}},
+        {"xterm's Shift+F1 alike", "\x1b[1;2P", {{0x54, 0, S}}, {{0x54, 0, S}}},
+        {"rxvt Shift+Up", "\x1b[a", {}, {{0x48, 0, S}}},
+        {"rxvt Shift+Left, Shift+Right", "\x1b[d\x1b[c", {}, {{0x4B, 0, S}, {0x4D, 0, S}}},
+        {"rxvt Ctrl+Left", "\x1bOd", {}, {{0x73, 0, C}}},
+        {"rxvt Ctrl+Right", "\x1bOc", {}, {{0x74, 0, C}}},
+        {"rxvt Ctrl+F1", "\x1b[11^", {}, {{0x5E, 0, C}}},
+        {"rxvt Ctrl+End", "\x1b[8^", {}, {{0x75, 0, C}}},
+        {"rxvt Ctrl+Shift+F1", "\x1b[23^", {}, {{0x5E, 0, C | S}}},
+        {"rxvt Ctrl+Shift+Home", "\x1b[7@", {}, {{0x77, 0, C | S}}},
+        // '$' ends rxvt's Shift forms; elsewhere it is an intermediate byte, and the form then
+        // ends at the next final byte, the 'z' here.
+        {"rxvt Shift+Del, then z", "\x1b[3$z", {}, {{0x53, 0, S}, {0x2C, 'z', 0}}},
+    };
+    for (const FamilyCase& c : cases) {
+        EXPECT_EQ(DecodeAll(c.bytes, KeyFamily::kCommon), c.common) << "common " << c.key;
+        EXPECT_EQ(DecodeAll(c.bytes, KeyFamily::kRxvt), c.rxvt) << "rxvt " << c.key;
+    }
+}
+
+TEST(KeyDecoderFamilies, ChosenByTerm) {
+    const std::pair<const char*, KeyFamily> cases[] = {
+        {"rxvt", KeyFamily::kRxvt},         {"rxvt-unicode", KeyFamily::kRxvt},
+        {"rxvt-unicode-256color", KeyFamily::kRxvt}, {"rxvt-256color", KeyFamily::kRxvt},
+        {"xterm-256color", KeyFamily::kCommon}, {"linux", KeyFamily::kCommon},
+        {"vt220", KeyFamily::kCommon},       {"screen.rxvt", KeyFamily::kCommon},
+        {"", KeyFamily::kCommon},            {nullptr, KeyFamily::kCommon},
+    };
+    for (const auto& [term, family] : cases)
+        EXPECT_EQ(KeyFamilyOf(term), family) << (term ? term : "(unset)");
+}
+
+TEST(KeyDecoderTimeout, EscdelayGivesTheTimeoutOrTheDefault) {
+    const uint64_t kDefault = KeyDecoder::kDefaultEscapeTimeoutMs;
+    const std::pair<const char*, uint64_t> cases[] = {
+        {nullptr, kDefault}, {"", kDefault},    {"25", 25},          {"0", 0},
+        {"250", 250},        {"010", 10},       {"10000", 10000},    {"10001", kDefault},
+        {"1000000", kDefault}, {"99999999999999999999999", kDefault}, {"-5", kDefault},
+        {"+5", kDefault},    {" 25", kDefault}, {"25 ", kDefault},   {"25ms", kDefault},
+        {"0x20", kDefault},  {"abc", kDefault}, {"2.5", kDefault},
+    };
+    for (const auto& [text, ms] : cases)
+        EXPECT_EQ(EscapeTimeoutFrom(text), ms) << (text ? text : "(unset)");
+    EXPECT_EQ(kDefault, 100u);
+}
+
+// A lone ESC waits the timeout set, not the default: an arrow split after its ESC by less than
+// it stays one key, and ESC alone is ESC once it has passed. With 0 an ESC is taken at once, and
+// a sequence that came in one read is still one key.
+TEST(KeyDecoderTimeout, TheTimeoutIsASetting) {
+    for (uint64_t timeout : {20, 100, 400}) {
+        SCOPED_TRACE("timeout " + std::to_string(timeout));
+        KeyDecoder d;
+        d.SetEscapeTimeout(timeout);
+        KeyEvent e;
+        Feed(d, "\x1b", 1000);
+        EXPECT_FALSE(d.Next(1000 + timeout - 1, &e));
+        EXPECT_EQ(d.MsUntilTimeout(1000), int64_t(timeout));
+        Feed(d, "[B", 1000 + timeout - 1);
+        ASSERT_TRUE(d.Next(1000 + timeout - 1, &e));
+        EXPECT_EQ(e, (KeyEvent{0x50, 0, 0})) << "the split arrow is Down";
+        Feed(d, "\x1b", 2000);
+        EXPECT_FALSE(d.Next(2000 + timeout - 1, &e));
+        ASSERT_TRUE(d.Next(2000 + timeout, &e));
+        EXPECT_EQ(e, (KeyEvent{0x01, 0x1B, 0}));
+    }
+    KeyDecoder d;
+    d.SetEscapeTimeout(0);
+    KeyEvent e;
+    Feed(d, "\x1b", 1000);
+    ASSERT_TRUE(d.Next(1000, &e));
+    EXPECT_EQ(e, (KeyEvent{0x01, 0x1B, 0}));
+    Feed(d, "\x1b[B", 1000);
+    ASSERT_TRUE(d.Next(1000, &e));
+    EXPECT_EQ(e, (KeyEvent{0x50, 0, 0}));
+}
+
 TEST(KeyDecoderTimeout, LoneEscapeIsEscapeOnceTheTimeoutPasses) {
-    static_assert(KeyDecoder::kEscapeTimeoutMs <= 50);
     KeyDecoder d;
     KeyEvent e;
     EXPECT_EQ(d.MsUntilTimeout(1000), -1);
     Feed(d, "\x1b", 1000);
     EXPECT_FALSE(d.Next(1000, &e));
-    EXPECT_FALSE(d.Next(1000 + KeyDecoder::kEscapeTimeoutMs - 1, &e));
-    EXPECT_EQ(d.MsUntilTimeout(1010), int64_t(KeyDecoder::kEscapeTimeoutMs) - 10);
-    ASSERT_TRUE(d.Next(1000 + KeyDecoder::kEscapeTimeoutMs, &e));
+    EXPECT_FALSE(d.Next(1000 + KeyDecoder::kDefaultEscapeTimeoutMs - 1, &e));
+    EXPECT_EQ(d.MsUntilTimeout(1010), int64_t(KeyDecoder::kDefaultEscapeTimeoutMs) - 10);
+    ASSERT_TRUE(d.Next(1000 + KeyDecoder::kDefaultEscapeTimeoutMs, &e));
     EXPECT_EQ(e, (KeyEvent{0x01, 0x1B, 0}));
     EXPECT_FALSE(d.Next(5000, &e));
 }
@@ -190,7 +288,7 @@ TEST(KeyDecoderTimeout, UnfinishedSequenceFallsApartIntoTypedKeys) {
     Feed(d, "\x1b[1;", 0);
     std::vector<KeyEvent> events;
     KeyEvent e;
-    while (d.Next(KeyDecoder::kEscapeTimeoutMs, &e)) events.push_back(e);
+    while (d.Next(KeyDecoder::kDefaultEscapeTimeoutMs, &e)) events.push_back(e);
     std::vector<KeyEvent> want = {{0x01, 0x1B, 0}, {0x1A, '[', 0}, {0x02, '1', 0}, {0x27, ';', 0}};
     EXPECT_EQ(events, want);
 }
@@ -202,7 +300,7 @@ TEST(KeyDecoderTimeout, EscapeTwiceIsTwoEscapes) {
     ASSERT_TRUE(d.Next(0, &e));
     EXPECT_EQ(e.character, 0x1B);
     EXPECT_FALSE(d.Next(0, &e));
-    ASSERT_TRUE(d.Next(KeyDecoder::kEscapeTimeoutMs, &e));
+    ASSERT_TRUE(d.Next(KeyDecoder::kDefaultEscapeTimeoutMs, &e));
     EXPECT_EQ(e.character, 0x1B);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -50,6 +51,7 @@ public:
         vt_.Feed(out);
         return out;
     }
+    void SetMono(const MonoSequences& mono) { writer_.SetMonoSequences(mono); }
     const std::vector<uint8_t>& Cells() const { return cells_; }
     VtermScreen& Vt() { return vt_; }
 
@@ -79,6 +81,90 @@ TEST(ScreenWriterColours, EveryAttributeShowsItsColours) {
             EXPECT_EQ(cell.background, kAnsiOfBios[bg & 7] + (rich && (bg & 8) ? 8 : 0));
             EXPECT_EQ(cell.bold, !rich && (fg & 8) != 0);
         }
+    }
+}
+
+// The parameters of every CSI ... m sequence in `out`, one string per sequence.
+std::vector<std::string> SgrParameters(const std::string& out) {
+    std::vector<std::string> all;
+    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        size_t end = out.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string::npos && out[end] == 'm')
+            all.push_back(out.substr(at + 2, end - at - 2));
+    }
+    return all;
+}
+
+TEST(ScreenWriterMono, LookOfTheAttributesTheProgramDrawsWith) {
+    struct LookCase {
+        const char* use;
+        uint8_t attribute;
+        MonoLook look;
+    };
+    const LookCase cases[] = {
+        {"example list and dialog interior (a_kp)", 0x17, {false, false}},
+        {"example bar: 17h under the mask 66h (a_ca)", 0x71, {true, false}},
+        {"example input field (a_dn)", 0x70, {true, false}},
+        {"example frame (a_bp)", 0x1F, {false, true}},
+        {"example error box (a_be, a_ke)", 0x4F, {false, true}},
+        {"example banner (a_tr)", 0x08, {false, true}},
+        {"a configuration without colours: everything 00h", 0x00, {false, false}},
+        {"plain text", 0x07, {false, false}},
+        {"bright on the same colour", 0x7F, {true, true}},
+        {"equal colours in the lower half", 0x33, {false, false}},
+        {"equal colours in the upper half", 0x44, {true, false}},
+        {"a bright background counts as its colour", 0xF1, {true, false}},
+    };
+    for (const LookCase& c : cases)
+        EXPECT_EQ(MonoLookFor(c.attribute), c.look) << c.use << ": " << Hex(c.attribute);
+}
+
+// Whatever a list's colour, its bar drawn with the mask 77h must look different from it.
+TEST(ScreenWriterMono, AnAttributeAndItsPartnerUnder77hNeverLookAlike) {
+    for (int a = 0; a < 256; ++a)
+        EXPECT_NE(MonoLookFor(uint8_t(a)).reverse, MonoLookFor(uint8_t(a ^ 0x77)).reverse)
+            << Hex(uint8_t(a));
+}
+
+// Every attribute, after every other one (the grid's neighbours, then each cell changed to the
+// attribute of its partner), shows as MonoLookFor says, with no colour sent at all; the
+// terminal's own sequences are used, and a terminal without bold gets none.
+TEST(ScreenWriterMono, EveryAttributeShowsItsLookWithoutColours) {
+    struct SequenceCase {
+        const char* terminal;
+        MonoSequences mono;
+        std::vector<std::string> allowed;  // the parameters the SGR sequences may carry
+    };
+    const SequenceCase cases[] = {
+        {"ANSI defaults", {}, {"0", "7", "1"}},
+        {"vt100-like, SI after the reset", {"\x1b[m\x0f", "\x1b[7m", "\x1b[1m"}, {"", "7", "1"}},
+        {"no bold", {"\x1b[m", "\x1b[7m", ""}, {"", "7"}},
+    };
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        WriterSettings settings;
+        settings.colours = 0;
+        WriterFixture f(16, 16, settings);
+        f.SetMono(c.mono);
+        std::string out;
+        for (int round = 0; round < 2; ++round) {
+            for (int a = 0; a < 256; ++a)
+                f.Put(a / 16, a % 16, 'x', uint8_t(round == 0 ? a : a ^ 0x77));
+            out += f.Draw();
+            for (int a = 0; a < 256; ++a) {
+                uint8_t attribute = uint8_t(round == 0 ? a : a ^ 0x77);
+                ScreenCell cell = f.Vt().Cell(a / 16, a % 16);
+                MonoLook look = MonoLookFor(attribute);
+                ASSERT_EQ(cell.reverse, look.reverse) << Hex(attribute) << " round " << round;
+                ASSERT_EQ(cell.bold, look.bold && !c.mono.bold.empty()) << Hex(attribute);
+                ASSERT_EQ(cell.foreground, -1) << Hex(attribute);
+                ASSERT_EQ(cell.background, -1) << Hex(attribute);
+            }
+        }
+        for (const std::string& params : SgrParameters(out))
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), params), c.allowed.end())
+                << "CSI " << params << " m";
+        EXPECT_NE(out.find(c.mono.normal), std::string::npos);
     }
 }
 
