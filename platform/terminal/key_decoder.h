@@ -17,7 +17,7 @@ public:
     // How long an unfinished escape sequence may wait for its next byte before its bytes count
     // as typed keys (a lone ESC is then the ESC key). Terminals send a sequence in one write,
     // but a slow link may split it after its ESC; an ESC taken too soon quits where the arrow
-    // was meant to move. People cannot type ESC and a letter this fast.
+    // was meant to move. People seldom type ESC and a next key this fast.
     static constexpr uint64_t kDefaultEscapeTimeoutMs = 100;
 
     // Both apply from the next decode on.
