@@ -103,8 +103,8 @@ void ScreenWriter::SetAttribute(uint8_t attribute, std::string& out) {
     out += 'm';
 }
 
-// Turning a part off takes the terminal's normal sequence, which turns everything off; what
-// stays on is then sent again.
+// Turning reverse or bold off takes the terminal's normal sequence, which turns everything off;
+// what stays on is then sent again.
 void ScreenWriter::SetMonoAttribute(uint8_t attribute, std::string& out) {
     const MonoSequences& seq = mono_;
     auto lookOf = [&](uint8_t a) {

@@ -161,7 +161,7 @@ void Feed(KeyDecoder& d, const char* bytes, uint64_t now) {
     d.Feed(reinterpret_cast<const uint8_t*>(bytes), std::char_traits<char>::length(bytes), now);
 }
 
-// The keys where the two families part: rxvt numbers Shift+F1-F10 from 23 on (where F11 and
+// The keys where the two families differ: rxvt numbers Shift+F1-F10 from 23 on (where F11 and
 // F12 are alike), every other terminal has Shift+F1-F8 from 25 on (F13-F20); and rxvt's
 // modifiers in the final byte, which other terminals never send.
 TEST(KeyDecoderFamilies, ShiftedFunctionKeysAndRxvtModifierForms) {
