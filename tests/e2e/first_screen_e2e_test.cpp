@@ -32,7 +32,20 @@ long ProcCounter(pid_t pid, const char* file, const std::string& name) {
         if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
     return -1;
 }
-long Writes(pid_t pid) { return ProcCounter(pid, "io", "syscw"); }
+// Write calls, where they can be counted: the sanitizers' run time makes some of its own (to a
+// pipe of its own, while it checks memory), so the count is exact only without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnWritesOnly = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnWritesOnly = false;
+#else
+constexpr bool kOwnWritesOnly = true;
+#endif
+#else
+constexpr bool kOwnWritesOnly = true;
+#endif
+long Writes(pid_t pid) { return kOwnWritesOnly ? ProcCounter(pid, "io", "syscw") : -1; }
 long Sleeps(pid_t pid) { return ProcCounter(pid, "status", "voluntary_ctxt_switches"); }
 
 bool HasLineGlyphs(const std::string& text) {
