@@ -43,8 +43,9 @@ bool SplitCsi(const std::string& body, uint8_t final, CsiParts* parts) {
 
 int ModifiersOf(int param) { return param >= 2 ? param - 1 : 0; }
 
-// The keys of a complete CSI sequence (none when the sequence is not a key).
-void CsiEvents(const CsiParts& p, KeyFamily family, std::deque<KeyEvent>& out) {
+// The keys of a complete CSI sequence (none when the sequence is not a key). A cursor-position
+// report for row 2 leaves its column in `row2Column`.
+void CsiEvents(const CsiParts& p, KeyFamily family, std::deque<KeyEvent>& out, int* row2Column) {
     if (p.privateMarker) return;
     int first = p.params[0];
     int mods = ModifiersOf(p.params.size() > 1 ? p.params[1] : 0);
@@ -78,7 +79,10 @@ void CsiEvents(const CsiParts& p, KeyFamily family, std::deque<KeyEvent>& out) {
         return;
     }
     // CSI A, CSI 1;5D ... A cursor-position report (two parameters, row above 1) is no key.
-    if (p.final == 'R' && p.params.size() == 2 && first > 1) return;
+    if (p.final == 'R' && p.params.size() == 2 && first > 1) {
+        if (first == 2) *row2Column = p.params[1];
+        return;
+    }
     if ((first <= 1) && CsiFinalKey(p.final, &key)) out.push_back(NamedKeyEvent(key, mods));
 }
 
@@ -104,6 +108,14 @@ void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
 void KeyDecoder::Clear() {
     input_.clear();
     ready_.clear();
+    row2Column_ = -1;
+}
+
+bool KeyDecoder::TakeRow2Report(int* column) {
+    if (row2Column_ < 0) return false;
+    *column = row2Column_;
+    row2Column_ = -1;
+    return true;
 }
 
 // Bytes from `start` (just after CSI) up to the final byte; kNeedMore while unfinished.
@@ -115,7 +127,7 @@ size_t KeyDecoder::DecodeCsi(size_t start) {
         if ((c >= 0x40 && c <= 0x7E) || rxvtFinal) {
             CsiParts parts;
             if (SplitCsi(input_.substr(start, i - start), c, &parts))
-                CsiEvents(parts, family_, ready_);
+                CsiEvents(parts, family_, ready_, &row2Column_);
             return i + 1;
         }
         if (c < 0x20 || c > 0x3F) return i;  // broken off: drop what came so far

@@ -37,6 +37,12 @@ public:
     int64_t MsUntilTimeout(uint64_t nowMs) const;
     // Forgets everything pending.
     void Clear();
+    // The column of the latest cursor-position report for row 2 (CSI 2;column R) that decoding
+    // took out of the input, handed over once; false when none came since the last call. It is
+    // the answer to the line-width probe, which the terminal sends in with the keys: keys before
+    // and after it stay keys, in order. It is there once a Ready or Next has decoded the bytes
+    // it came in.
+    bool TakeRow2Report(int* column);
 
 private:
     // Decodes from the front of input_ into ready_; returns false when the front is an
@@ -52,6 +58,7 @@ private:
     KeyFamily family_ = KeyFamily::kCommon;
     uint64_t lastByteMs_ = 0;
     std::deque<KeyEvent> ready_;
+    int row2Column_ = -1;  // the report not yet handed over, or -1
 };
 
 // The escape timeout the value of ESCDELAY asks for, in milliseconds as curses programs read it:

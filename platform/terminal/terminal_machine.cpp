@@ -23,6 +23,12 @@ constexpr uint8_t kJapaneseLeadBytes[] = {0x81, 0x9F, 0xE0, 0xFC, 0x00, 0x00};
 constexpr uint8_t kNoLeadBytes[] = {0x00, 0x00};
 constexpr uint8_t kJapanCountry = 81;
 constexpr uint16_t kCursorHidden = 0x2000;
+// The line probe: one line character at row 2, column 1, then a cursor-position request. Row 2,
+// because a report for row 1 (CSI 1;2R) reads like a modified F3 key. It goes out ahead of the
+// first screen, which clears it away, and the report (CSI 2;2R after a narrow character, CSI
+// 2;3R after a wide one) comes in with the keys.
+constexpr char kLineProbe[] = "\x1b[2;1H\xe2\x94\x80\x1b[6n";
+constexpr int kWideLineColumn = 3;
 
 uint64_t NowMs() {
     timespec ts{};
@@ -120,39 +126,33 @@ std::string TerminalMachine::TerminalRefusal() {
 void TerminalMachine::EnsureTaken() {
     if (tty_.Taken()) return;
     FindTerminal();
-    if (ttyFd_ < 0 || !tty_.Take(ttyFd_, breakFlag_ != 0, enter_, leave_)) return;
+    // The terminal is entered by the first screen's write, so that the screen appears at once.
+    if (ttyFd_ < 0 || !tty_.Take(ttyFd_, breakFlag_ != 0, "", leave_)) return;
+    preamble_ = enter_;
     term::TakeTtyEvents();
     int rows, columns;
     SizeNow(ttyFd_, &rows, &columns);
     writer_.SetTerminalSize(rows, columns);
-    if (options_.measureLines) MeasureLines();
+    if (!probeSent_ && LineProbeWanted()) {
+        preamble_ += kLineProbe;
+        probeSent_ = probeAwaited_ = true;
+    }
     writer_.Configure(settings_);
     dirty_ = true;
 }
 
-// Draws one line character at row 2 and asks where the cursor went. Row 2, because a report for
-// row 1 (CSI 1;2R) reads like a modified F3 key. Anything else that arrives meanwhile is input.
-void TerminalMachine::MeasureLines() {
-    static const char kProbe[] = "\x1b[2;1H\xe2\x94\x80\x1b[6n";
-    if (!term::WriteAll(ttyFd_, kProbe, sizeof kProbe - 1)) return;
-    std::string got;
-    uint64_t deadline = NowMs() + uint64_t(options_.measureTimeoutMs);
-    for (uint64_t now = NowMs(); now < deadline; now = NowMs()) {
-        pollfd p{ttyFd_, POLLIN, 0};
-        if (poll(&p, 1, int(deadline - now)) <= 0) break;
-        char buffer[256];
-        ssize_t n = read(ttyFd_, buffer, sizeof buffer);
-        if (n <= 0) break;
-        got.append(buffer, size_t(n));
-        size_t at = got.find("\x1b[2;");
-        size_t end = at == std::string::npos ? at : got.find('R', at);
-        if (end != std::string::npos) {
-            settings_.asciiLines = std::atoi(got.c_str() + at + 4) >= 3;
-            got.erase(at, end + 1 - at);
-            break;
-        }
-    }
-    decoder_.Feed(reinterpret_cast<const uint8_t*>(got.data()), got.size(), NowMs());
+// The one condition for sending the line probe, asked once, when the terminal is first taken.
+bool TerminalMachine::LineProbeWanted() const { return options_.measureLines; }
+
+// A report for row 2 is the probe's answer only while one is awaited; the first one settles it.
+void TerminalMachine::TakeLineProbeAnswer() {
+    int column = 0;
+    if (!decoder_.TakeRow2Report(&column) || !probeAwaited_) return;
+    probeAwaited_ = false;
+    if (column < kWideLineColumn) return;
+    settings_.asciiLines = true;
+    writer_.Configure(settings_);  // the next flush draws everything again, in ASCII lines
+    dirty_ = true;
 }
 
 void TerminalMachine::HandleTtyEvents() {
@@ -161,7 +161,7 @@ void TerminalMachine::HandleTtyEvents() {
     // it while the program was stopped.
     if (events.continued || tty_.Suspended()) {
         tty_.Reapply();  // in the background this stops again (SIGTTOU) until brought back
-        term::WriteAll(ttyFd_, enter_.data(), enter_.size());
+        preamble_ += enter_;
         writer_.Invalidate();
         dirty_ = true;
         // A continue that came while the terminal was taken back was this one.
@@ -177,14 +177,18 @@ void TerminalMachine::HandleTtyEvents() {
 
 void TerminalMachine::Flush() {
     EnsureTaken();
-    if (!tty_.Taken()) return;
+    if (!tty_.Taken()) {
+        term::TakeTtyEvents();  // nothing to redraw; a Take starts from no events anyway
+        return;
+    }
     HandleTtyEvents();
     LatchGeometry();
     bool cursorMoved = cursor_.visible != shownCursor_.visible ||
                        (cursor_.visible && (cursor_.row != shownCursor_.row ||
                                             cursor_.column != shownCursor_.column));
-    if (!dirty_ && !cursorMoved) return;
-    out_.clear();
+    if (!dirty_ && !cursorMoved && preamble_.empty()) return;
+    out_.swap(preamble_);
+    preamble_.clear();
     writer_.Render(video_.data(), columns_, rows_, cursor_, out_);
     if (!out_.empty() && term::WriteAll(ttyFd_, out_.data(), out_.size()))
         bytesWritten_ += out_.size();
@@ -199,8 +203,11 @@ void TerminalMachine::PollInput(int timeoutMs) {
         if (timeoutMs > 0 && !inputEnded_) poll(nullptr, 0, timeoutMs);
         return;
     }
-    pollfd p{inputFd_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return;
+    // The signal handlers' pipe wakes the sleep for a resize or a continue (a signal also
+    // interrupts poll, but one that came just before it would not).
+    pollfd fds[2] = {{inputFd_, POLLIN, 0}, {term::TtyEventFd(), POLLIN, 0}};
+    const pollfd& p = fds[0];
+    if (poll(fds, 2, timeoutMs) <= 0 || p.revents == 0) return;
     // Bytes still there are read first. A hang-up or an error, or a read that gives nothing
     // although poll found the descriptor ready (a file or pipe at its end, a terminal that hung
     // up), is the end of the input: poll would report it again at once, for ever.
@@ -211,30 +218,33 @@ void TerminalMachine::PollInput(int timeoutMs) {
     else if (n == 0 || gone || (errno != EINTR && errno != EAGAIN)) inputEnded_ = true;
 }
 
+// Whether a key is complete; the line probe's answer is taken out of the input on the way.
+bool TerminalMachine::KeyReady() {
+    const bool ready = decoder_.Ready(NowMs());
+    TakeLineProbeAnswer();
+    if (ready) checkedIdle_ = false;
+    return ready;
+}
+
 bool TerminalMachine::KeyWaiting() {
     EnsureTaken();
-    if (decoder_.Ready(NowMs())) {
-        idleWait_ = 0;
-        return true;
-    }
+    if (KeyReady()) return true;
     if (inputEnded_) {
         // What came before the end is still keys: an unfinished sequence once it timed out.
         int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
         if (untilTimeout >= 0) poll(nullptr, 0, int(untilTimeout + 1));
-        return decoder_.Ready(NowMs());
+        return KeyReady();
+    }
+    if (!checkedIdle_) {
+        checkedIdle_ = true;
+        PollInput(0);
+        return KeyReady();
     }
     Flush();
+    // An unfinished sequence turns into keys at its timeout; without one, only an event wakes.
     int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
-    int wait = idleWait_;
-    if (untilTimeout >= 0) wait = int(std::min<int64_t>(wait, untilTimeout + 1));
-    PollInput(wait);
-    idleWait_ = idleWait_ == 0 ? options_.idlePollMs
-                               : std::min(idleWait_ * 2, options_.maxIdlePollMs);
-    if (decoder_.Ready(NowMs())) {
-        idleWait_ = 0;
-        return true;
-    }
-    return false;
+    PollInput(untilTimeout >= 0 ? int(std::min<int64_t>(untilTimeout + 1, INT32_MAX)) : -1);
+    return KeyReady();
 }
 
 uint16_t TerminalMachine::ReadKeyboard() {

@@ -33,17 +33,11 @@ namespace zq {
 struct TerminalOptions {
     enum class Kind { kFromLocale, kPlain, kDosV, kJapanBios };
     Kind kind = Kind::kFromLocale;
-    // Measure at the first draw whether the terminal draws line characters two columns wide
-    // (a cursor-position report; no answer within the timeout counts as one column).
+    // Ask, with the first screen, whether the terminal draws line characters two columns wide
+    // (a line character and a cursor-position request). Nothing waits for the answer: it comes
+    // in with the keys, and only a "wide" one changes anything (the screen is drawn again with
+    // ASCII lines); no answer at all counts as one column.
     bool measureLines = true;
-    int measureTimeoutMs = 300;
-    // How long idle key checks wait for input before they answer "no key". The first check
-    // after a key answers at once, so a drain of the keyboard never waits; each further check
-    // in a row waits twice as long as the one before, from idlePollMs up to maxIdlePollMs. A
-    // key ends any wait at once, so the waits cost no latency; an idle program wakes about
-    // twice a second, and a resize that slips in just before a wait shows within that time.
-    int idlePollMs = 20;
-    int maxIdlePollMs = 640;
 };
 
 class TerminalMachine : public Platform {
@@ -70,9 +64,9 @@ public:
     bool OwnsTerminal() const { return tty_.Taken(); }
     // Bytes sent to the terminal by screen flushes so far.
     uint64_t BytesWritten() const { return bytesWritten_; }
-    // Sends what changed now (as an idle key check does), without looking for input.
+    // Sends what changed now (as a key check about to sleep does), without looking for input.
     void Flush();
-    // True once the first draw found line characters two columns wide.
+    // True once the terminal's answer to the line probe showed line characters two columns wide.
     bool AsciiLines() const { return settings_.asciiLines; }
 
     // --- Platform ---
@@ -93,9 +87,12 @@ public:
     void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) override;
     uint8_t* VideoMemory(FarAddress address) override;
     uint32_t VideoMemorySize(FarAddress address) override;
-    // Checking for a key with none pending sends the screen, then waits for input as long as
-    // TerminalOptions says (returning as soon as a byte arrives), so a polling loop costs no
-    // CPU.
+    // The screen goes out only from here, when the program is about to wait, so that each
+    // settled screen is one write. The first check after a key (or the first ever) only reads
+    // what has already arrived and sends nothing, so a drain never waits; a further check in a
+    // row that finds no key sends what changed and sleeps until a key, a resize, a continue
+    // after a stop or the key decoder's timeout. Nothing else wakes the program, so a polling
+    // loop costs no CPU and an idle program does not wake at all.
     bool KeyWaiting() override;
     // Waits for a key when none is pending; once the input has ended, answers ESC at once.
     uint16_t ReadKeyboard() override;
@@ -131,7 +128,9 @@ public:
 private:
     void FindTerminal();
     void EnsureTaken();
-    void MeasureLines();
+    bool LineProbeWanted() const;
+    bool KeyReady();
+    void TakeLineProbeAnswer();
     void HandleTtyEvents();
     void PollInput(int timeoutMs);
     void LatchGeometry();
@@ -154,8 +153,11 @@ private:
     bool openedTty_ = false;
     int inputFd_ = -1;     // where keys come from (the terminal, or a non-terminal stdin)
     bool inputEnded_ = false;
-    int idleWait_ = 0;  // how long the next idle key check waits, in ms
+    bool checkedIdle_ = false;  // the last key check found no key
+    bool probeSent_ = false;     // the line probe goes out once, with the first screen
+    bool probeAwaited_ = false;  // the line probe was sent and its answer has not come
     std::string enter_, leave_;
+    std::string preamble_;  // sent ahead of the next screen, in the same write
     term::Tty tty_;
     term::ScreenWriter writer_;
     term::KeyDecoder decoder_;

@@ -304,5 +304,50 @@ TEST(KeyDecoderTimeout, EscapeTwiceIsTwoEscapes) {
     EXPECT_EQ(e.character, 0x1B);
 }
 
+// The line probe's answer comes in among the keys: it is handed over apart, the keys around it
+// stay keys, in their order, whether the bytes come in one read or one at a time.
+struct ReportCase {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyEvent> events;
+    int column;  // the row-2 report handed over, or -1 for none
+};
+
+const ReportCase kReportCases[] = {
+    {"the answer alone, narrow", "\x1b[2;2R", {}, 2},
+    {"the answer alone, wide", "\x1b[2;3R", {}, 3},
+    {"keys before and after", "a\x1b[B\x1b[2;3R\rz",
+     {{0x1E, 'a', 0}, {0x50, 0, 0}, {0x1C, 0x0D, 0}, {0x2C, 'z', 0}}, 3},
+    {"a report for another row: no answer", "\x1b[7;2Rz", {{0x2C, 'z', 0}}, -1},
+    {"row 1 reads as Shift+F3, no answer", "\x1b[1;2R", {{0x56, 0, S}}, -1},
+    {"two answers: the later one", "\x1b[2;2Rq\x1b[2;3R", {{0x10, 'q', 0}}, 3},
+};
+
+TEST(KeyDecoderCursorReport, AnswerIsHandedOverAndKeysKeepTheirOrder) {
+    for (bool byteByByte : {false, true}) {
+        for (const ReportCase& c : kReportCases) {
+            SCOPED_TRACE(std::string(c.what) + (byteByByte ? ", one byte per read" : ""));
+            KeyDecoder d;
+            std::vector<KeyEvent> events;
+            KeyEvent e;
+            uint64_t now = 0;
+            if (byteByByte) {
+                for (char ch : c.bytes) {
+                    d.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, ++now);
+                    while (d.Next(now, &e)) events.push_back(e);
+                }
+            } else {
+                Feed(d, c.bytes.c_str(), now);
+            }
+            while (d.Next(now + KeyDecoder::kEscapeTimeoutMs, &e)) events.push_back(e);
+            EXPECT_EQ(events, c.events) << Printable(c.bytes);
+            int column = -1;
+            if (!d.TakeRow2Report(&column)) column = -1;
+            EXPECT_EQ(column, c.column) << Printable(c.bytes);
+            EXPECT_FALSE(d.TakeRow2Report(&column)) << "handed over once";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zq::term
