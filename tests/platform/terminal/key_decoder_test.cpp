@@ -339,7 +339,7 @@ TEST(KeyDecoderCursorReport, AnswerIsHandedOverAndKeysKeepTheirOrder) {
             } else {
                 Feed(d, c.bytes.c_str(), now);
             }
-            while (d.Next(now + KeyDecoder::kEscapeTimeoutMs, &e)) events.push_back(e);
+            while (d.Next(now + d.EscapeTimeoutMs(), &e)) events.push_back(e);
             EXPECT_EQ(events, c.events) << Printable(c.bytes);
             int column = -1;
             if (!d.TakeRow2Report(&column)) column = -1;
