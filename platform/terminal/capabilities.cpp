@@ -40,6 +40,12 @@ Capabilities ReadCapabilities(int fd) {
     const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
     caps.enterScreen = Present(smcup) ? WithoutDelays(smcup) : "";
     caps.leaveScreen = Present(rmcup) ? WithoutDelays(rmcup) : "";
+    const char* smacs = tigetstr(const_cast<char*>("smacs"));
+    const char* rmacs = tigetstr(const_cast<char*>("rmacs"));
+    const char* acsc = tigetstr(const_cast<char*>("acsc"));
+    caps.enterLines = Present(smacs) ? WithoutDelays(smacs) : "";
+    caps.leaveLines = Present(rmacs) ? WithoutDelays(rmacs) : "";
+    caps.linePairs = Present(acsc) ? acsc : "";
     return caps;
 }
 

@@ -3,14 +3,27 @@
 // fake clock.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
 
+#include "platform/terminal/codeset.h"
+#include "platform/terminal/glyphs.h"
 #include "platform/terminal/key_table.h"
 
 namespace zq::term {
+
+// How typed characters arrive: in the terminal's codeset, and for an 8-bit codeset as the byte
+// of the program's character set each of the codeset's bytes 80h-FFh stands for (0: none).
+struct TypedCharacters {
+    Codeset codeset = Codeset::kUtf8;
+    std::array<uint8_t, 128> eightBit{};
+};
+// An 8-bit codeset's characters as the display kind holds them: the IBM PC byte of the same
+// glyph on the plain display, the Shift-JIS single byte on the Japanese ones.
+TypedCharacters TypedCharactersFor(const LocaleCharacters& locale, GlyphKind kind);
 
 class KeyDecoder {
 public:
@@ -31,6 +44,14 @@ public:
     int64_t MsUntilTimeout(uint64_t nowMs) const;
     // Forgets everything pending.
     void Clear();
+    // Typed characters are read in this codeset from now on (UTF-8 until then). Each character
+    // gives its Shift-JIS bytes (or the 8-bit mapping's byte), one key each with scan code 0;
+    // bytes that are no character of the codeset give no key: in UTF-8 C0h, C1h, F5h-FFh, a
+    // stray continuation byte, overlong forms, surrogates and a sequence cut short; in EUC-JP
+    // anything but a JIS X 0208 pair or 8Eh and a katakana byte (a JIS X 0212 triple is read
+    // whole and dropped); in Shift-JIS a pair naming no character, 80h, A0h and FDh-FFh; in an
+    // 8-bit codeset the bytes the mapping has none for; in ASCII every byte from 80h on.
+    void SetTypedCharacters(const TypedCharacters& typed) { typed_ = typed; }
 
 private:
     // Decodes from the front of input_ into ready_; returns false when the front is an
@@ -38,12 +59,17 @@ private:
     bool DecodeOne(bool timedOut);
     size_t DecodeEscape(bool timedOut);
     size_t DecodeCsi(size_t start);
+    size_t DecodeText(bool timedOut);
     size_t DecodeUtf8(bool timedOut);
+    size_t DecodeEucJp(bool timedOut);
+    size_t DecodeShiftJis(bool timedOut);
+    void PushTyped(uint8_t byte);
     void Decode(uint64_t nowMs);
 
     std::string input_;
     uint64_t lastByteMs_ = 0;
     std::deque<KeyEvent> ready_;
+    TypedCharacters typed_;
 };
 
 // Size of a chunk that DecodeOne may need to look at: longer unknown sequences are dropped.

@@ -89,6 +89,12 @@ void ScreenWriter::SetAttribute(uint8_t attribute, std::string& out) {
     out += 'm';
 }
 
+void ScreenWriter::SetAlternate(bool on, std::string& out) {
+    if (alternateOn_ == on) return;
+    out += on ? settings_.output.lines.enter : settings_.output.lines.leave;
+    alternateOn_ = on;
+}
+
 void ScreenWriter::ShowCursor(bool on, std::string& out) {
     if (cursorShown_ == int(on)) return;
     out += on ? "\x1b[?25h" : "\x1b[?25l";
@@ -128,7 +134,10 @@ void ScreenWriter::RenderRow(int row, const Slot* next, int visible, std::string
         if (cursorShown_ != 0) ShowCursor(false, out);
         MoveTo(row, c, out);
         SetAttribute(next[c].attribute, out);
-        bool guessedWide = next[c].form == SlotForm::kWide && IsAmbiguousCodePoint(next[c].glyph);
+        int columns = next[c].form == SlotForm::kWide ? 2 : 1;
+        GlyphBytes glyph = EncodeGlyph(next[c].glyph, columns, settings_.output);
+        SetAlternate(glyph.alternate, out);
+        bool guessedWide = columns == 2 && IsAmbiguousCodePoint(next[c].glyph);
         if (guessedWide) {
             // Counted two columns on a CJK terminal; should this one draw it narrow after all,
             // the blanks keep its second cell clean and the cursor is placed again after it.
@@ -136,7 +145,7 @@ void ScreenWriter::RenderRow(int row, const Slot* next, int visible, std::string
             cursorColumn_ += 2;
             MoveTo(row, c, out);
         }
-        AppendUtf8(next[c].glyph, out);
+        out.append(glyph.bytes, glyph.length);
         shown[c] = next[c];
         if (guessedWide) {
             shown[c + 1] = next[c + 1];
@@ -170,6 +179,9 @@ void ScreenWriter::Render(const uint8_t* cells, int columns, int rows, const Cur
         // The clear takes the current background, so the attribute is reset first.
         ShowCursor(false, out);
         out += "\x1b[0m\x1b[2J";
+        // Whoever had the terminal meanwhile may have left it in the alternate set.
+        if (!settings_.output.LinesAsUtf8()) out += settings_.output.lines.leave;
+        alternateOn_ = false;
         attribute_ = -1;
         cursorRow_ = cursorColumn_ = -1;
         clearNeeded_ = false;
@@ -180,12 +192,13 @@ void ScreenWriter::Render(const uint8_t* cells, int columns, int rows, const Cur
     row_.resize(size_t(std::max(columns, 0)) + 1);
     for (int r = 0; r < visibleRows; ++r) {
         MapRow(cells + size_t(r) * size_t(columns) * 2, columns, settings_.kind,
-               settings_.asciiLines, row_.data());
+               settings_.asciiLines, row_.data(), settings_.output.PairsFillTwoColumns());
         Slot& last = row_[size_t(visibleColumns - 1)];
         if (last.form == SlotForm::kWide && visibleColumns < columns)
             last = {' ', last.attribute, SlotForm::kNarrow};  // half of it would lie past the edge
         RenderRow(r, row_.data(), visibleColumns, out);
     }
+    SetAlternate(false, out);
     PlaceCursor(cursor, visibleRows, visibleColumns, out);
 }
 

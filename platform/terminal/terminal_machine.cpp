@@ -2,8 +2,6 @@
 #include "platform/terminal/terminal_machine.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <string.h>
 #include <time.h>
@@ -13,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/codeset.h"
 #include "platform/terminal/visible_text.h"
 
 namespace zq {
@@ -30,20 +29,18 @@ uint64_t NowMs() {
     return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
 }
 
-// The kind asked for, else the locale's: only a UTF-8 terminal can show Shift-JIS text. The
-// locale is put back afterwards, so the program's own code keeps running in the C locale.
-TerminalOptions::Kind ResolveKind(TerminalOptions::Kind asked) {
+// The kind asked for, else the locale's: only a terminal of a codeset with Japanese in it can
+// show Shift-JIS text.
+TerminalOptions::Kind ResolveKind(TerminalOptions::Kind asked, term::Codeset codeset) {
     if (asked != TerminalOptions::Kind::kFromLocale) return asked;
     if (const char* forced = std::getenv("ZQ_DISPLAY_KIND")) {
         if (strcmp(forced, "plain") == 0) return TerminalOptions::Kind::kPlain;
         if (strcmp(forced, "dosv") == 0) return TerminalOptions::Kind::kDosV;
         if (strcmp(forced, "japan-bios") == 0) return TerminalOptions::Kind::kJapanBios;
     }
-    std::string previous = setlocale(LC_CTYPE, nullptr);
-    setlocale(LC_CTYPE, "");
-    bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    setlocale(LC_CTYPE, previous.c_str());
-    return utf8 ? TerminalOptions::Kind::kDosV : TerminalOptions::Kind::kPlain;
+    bool japanese = codeset == term::Codeset::kUtf8 || codeset == term::Codeset::kEucJp ||
+                    codeset == term::Codeset::kShiftJis;
+    return japanese ? TerminalOptions::Kind::kDosV : TerminalOptions::Kind::kPlain;
 }
 
 term::GlyphKind GlyphKindOf(TerminalOptions::Kind kind) {
@@ -67,8 +64,12 @@ void SizeNow(int ttyFd, int* rows, int* columns) {
 TerminalMachine::TerminalMachine() : TerminalMachine(TerminalOptions{}) {}
 
 TerminalMachine::TerminalMachine(const TerminalOptions& options)
-    : options_(options), kind_(ResolveKind(options.kind)), video_(kVideoBytes) {
+    : options_(options), locale_(term::ReadLocaleCharacters()),
+      kind_(ResolveKind(options.kind, locale_.codeset)), video_(kVideoBytes) {
     settings_.kind = GlyphKindOf(kind_);
+    settings_.output.codeset = locale_.codeset;
+    settings_.output.upper = locale_.upper;
+    decoder_.SetTypedCharacters(term::TypedCharactersFor(locale_, settings_.kind));
     for (size_t i = 0; i < video_.size(); i += 2) {
         video_[i] = ' ';
         video_[i + 1] = 0x07;
@@ -96,16 +97,21 @@ void TerminalMachine::EnsureTaken() {
         inputFd_ = ttyFd_ >= 0 ? ttyFd_ : STDIN_FILENO;
         term::Capabilities caps = term::ReadCapabilities(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO);
         settings_.colours = caps.colours;
+        settings_.output.lines =
+            term::MakeAlternateCharset(caps.enterLines, caps.leaveLines, caps.linePairs);
         // Autowrap off: a glyph in the last column must not scroll or wrap the screen.
         enter_ = caps.enterScreen + "\x1b[?7l";
         leave_ = "\x1b[0m\x1b[?7h\x1b[?25h" + caps.leaveScreen;
+        // A signal may end a draw inside a run of lines.
+        if (!settings_.output.LinesAsUtf8()) leave_ = settings_.output.lines.leave + leave_;
     }
     if (ttyFd_ < 0 || !tty_.Take(ttyFd_, breakFlag_ != 0, enter_, leave_)) return;
     term::TakeTtyEvents();
     int rows, columns;
     SizeNow(ttyFd_, &rows, &columns);
     writer_.SetTerminalSize(rows, columns);
-    if (options_.measureLines) MeasureLines();
+    // Only UTF-8 line glyphs may come out two columns wide.
+    if (options_.measureLines && settings_.output.LinesAsUtf8()) MeasureLines();
     writer_.Configure(settings_);
     dirty_ = true;
 }
@@ -348,7 +354,7 @@ void TerminalMachine::DiscardFile(int handle) { files_.Discard(handle); }
 const char* TerminalMachine::ErrorText(int number) { return strerror(number); }
 
 void TerminalMachine::WriteStandardLine(const char* text) {
-    std::string line = term::VisibleText(text, strlen(text), term::LocaleCodeset());
+    std::string line = term::VisibleText(text, strlen(text), locale_.codeset);
     line += '\n';
     term::WriteAll(STDOUT_FILENO, line.data(), line.size());
 }

@@ -100,7 +100,7 @@ TEST(ScreenWriterGlyphs, EveryByteOfEveryKindIsPrintableAndKeepsTheColumns) {
             for (int b = 0; b < 256; ++b) {
                 SCOPED_TRACE("kind " + std::to_string(int(kind)) + " ascii " +
                              std::to_string(ascii) + " byte " + Hex(uint8_t(b)));
-                WriterSettings settings{kind, ascii, 256};
+                WriterSettings settings{kind, ascii, 256, {}};
                 WriterFixture f(3, 12, settings);
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 12; ++c) f.Put(r, c, c % 2 ? '#' : uint8_t(b));
@@ -152,7 +152,7 @@ TEST(ScreenWriterGlyphs, DoubleByteAndLineCharacters) {
     };
     for (const DoubleByteCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriterFixture f(1, 8, WriterSettings{c.kind, c.ascii, 256});
+        WriterFixture f(1, 8, WriterSettings{c.kind, c.ascii, 256, {}});
         f.PutBytes(0, 0, c.bytes);
         f.Put(0, int(c.bytes.size()), 'x');
         f.Draw();
@@ -164,7 +164,7 @@ TEST(ScreenWriterGlyphs, DoubleByteAndLineCharacters) {
 }
 
 TEST(ScreenWriterGlyphs, LeadByteInTheLastColumnStaysInItsRow) {
-    WriterFixture f(2, 6, WriterSettings{GlyphKind::kDosV, false, 256});
+    WriterFixture f(2, 6, WriterSettings{GlyphKind::kDosV, false, 256, {}});
     f.PutBytes(0, 0, {'a', 'b', 'c', 'd', 'e', 0x82});
     f.PutBytes(1, 0, {0xA0, 'z'});
     f.Draw();
@@ -196,7 +196,7 @@ TEST(ScreenWriterDiff, RandomChangesMatchAFullRedraw) {
     const uint8_t pieces[][2] = {{0x93, 0xFA}, {0x83, 0x9F}, {0x84, 0x40}, {0x82, 0xA0},
                                  {0x81, 0x40}, {0xB1, 'a'},  {0x01, 0x06}, {0x82, 'x'}};
     for (bool ascii : {false, true}) {
-        WriterSettings settings{GlyphKind::kDosV, ascii, 16};
+        WriterSettings settings{GlyphKind::kDosV, ascii, 16, {}};
         WriterFixture f(6, 17, settings);
         std::mt19937 rng(ascii ? 7 : 3);
         for (int round = 0; round < 150; ++round) {
@@ -241,7 +241,7 @@ TEST(ScreenWriterDiff, RandomChangesMatchAFullRedraw) {
 // A terminal smaller than the program's screen shows its top-left part; nothing is addressed
 // past its edge and a wide glyph that would cross the edge becomes a blank.
 TEST(ScreenWriterDiff, SmallerTerminalShowsTheTopLeftAndNothingPastItsEdge) {
-    WriterFixture f(10, 30, WriterSettings{GlyphKind::kDosV, false, 256}, 5, 20);
+    WriterFixture f(10, 30, WriterSettings{GlyphKind::kDosV, false, 256, {}}, 5, 20);
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 30; ++c) f.Put(r, c, uint8_t('a' + (r + c) % 26));
     f.PutBytes(4, 19, {0x93, 0xFA});
