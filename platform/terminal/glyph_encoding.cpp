@@ -88,8 +88,10 @@ GlyphBytes Japanese(uint32_t cp, int columns, Codeset codeset) {
     size_t n = EncodeSjis(cp, sjis);
     if (columns == 2) {
         if (n != 2) return Unknown(columns);
-        if (codeset == Codeset::kShiftJis) return Bytes({sjis[0], sjis[1]});
-        return EucJpPair(sjis[0], sjis[1], columns);
+        GlyphBytes g = codeset == Codeset::kShiftJis ? Bytes({sjis[0], sjis[1]})
+                                                     : EucJpPair(sjis[0], sjis[1], columns);
+        g.widthUnsure = cp >= 0xFF00 && cp <= 0xFFEF && g.bytes[0] != '?';
+        return g;
     }
     if (n == 1 && IsHalfWidthKana(sjis[0]))
         return codeset == Codeset::kShiftJis ? Bytes({sjis[0]}) : Bytes({0x8E, sjis[0]});

@@ -38,6 +38,10 @@ struct GlyphBytes {
     char bytes[4] = {};
     uint8_t length = 0;
     bool alternate = false;  // to go out while the alternate character set is on
+    // A pair the terminal may draw narrower than counted: the codeset's own tables take some
+    // full-width forms of code page 932 for their narrow twins (EUC-JP A2CCh is U+00AC, not
+    // U+FFE2), and a terminal that goes through Unicode draws them one column wide.
+    bool widthUnsure = false;
 };
 
 // The bytes of a glyph (never a control character) that the writer counts `columns` (1 or 2)

@@ -157,9 +157,8 @@ size_t KeyDecoder::DecodeEscape(bool timedOut) {
     return lone();
 }
 
-void KeyDecoder::PushTyped(uint8_t byte) {
-    ready_.push_back(byte < 0x80 ? CharacterEvent(byte, 0) : KeyEvent{0, byte, 0});
-}
+// A byte of typed text, as a keyboard's input method hands the program Shift-JIS bytes.
+void KeyDecoder::PushTyped(uint8_t byte) { ready_.push_back({0, byte, 0}); }
 
 // One UTF-8 character, typed or from an input method: its Shift-JIS bytes, one key each.
 size_t KeyDecoder::DecodeUtf8(bool timedOut) {
@@ -180,7 +179,7 @@ size_t KeyDecoder::DecodeUtf8(bool timedOut) {
     }
     uint8_t bytes[2];
     size_t n = EncodeSjis(cp, bytes);
-    for (size_t i = 0; i < n; ++i) ready_.push_back({0, bytes[i], 0});
+    for (size_t i = 0; i < n; ++i) PushTyped(bytes[i]);
     return length;
 }
 

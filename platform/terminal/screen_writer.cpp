@@ -137,7 +137,8 @@ void ScreenWriter::RenderRow(int row, const Slot* next, int visible, std::string
         int columns = next[c].form == SlotForm::kWide ? 2 : 1;
         GlyphBytes glyph = EncodeGlyph(next[c].glyph, columns, settings_.output);
         SetAlternate(glyph.alternate, out);
-        bool guessedWide = columns == 2 && IsAmbiguousCodePoint(next[c].glyph);
+        bool guessedWide =
+            columns == 2 && (IsAmbiguousCodePoint(next[c].glyph) || glyph.widthUnsure);
         if (guessedWide) {
             // Counted two columns on a CJK terminal; should this one draw it narrow after all,
             // the blanks keep its second cell clean and the cursor is placed again after it.
