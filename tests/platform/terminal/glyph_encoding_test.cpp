@@ -117,8 +117,15 @@ TEST(GlyphEncoding, AlternateCharsetFromTerminfo) {
 // Every pair the DOS/V display can show, in EUC-JP: either a pair the system's EUC-JP converter
 // reads as a character, or "??" for a character that EUC-JP has no two-byte form of.
 TEST(GlyphEncoding, EucJpPairsAreWhatTheEucJpConverterReads) {
-    iconv_t fromEuc = iconv_open("UTF-32LE", "EUC-JP");
-    iconv_t toEuc = iconv_open("EUC-JP", "UTF-32LE");
+    struct Converters {
+        iconv_t fromEuc = iconv_open("UTF-32LE", "EUC-JP");
+        iconv_t toEuc = iconv_open("EUC-JP", "UTF-32LE");
+        ~Converters() {
+            for (iconv_t cd : {fromEuc, toEuc})
+                if (cd != iconv_t(-1)) iconv_close(cd);
+        }
+    } converters;
+    iconv_t fromEuc = converters.fromEuc, toEuc = converters.toEuc;
     ASSERT_NE(fromEuc, iconv_t(-1));
     ASSERT_NE(toEuc, iconv_t(-1));
     auto convert = [](iconv_t cd, std::string in) {
