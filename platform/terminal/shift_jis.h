@@ -17,7 +17,7 @@ constexpr bool IsHalfWidthKana(uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
 
 // A JIS X 0208 position (row and cell, 1-94 each), which EUC-JP writes as A0h + row, A0h + cell.
 // Shift-JIS pairs are the same positions rearranged; rows 9-15 and 85-120 hold characters only
-// Shift-JIS has (NEC's row 13, IBM's, the user-defined ones), no part of JIS X 0208.
+// Shift-JIS has (row 13's specials, the extension rows, the user-defined ones).
 struct JisPosition {
     int row, cell;
 };

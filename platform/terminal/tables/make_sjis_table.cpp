@@ -110,7 +110,8 @@ bool Write(const Tables& t, const std::string& path) {
     Array(out, "\nconst OneWay kOneWay[]", t.oneWay, 4, [](const OneWay& w) {
         return "{" + std::to_string(w.codePoint) + ", " + std::to_string(w.bytes) + "}";
     });
-    out << "const size_t kOneWaySize = " << t.oneWay.size() << ";\n\n}  // namespace zq::term::sjis\n";
+    out << "const size_t kOneWaySize = " << t.oneWay.size() << ";\n\n";
+    out << "}  // namespace zq::term::sjis\n";
     out.close();
     return out.good() && std::rename(temporary.c_str(), path.c_str()) == 0;
 }

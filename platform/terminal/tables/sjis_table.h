@@ -12,14 +12,17 @@ namespace zq::term::sjis {
 constexpr int kLeadCount = 60;
 constexpr int kTrailCount = 189;
 constexpr int LeadIndex(uint8_t lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
-constexpr uint8_t LeadOf(int index) { return uint8_t(index < 31 ? 0x81 + index : 0xE0 + index - 31); }
+constexpr uint8_t LeadOf(int index) {
+    return uint8_t(index < 31 ? 0x81 + index : 0xE0 + index - 31);
+}
 
 // The code point of each pair, by LeadIndex(lead) * kTrailCount + trail - 40h; 0 for none.
 extern const uint16_t kPairCodePoints[kLeadCount * kTrailCount];
 
 // Encoding through the same table: indexes into kPairCodePoints in ascending order of their code
 // points, one for each code point that has a pair. Where several pairs decode to one code point
-// (the duplicated NEC and IBM characters), the one the converter encodes it to is listed.
+// (characters that row 13 and the extension rows repeat), the one the converter encodes it to
+// is listed.
 extern const uint16_t kEncodeOrder[];
 extern const size_t kEncodeOrderSize;
 

@@ -53,7 +53,9 @@ public:
         return out;
     }
     // The emulator reads what the writer sends as a terminal of this codeset (an iconv name).
-    void ReadAs(const char* iconvName) { reader_ = std::make_unique<testing::CodesetReader>(iconvName); }
+    void ReadAs(const char* iconvName) {
+        reader_ = std::make_unique<testing::CodesetReader>(iconvName);
+    }
     std::string Fault() { return reader_ ? reader_->fault() : ""; }
     const std::vector<uint8_t>& Cells() const { return cells_; }
     VtermScreen& Vt() { return vt_; }
@@ -209,12 +211,12 @@ TEST(ScreenWriterGlyphs, DoubleByteAndLineCharactersInEachCodeset) {
     const CodesetRowCase cases[] = {
         {"kanji", euc, dosv, {0x93, 0xFA, 0x96, 0x7B}, "日本"},
         {"Greek: two cells, drawn narrow here", euc, dosv, {0x83, 0x9F}, "Α "},
-        {"NEC circled one: not in EUC-JP", euc, dosv, {0x87, 0x40}, "??"},
+        {"row 13 circled one: not in EUC-JP", euc, dosv, {0x87, 0x40}, "??"},
         {"half-width katakana", euc, dosv, {0xB1, 0xDD}, "ｱﾝ"},
         {"DOS/V lines by the alternate set", euc, dosv, {0x01, 0x06, 0x02, 0x19}, "┌─┐├"},
         {"Japan-BIOS double lines as single", sjis, GlyphKind::kJapanBios, {0x15, 0x13, 0x16}, "┌─┐"},
         {"kanji", sjis, dosv, {0x93, 0xFA, 0x96, 0x7B}, "日本"},
-        {"NEC circled one", sjis, dosv, {0x87, 0x40}, "① "},
+        {"row 13 circled one", sjis, dosv, {0x87, 0x40}, "① "},
         {"IBM PC lines", latin, plain, {0xC9, 0xCD, 0xBB, 0xB3}, "┌─┐│"},
         {"IBM PC letters Latin-1 has, and one it has not", latin, plain, {0x82, 0x9C, 0xE0}, "é£?"},
         {"IBM PC blocks", latin, plain, {0xB0, 0xB1, 0xB2, 0xDB, 0xDF}, "▒▒▒#-"},
