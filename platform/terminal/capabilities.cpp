@@ -54,6 +54,10 @@ Capabilities ReadCapabilities(int fd) {
     caps.normal = StringOr("sgr0", caps.normal);
     caps.reverse = StringOr("rev", caps.reverse);
     caps.bold = StringOr("bold", "");
+    caps.enterLines = StringOr("smacs", "");
+    caps.leaveLines = StringOr("rmacs", "");
+    const char* acsc = tigetstr(const_cast<char*>("acsc"));
+    caps.linePairs = Present(acsc) ? acsc : "";
     return caps;
 }
 

@@ -1,8 +1,8 @@
 // What terminfo says about the terminal in use: how many colours it has, whether it can move the
-// cursor at all, how it enters and leaves its alternate screen, how it clears, and its own
-// sequences for the attributes a terminal without colours has. The rest of the machine uses
-// fixed ANSI sequences every terminal of interest (xterm, VTE, tmux, rxvt, the Linux console,
-// VT100 and VT220) understands.
+// cursor at all, how it enters and leaves its alternate screen, how it clears, its own sequences
+// for the attributes a terminal without colours has, and how it draws lines outside UTF-8 (its
+// alternate character set). The rest of the machine uses fixed ANSI sequences every terminal of
+// interest (xterm, VTE, tmux, rxvt, the Linux console, VT100 and VT220) understands.
 #pragma once
 
 #include <string>
@@ -18,6 +18,10 @@ struct Capabilities {
     // sgr0, rev and bold. The first two fall back to their ANSI forms; bold is empty when the
     // entry has none.
     std::string normal = "\x1b[0m", reverse = "\x1b[7m", bold = "\x1b[1m";
+    // The alternate character set: smacs, rmacs and acsc, empty when the terminal has none.
+    std::string enterLines = "\x1b(0";
+    std::string leaveLines = "\x1b(B";
+    std::string linePairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 };
 
 // Reads the terminfo entry of $TERM. An unset or empty TERM, or one without an entry, gives the

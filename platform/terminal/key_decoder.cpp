@@ -99,6 +99,25 @@ uint64_t EscapeTimeoutFrom(const char* escdelay) {
     return ms;
 }
 
+TypedCharacters TypedCharactersFor(const LocaleCharacters& locale, GlyphKind kind) {
+    TypedCharacters typed;
+    typed.codeset = locale.codeset;
+    if (locale.codeset != Codeset::kEightBit) return typed;
+    for (size_t i = 0; i < locale.upper.size(); ++i) {
+        const uint32_t cp = locale.upper[i];
+        if (cp == 0) continue;
+        if (kind != GlyphKind::kPlain) {
+            uint8_t sjis[2];
+            if (EncodeSjis(cp, sjis) == 1) typed.eightBit[i] = sjis[0];
+            continue;
+        }
+        for (int b = 0x80; b <= 0xFF && typed.eightBit[i] == 0; ++b)
+            if (SingleByteGlyph(GlyphKind::kPlain, uint8_t(b), false) == cp)
+                typed.eightBit[i] = uint8_t(b);
+    }
+    return typed;
+}
+
 void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
     if (count == 0) return;
     input_.append(reinterpret_cast<const char*>(bytes), count);
@@ -177,24 +196,86 @@ size_t KeyDecoder::DecodeEscape(bool timedOut) {
     return lone();
 }
 
+// A byte of typed text, as a keyboard's input method hands the program Shift-JIS bytes.
+void KeyDecoder::PushTyped(uint8_t byte) { ready_.push_back({0, byte, 0}); }
+
 // One UTF-8 character, typed or from an input method: its Shift-JIS bytes, one key each.
 size_t KeyDecoder::DecodeUtf8(bool timedOut) {
-    uint8_t b = uint8_t(input_[0]);
-    size_t length = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (length == 0) return 1;  // a stray continuation byte or an invalid lead: dropped
+    const uint8_t b = uint8_t(input_[0]);
+    size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                    : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (length == 0) return 1;  // a stray continuation byte or no lead byte at all
+    // The second byte's range rules out overlong forms, surrogates and code points past
+    // U+10FFFF; the others are plain continuation bytes.
+    uint8_t low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+    uint8_t high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
     uint32_t cp = b & (0x3F >> (length - 1));
     for (size_t i = 1; i < length; ++i) {
         if (i >= input_.size()) return timedOut ? i : kNeedMore;
         uint8_t c = uint8_t(input_[i]);
-        if ((c & 0xC0) != 0x80) return i;  // cut short: drop the part seen
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return i;  // cut short
         cp = cp << 6 | (c & 0x3F);
     }
-    bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-    if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return length;
     uint8_t bytes[2];
     size_t n = EncodeSjis(cp, bytes);
-    for (size_t i = 0; i < n; ++i) ready_.push_back({0, bytes[i], 0});
+    for (size_t i = 0; i < n; ++i) PushTyped(bytes[i]);
     return length;
+}
+
+// One EUC-JP character: a JIS X 0208 pair becomes its Shift-JIS pair, 8Eh xx its katakana byte.
+size_t KeyDecoder::DecodeEucJp(bool timedOut) {
+    const uint8_t b = uint8_t(input_[0]);
+    size_t length = b == 0x8F ? 3 : b == 0x8E || (b >= 0xA1 && b <= 0xFE) ? 2 : 0;
+    if (length == 0) return 1;
+    for (size_t i = 1; i < length; ++i) {
+        if (i >= input_.size()) return timedOut ? i : kNeedMore;
+        uint8_t c = uint8_t(input_[i]);
+        if (!(b == 0x8E ? IsHalfWidthKana(c) : c >= 0xA1 && c <= 0xFE)) return i;
+    }
+    if (b == 0x8E) {
+        PushTyped(uint8_t(input_[1]));
+    } else if (b != 0x8F) {  // JIS X 0212 has no Shift-JIS form
+        JisPosition at{b - 0xA0, uint8_t(input_[1]) - 0xA0};
+        uint8_t pair[2];
+        SjisOfJis(at, pair);
+        if (IsJisX0208Row(at.row) && DecodeSjisPair(pair[0], pair[1]) != 0) {
+            PushTyped(pair[0]);
+            PushTyped(pair[1]);
+        }
+    }
+    return length;
+}
+
+// One Shift-JIS character, passed through as it came.
+size_t KeyDecoder::DecodeShiftJis(bool timedOut) {
+    const uint8_t b = uint8_t(input_[0]);
+    if (IsHalfWidthKana(b)) {
+        PushTyped(b);
+        return 1;
+    }
+    if (!IsSjisLead(b)) return 1;
+    if (input_.size() < 2) return timedOut ? 1 : kNeedMore;
+    const uint8_t trail = uint8_t(input_[1]);
+    if (!IsSjisTrail(trail)) return 1;
+    if (DecodeSjisPair(b, trail) != 0) {
+        PushTyped(b);
+        PushTyped(trail);
+    }
+    return 2;
+}
+
+// A character typed in the terminal's codeset; the front byte is 80h or above.
+size_t KeyDecoder::DecodeText(bool timedOut) {
+    switch (typed_.codeset) {
+    case Codeset::kUtf8: return DecodeUtf8(timedOut);
+    case Codeset::kEucJp: return DecodeEucJp(timedOut);
+    case Codeset::kShiftJis: return DecodeShiftJis(timedOut);
+    case Codeset::kEightBit:
+        if (uint8_t mapped = typed_.eightBit[uint8_t(input_[0]) - 0x80]) PushTyped(mapped);
+        return 1;
+    case Codeset::kAscii: return 1;
+    }
+    return 1;
 }
 
 bool KeyDecoder::DecodeOne(bool timedOut) {
@@ -203,7 +284,7 @@ bool KeyDecoder::DecodeOne(bool timedOut) {
     if (b == 0x1B) {
         used = DecodeEscape(timedOut);
     } else if (b >= 0x80) {
-        used = DecodeUtf8(timedOut);
+        used = DecodeText(timedOut);
     } else {
         ready_.push_back(CharacterEvent(b, 0));
         used = 1;

@@ -3,14 +3,27 @@
 // fake clock.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
 
+#include "platform/terminal/codeset.h"
+#include "platform/terminal/glyphs.h"
 #include "platform/terminal/key_table.h"
 
 namespace zq::term {
+
+// How typed characters arrive: in the terminal's codeset, and for an 8-bit codeset as the byte
+// of the program's character set each of the codeset's bytes 80h-FFh stands for (0: none).
+struct TypedCharacters {
+    Codeset codeset = Codeset::kUtf8;
+    std::array<uint8_t, 128> eightBit{};
+};
+// An 8-bit codeset's characters as the display kind holds them: the IBM PC byte of the same
+// glyph on the plain display, the Shift-JIS single byte on the Japanese ones.
+TypedCharacters TypedCharactersFor(const LocaleCharacters& locale, GlyphKind kind);
 
 class KeyDecoder {
 public:
@@ -43,6 +56,14 @@ public:
     // and after it stay keys, in order. It is there once a Ready or Next has decoded the bytes
     // it came in.
     bool TakeRow2Report(int* column);
+    // Typed characters are read in this codeset from now on (UTF-8 until then). Each character
+    // gives its Shift-JIS bytes (or the 8-bit mapping's byte), one key each with scan code 0;
+    // bytes that are no character of the codeset give no key: in UTF-8 C0h, C1h, F5h-FFh, a
+    // stray continuation byte, overlong forms, surrogates and a sequence cut short; in EUC-JP
+    // anything but a JIS X 0208 pair or 8Eh and a katakana byte (a JIS X 0212 triple is read
+    // whole and dropped); in Shift-JIS a pair naming no character, 80h, A0h and FDh-FFh; in an
+    // 8-bit codeset the bytes the mapping has none for; in ASCII every byte from 80h on.
+    void SetTypedCharacters(const TypedCharacters& typed) { typed_ = typed; }
 
 private:
     // Decodes from the front of input_ into ready_; returns false when the front is an
@@ -50,7 +71,11 @@ private:
     bool DecodeOne(bool timedOut);
     size_t DecodeEscape(bool timedOut);
     size_t DecodeCsi(size_t start);
+    size_t DecodeText(bool timedOut);
     size_t DecodeUtf8(bool timedOut);
+    size_t DecodeEucJp(bool timedOut);
+    size_t DecodeShiftJis(bool timedOut);
+    void PushTyped(uint8_t byte);
     void Decode(uint64_t nowMs);
 
     std::string input_;
@@ -59,6 +84,7 @@ private:
     uint64_t lastByteMs_ = 0;
     std::deque<KeyEvent> ready_;
     int row2Column_ = -1;  // the report not yet handed over, or -1
+    TypedCharacters typed_;
 };
 
 // The escape timeout the value of ESCDELAY asks for, in milliseconds as curses programs read it:

@@ -1,12 +1,14 @@
 // The diff writer: keeps a model of what the terminal shows and turns the video buffer into the
 // shortest plain byte string that makes the terminal show the buffer (cursor moves, colours,
-// UTF-8 glyphs). Pure: it only appends to a string, so tests and fuzzers can drive it alone.
+// glyphs in the terminal's codeset). Pure: it only appends to a string, so tests and fuzzers can
+// drive it alone.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/terminal/glyph_encoding.h"
 #include "platform/terminal/glyphs.h"
 
 namespace zq::term {
@@ -22,6 +24,7 @@ struct WriterSettings {
     bool asciiLines = false;  // the terminal draws line characters two columns wide
     int colours = 8;          // terminfo "colors": 16 or more gives the bright SGR codes, fewer
                               // than 8 no colour at all (attributes as MonoLookFor says)
+    OutputCodeset output;     // the bytes glyphs go out as
 };
 
 struct CursorState {
@@ -59,8 +62,9 @@ public:
     // Appends what the terminal needs to show `cells` (rows x columns cells of character byte and
     // attribute byte). Only the part inside the terminal's size is drawn and nothing is written
     // past its edge (autowrap must be off). Appends nothing when the terminal already shows it
-    // all. The only sequences used: CSI r;c H, CSI ... m, CSI 2 J, CSI ? 25 h/l, and without
-    // colours the MonoSequences.
+    // all. The only sequences used: CSI r;c H, CSI ... m, CSI 2 J, CSI ? 25 h/l, without colours
+    // the MonoSequences, and outside UTF-8 the alternate character set's enter and leave, which
+    // a run of line glyphs shares and which is always left by the end of the string.
     void Render(const uint8_t* cells, int columns, int rows, const CursorState& cursor,
                 std::string& out);
 
@@ -75,6 +79,7 @@ private:
     void SetMonoAttribute(uint8_t attribute, std::string& out);
     bool Mono() const { return settings_.colours < 8; }
     void ShowCursor(bool on, std::string& out);
+    void SetAlternate(bool on, std::string& out);
     void PlaceCursor(const CursorState& cursor, int rows, int columns, std::string& out);
 
     WriterSettings settings_;
@@ -87,6 +92,7 @@ private:
     int cursorRow_ = -1, cursorColumn_ = -1;  // the terminal's cursor; -1 when not known
     int attribute_ = -1;                      // the terminal's current attribute; -1 unknown
     int cursorShown_ = -1;                    // 0 hidden, 1 shown, -1 unknown
+    bool alternateOn_ = false;  // the alternate character set; only ever on inside a Render
 };
 
 }  // namespace zq::term

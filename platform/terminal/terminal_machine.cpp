@@ -2,8 +2,6 @@
 #include "platform/terminal/terminal_machine.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <string.h>
 #include <time.h>
@@ -13,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/codeset.h"
 #include "platform/terminal/visible_text.h"
 
 namespace zq {
@@ -36,20 +35,18 @@ uint64_t NowMs() {
     return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
 }
 
-// The kind asked for, else the locale's: only a UTF-8 terminal can show Shift-JIS text. The
-// locale is put back afterwards, so the program's own code keeps running in the C locale.
-TerminalOptions::Kind ResolveKind(TerminalOptions::Kind asked) {
+// The kind asked for, else the locale's: only a terminal of a codeset with Japanese in it can
+// show Shift-JIS text.
+TerminalOptions::Kind ResolveKind(TerminalOptions::Kind asked, term::Codeset codeset) {
     if (asked != TerminalOptions::Kind::kFromLocale) return asked;
     if (const char* forced = std::getenv("ZQ_DISPLAY_KIND")) {
         if (strcmp(forced, "plain") == 0) return TerminalOptions::Kind::kPlain;
         if (strcmp(forced, "dosv") == 0) return TerminalOptions::Kind::kDosV;
         if (strcmp(forced, "japan-bios") == 0) return TerminalOptions::Kind::kJapanBios;
     }
-    std::string previous = setlocale(LC_CTYPE, nullptr);
-    setlocale(LC_CTYPE, "");
-    bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    setlocale(LC_CTYPE, previous.c_str());
-    return utf8 ? TerminalOptions::Kind::kDosV : TerminalOptions::Kind::kPlain;
+    bool japanese = codeset == term::Codeset::kUtf8 || codeset == term::Codeset::kEucJp ||
+                    codeset == term::Codeset::kShiftJis;
+    return japanese ? TerminalOptions::Kind::kDosV : TerminalOptions::Kind::kPlain;
 }
 
 term::GlyphKind GlyphKindOf(TerminalOptions::Kind kind) {
@@ -73,10 +70,14 @@ void SizeNow(int ttyFd, int* rows, int* columns) {
 TerminalMachine::TerminalMachine() : TerminalMachine(TerminalOptions{}) {}
 
 TerminalMachine::TerminalMachine(const TerminalOptions& options)
-    : options_(options), kind_(ResolveKind(options.kind)), video_(kVideoBytes) {
+    : options_(options), locale_(term::ReadLocaleCharacters()),
+      kind_(ResolveKind(options.kind, locale_.codeset)), video_(kVideoBytes) {
     settings_.kind = GlyphKindOf(kind_);
     decoder_.SetEscapeTimeout(term::EscapeTimeoutFrom(std::getenv("ESCDELAY")));
     decoder_.SetFamily(term::KeyFamilyOf(std::getenv("TERM")));
+    settings_.output.codeset = locale_.codeset;
+    settings_.output.upper = locale_.upper;
+    decoder_.SetTypedCharacters(term::TypedCharactersFor(locale_, settings_.kind));
     for (size_t i = 0; i < video_.size(); i += 2) {
         video_[i] = ' ';
         video_[i + 1] = 0x07;
@@ -105,11 +106,15 @@ void TerminalMachine::FindTerminal() {
     addressable_ = caps.cursorAddressing;
     settings_.colours = caps.colours;
     writer_.SetMonoSequences({caps.normal, caps.reverse, caps.bold});
+    settings_.output.lines =
+        term::MakeAlternateCharset(caps.enterLines, caps.leaveLines, caps.linePairs);
     // Autowrap off: a glyph in the last column must not scroll or wrap the screen. Without an
     // alternate screen the last screen would stay, the shell's prompt in the middle of it.
     enter_ = caps.enterScreen + "\x1b[?7l";
     leave_ = "\x1b[0m\x1b[?7h\x1b[?25h" +
              (caps.leaveScreen.empty() ? caps.clearScreen : caps.leaveScreen);
+    // A signal may end a draw inside a run of lines.
+    if (!settings_.output.LinesAsUtf8()) leave_ = settings_.output.lines.leave + leave_;
 }
 
 std::string TerminalMachine::TerminalRefusal() {
@@ -117,7 +122,7 @@ std::string TerminalMachine::TerminalRefusal() {
     if (ttyFd_ < 0 || addressable_) return "";
     const char* term = std::getenv("TERM");
     if (term == nullptr) term = "";
-    std::string name = term::VisibleText(term, strlen(term), term::LocaleCodeset());
+    std::string name = term::VisibleText(term, strlen(term), locale_.codeset);
     return "zqcust: the terminal type \"" + name +
            "\" cannot move the cursor, so no screen can be shown; set TERM to the type of "
            "the terminal (xterm, linux, vt220 ...)";
@@ -142,7 +147,10 @@ void TerminalMachine::EnsureTaken() {
 }
 
 // The one condition for sending the line probe, asked once, when the terminal is first taken.
-bool TerminalMachine::LineProbeWanted() const { return options_.measureLines; }
+// Only UTF-8 line glyphs may come out two columns wide.
+bool TerminalMachine::LineProbeWanted() const {
+    return options_.measureLines && settings_.output.LinesAsUtf8();
+}
 
 // A report for row 2 is the probe's answer only while one is awaited; the first one settles it.
 void TerminalMachine::TakeLineProbeAnswer() {
@@ -378,7 +386,7 @@ void TerminalMachine::DiscardFile(int handle) { files_.Discard(handle); }
 const char* TerminalMachine::ErrorText(int number) { return strerror(number); }
 
 void TerminalMachine::WriteStandardLine(const char* text) {
-    std::string line = term::VisibleText(text, strlen(text), term::LocaleCodeset());
+    std::string line = term::VisibleText(text, strlen(text), locale_.codeset);
     line += '\n';
     term::WriteAll(STDOUT_FILENO, line.data(), line.size());
 }

@@ -4,8 +4,9 @@
 // DOS text files on Linux files.
 //
 // Display kind: a DOS/V machine (lead bytes 81h-9Fh and E0h-FCh, video mode 3, a virtual buffer
-// at 9000h:0000h) when the locale's character set is UTF-8, a plain one (no lead bytes, no
-// virtual buffer, no country-code call) otherwise. TerminalOptions::kind, or the environment
+// at 9000h:0000h) when the locale's codeset is UTF-8, EUC-JP or Shift-JIS, a plain one (no lead
+// bytes, no virtual buffer, no country-code call) otherwise. The screen goes out and keys are
+// read in that codeset whatever the kind (term::Codeset). TerminalOptions::kind, or the environment
 // variable ZQ_DISPLAY_KIND (plain, dosv, japan-bios), chooses one outright; the Japan-BIOS kind
 // keeps its buffer at B800h and answers the country code 81.
 //
@@ -137,6 +138,7 @@ private:
     uint32_t VideoBase() const;
 
     TerminalOptions options_;
+    term::LocaleCharacters locale_;
     TerminalOptions::Kind kind_;
     term::WriterSettings settings_;
     std::vector<uint8_t> video_;

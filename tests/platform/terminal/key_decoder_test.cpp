@@ -1,5 +1,6 @@
 // The key decoder: the sequences each kind of terminal sends, and the BIOS keys they must give;
-// the ESC timeout on a fake clock; typed UTF-8 as Shift-JIS bytes.
+// the ESC timeout on a fake clock; typed text in each codeset as Shift-JIS bytes, and the bytes
+// that are no character of it.
 #include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,94 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
         while (d.Next(now + KeyDecoder::kDefaultEscapeTimeoutMs, &e)) events.push_back(e);
         EXPECT_EQ(events, c.events) << c.terminal << " " << c.key << ": " << Printable(c.bytes);
     }
+}
+
+struct TypedCase {
+    Codeset codeset;
+    const char* what;
+    std::string bytes;
+    std::vector<KeyEvent> events;
+};
+
+// Latin-1 on the plain display: its characters as the IBM PC bytes of the same glyphs.
+TypedCharacters Latin1(GlyphKind kind) {
+    LocaleCharacters latin1;
+    latin1.codeset = Codeset::kEightBit;
+    for (uint32_t b = 0xA0; b <= 0xFF; ++b) latin1.upper[b - 0x80] = b;
+    return TypedCharactersFor(latin1, kind);
+}
+
+const Codeset kUtf8 = Codeset::kUtf8, kEuc = Codeset::kEucJp, kSjis = Codeset::kShiftJis,
+              kLatin1 = Codeset::kEightBit, kAscii = Codeset::kAscii;
+const KeyEvent kZ = {0x2C, 'z', 0};
+
+const TypedCase kTypedCases[] = {
+    {kUtf8, "kanji", "\xe6\x97\xa5z", {{0, 0x93, 0}, {0, 0xFA, 0}, kZ}},
+    {kUtf8, "lead F8h is no UTF-8", "\xf8\x80\x80z", {kZ}},
+    {kUtf8, "lead F5h-FFh", "\xf5\x80\x80\x80\xff\xfez", {kZ}},
+    {kUtf8, "C0h and C1h: overlong two-byte forms", "\xc0\xaf\xc1\xbfz", {kZ}},
+    {kUtf8, "overlong three-byte form", "\xe0\x80\xafz", {kZ}},
+    {kUtf8, "overlong four-byte form", "\xf0\x8f\xbf\xbfz", {kZ}},
+    {kUtf8, "surrogate", "\xed\xa0\x80z", {kZ}},
+    {kUtf8, "past U+10FFFF", "\xf4\x90\x80\x80z", {kZ}},
+    {kUtf8, "cut by a new character", "\xe6\x97\xe6\x97\xa5", {{0, 0x93, 0}, {0, 0xFA, 0}}},
+    {kUtf8, "cut at the end", "z\xe6\x97", {kZ}},
+    {kEuc, "kanji", "\xc6\xfc\xcb\xdcz",
+     {{0, 0x93, 0}, {0, 0xFA, 0}, {0, 0x96, 0}, {0, 0x7B, 0}, kZ}},
+    {kEuc, "hiragana", "\xa4\xa2", {{0, 0x82, 0}, {0, 0xA0, 0}}},
+    {kEuc, "last row of JIS X 0208", "\xf4\xa1", {{0, 0xEA, 0}, {0, 0x9F, 0}}},
+    {kEuc, "half-width katakana", "\x8e\xb1z", {{0, 0xB1, 0}, kZ}},
+    {kEuc, "JIS X 0212 has no Shift-JIS form", "\x8f\xb0\xa1z", {kZ}},
+    {kEuc, "rows outside JIS X 0208", "\xad\xa1\xf9\xa1z", {kZ}},
+    {kEuc, "unassigned cell", "\xa2\xafz", {kZ}},
+    {kEuc, "8Eh without katakana", "\x8e\xe0z", {kZ}},
+    {kEuc, "no lead byte", "\x80\xa0\xffz", {kZ}},
+    {kEuc, "cut by ASCII", "\xc6z", {kZ}},
+    {kEuc, "cut at the end", "z\xc6", {kZ}},
+    {kSjis, "kanji passed through", "\x93\xfaz", {{0, 0x93, 0}, {0, 0xFA, 0}, kZ}},
+    {kSjis, "row 13 special", "\x87\x40", {{0, 0x87, 0}, {0, 0x40, 0}}},
+    {kSjis, "half-width katakana", "\xb1", {{0, 0xB1, 0}}},
+    {kSjis, "pair naming no character", "\x85\x40z", {kZ}},
+    {kSjis, "lead with a bad trail", "\x93\x7fz", {{0x0E, 0x08, 0}, kZ}},
+    {kSjis, "no lead byte", "\x80\xa0\xfd\xffz", {kZ}},
+    {kSjis, "cut at the end", "z\x93", {kZ}},
+    {kLatin1, "e acute as IBM PC 82h", "\xe9z", {{0, 0x82, 0}, kZ}},
+    {kLatin1, "pound sign as IBM PC 9Ch", "\xa3", {{0, 0x9C, 0}}},
+    {kLatin1, "no IBM PC glyph for the registered sign", "\xaez", {kZ}},
+    {kLatin1, "C1 controls", "\x85\x9bz", {kZ}},
+    {kAscii, "nothing from 80h on", "\xe9\x80\xe6\x97\xa5z", {kZ}},
+};
+
+TEST(KeyDecoderCodesets, TypedTextAndBytesThatAreNoCharacter) {
+    for (const TypedCase& c : kTypedCases) {
+        for (bool bytewise : {false, true}) {
+            KeyDecoder d;
+            TypedCharacters typed = c.codeset == kLatin1 ? Latin1(GlyphKind::kPlain)
+                                                         : TypedCharacters{c.codeset, {}};
+            d.SetTypedCharacters(typed);
+            std::vector<KeyEvent> events;
+            KeyEvent e;
+            uint64_t now = 1000;
+            if (bytewise) {
+                for (char ch : c.bytes) {
+                    d.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, ++now);
+                    while (d.Next(now, &e)) events.push_back(e);
+                }
+            } else {
+                d.Feed(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), now);
+            }
+            while (d.Next(now + d.EscapeTimeoutMs(), &e)) events.push_back(e);
+            EXPECT_EQ(events, c.events) << int(c.codeset) << " " << c.what << ": "
+                                        << Printable(c.bytes) << (bytewise ? " (bytewise)" : "");
+            EXPECT_EQ(d.MsUntilTimeout(now + d.EscapeTimeoutMs()), -1) << c.what;
+        }
+    }
+}
+
+TEST(KeyDecoderCodesets, EightBitOnAJapaneseDisplayKeepsSingleShiftJisBytes) {
+    TypedCharacters typed = Latin1(GlyphKind::kDosV);
+    EXPECT_EQ(typed.eightBit[0xE9 - 0x80], 0) << "no e acute in Shift-JIS";
+    EXPECT_EQ(typed.eightBit[0xA5 - 0x80], 0x5C) << "the yen sign is 5Ch there";
 }
 
 void Feed(KeyDecoder& d, const char* bytes, uint64_t now) {
