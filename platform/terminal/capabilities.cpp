@@ -56,6 +56,7 @@ Capabilities ReadCapabilities(int fd) {
     caps.bold = StringOr("bold", "");
     caps.enterLines = StringOr("smacs", "");
     caps.leaveLines = StringOr("rmacs", "");
+    caps.enableLines = StringOr("enacs", "");
     const char* acsc = tigetstr(const_cast<char*>("acsc"));
     caps.linePairs = Present(acsc) ? acsc : "";
     return caps;

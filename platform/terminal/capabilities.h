@@ -22,6 +22,9 @@ struct Capabilities {
     std::string enterLines = "\x1b(0";
     std::string leaveLines = "\x1b(B";
     std::string linePairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+    // enacs: what makes smacs work at all on terminals that switch to the line set by SO (it
+    // puts the line set into G1 first); empty when the terminal needs nothing.
+    std::string enableLines;
 };
 
 // Reads the terminfo entry of $TERM. An unset or empty TERM, or one without an entry, gives the

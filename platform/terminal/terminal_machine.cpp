@@ -111,6 +111,7 @@ void TerminalMachine::FindTerminal() {
     // Autowrap off: a glyph in the last column must not scroll or wrap the screen. Without an
     // alternate screen the last screen would stay, the shell's prompt in the middle of it.
     enter_ = caps.enterScreen + "\x1b[?7l";
+    if (!settings_.output.LinesAsUtf8()) enter_ += caps.enableLines;
     leave_ = "\x1b[0m\x1b[?7h\x1b[?25h" +
              (caps.leaveScreen.empty() ? caps.clearScreen : caps.leaveScreen);
     // A signal may end a draw inside a run of lines.

@@ -348,6 +348,26 @@ TEST(ScreenWriterGlyphs, LineRunsShareTheAlternateSet) {
     EXPECT_EQ(f.Vt().RowText(0), "┌──│───│─┐");
 }
 
+// Without colours a bright line glyph next to a plain one takes the normal sequence between
+// them, which on many terminals (sgr0 = CSI m ESC ( B) leaves the line set as well: the next
+// line glyph must still be drawn from the line set, not as the letter that stands for it.
+TEST(ScreenWriterMono, LineRunSurvivesTheNormalSequence) {
+    WriterSettings settings = SettingsIn(Codeset::kAscii, GlyphKind::kPlain);
+    settings.colours = 0;
+    WriterFixture f(1, 6, settings);
+    f.SetMono({"\x1b[m\x1b(B", "\x1b[7m", "\x1b[1m"});
+    f.ReadAs("ASCII");
+    f.Put(0, 0, 0xDA, 0x0F);  // bold corners and line, then plain line and corner
+    f.Put(0, 1, 0xC4, 0x0F);
+    f.Put(0, 2, 0xC4, 0x07);
+    f.Put(0, 3, 0xBF, 0x07);
+    f.Draw();
+    EXPECT_EQ(f.Fault(), "");
+    EXPECT_EQ(f.Vt().RowText(0), "┌──┐  ");
+    EXPECT_TRUE(f.Vt().Cell(0, 1).bold);
+    EXPECT_FALSE(f.Vt().Cell(0, 2).bold);
+}
+
 struct DoubleByteCase {
     const char* name;
     GlyphKind kind;
