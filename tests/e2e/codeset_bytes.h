@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/e2e/utf8.h"
+
 namespace zq::testing {
 
 // Reads a stream in pieces as they arrive; a character cut between two pieces is read whole
@@ -72,21 +74,7 @@ private:
                           uint32_t(uint8_t(utf32[i + 2])) << 16 |
                           uint32_t(uint8_t(utf32[i + 3])) << 24;
             if (cp >= 0x80 && cp <= 0x9F) Fault("C1 control " + Hex(uint8_t(cp)));
-            if (cp < 0x80) {
-                out += char(cp);
-            } else if (cp < 0x800) {
-                out += char(0xC0 | cp >> 6);
-                out += char(0x80 | (cp & 0x3F));
-            } else if (cp < 0x10000) {
-                out += char(0xE0 | cp >> 12);
-                out += char(0x80 | (cp >> 6 & 0x3F));
-                out += char(0x80 | (cp & 0x3F));
-            } else {
-                out += char(0xF0 | cp >> 18);
-                out += char(0x80 | (cp >> 12 & 0x3F));
-                out += char(0x80 | (cp >> 6 & 0x3F));
-                out += char(0x80 | (cp & 0x3F));
-            }
+            AppendUtf8(cp, out);
         }
         return out;
     }
