@@ -1,6 +1,8 @@
-// The process entry: answers --help and --version without touching the terminal, otherwise puts
-// the terminal machine under the program and gives the terminal back.
+// The process entry: answers --help and --version without touching the terminal, refuses a
+// terminal that cannot show a screen before touching it, otherwise puts the terminal machine
+// under the program and gives the terminal back.
 #include <cstdio>
+#include <string>
 
 #include "app/standard_options.h"
 #include "app/startup.h"
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     zq::TerminalMachine machine;
+    if (std::string why = machine.TerminalRefusal(); !why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
     zq::InstallPlatform(&machine);
     // The program's directory comes from its full path, which argv[0] need not be on Linux.
     if (argc > 0) argv[0] = const_cast<char*>(machine.ProgramPath());

@@ -48,6 +48,7 @@ const char kUsageText[] =
     "                   one, whose messages are English\n"
     "  ZQ_DISPLAY_KIND  plain, dosv or japan-bios: the display to behave as instead\n"
     "  TERM             the terminal's type (colours and keys, from terminfo)\n"
+    "  ESCDELAY         milliseconds ESC waits for the rest of a key sequence (100)\n"
     "\n"
     "Keys (Ctrl+E, Ctrl+X, Ctrl+S and Ctrl+D work as Up, Down, Left and Right):\n"
     "  Main menu      Up, Down, Enter, or the letters F M O C S Q in either case:\n"

@@ -2,13 +2,18 @@
 """Side-by-side figures for zqcust's main menu and `dialog --menu` with six items.
 
 Both run in the same pseudo-terminal size and TERM. For each the script prints: time to the first
-settled screen, bytes sent for one move of the selection bar, latency from a key to the settled
-screen, CPU used while idle for a few seconds, and peak resident memory; then the ratios
-zqcust / dialog. A screen counts as settled when no output arrived for SETTLE seconds.
+settled screen, on a terminal that answers a cursor-position request (ESC[6n) and on one that
+never does, bytes sent for one move of the selection bar, latency from a key to the settled
+screen, CPU used and wake-ups (voluntary context switches, per 5 seconds) while idle for a few
+seconds, and peak resident memory; then the ratios zqcust / dialog. A screen counts as settled
+when no output arrived for SETTLE seconds (the first screen: FIRST_SETTLE seconds, longer than
+any wait for an answer, so that a screen held back behind a question counts). dialog asks the terminal nothing, so its figure for
+the terminal that never answers is measured the same way and is its plain figure.
 
 Then zqcust alone with its colour picker open (C in the main menu, Enter on the first colour):
-the picker rewrites its sample on every pass of its key loop, so the figures are the CPU it uses
-and the bytes it sends while it waits for a key.
+the picker rewrites its sample on every pass of its key loop, so the figures are the CPU it uses,
+its wake-ups and the bytes it sends while it waits for a key. Last, the goals and whether the
+figures meet them.
 
     bench/menu_vs_dialog.py [--zqcust build/zqcust] [--config examples/zq.cfg] [--idle 3]
                             [--runs 5]
@@ -16,6 +21,7 @@ and the bytes it sends while it waits for a key.
 import argparse, fcntl, os, pty, select, shutil, signal, struct, subprocess, sys, tempfile, termios, time
 
 SETTLE = 0.15
+FIRST_SETTLE = 0.6
 # Down as a terminal sends it, in normal and in application cursor-key mode.
 DOWN_NORMAL, DOWN_APPLICATION = b"\x1b[B", b"\x1bOB"
 
@@ -44,11 +50,12 @@ class Keys:
         return DOWN_APPLICATION if self.application else DOWN_NORMAL
 
 
-def read_until_settled(fd, keys, limit=10.0):
-    """Reads until SETTLE seconds pass without output; returns (bytes, time of the last byte)."""
+def read_until_settled(fd, keys, limit=10.0, answer=True, settle=SETTLE):
+    """Reads until `settle` seconds pass without output; returns (bytes, time of the last byte).
+    `answer` False plays a terminal that never answers a cursor-position request."""
     data, last, start = b"", None, time.monotonic()
     while time.monotonic() - start < limit:
-        ready, _, _ = select.select([fd], [], [], SETTLE)
+        ready, _, _ = select.select([fd], [], [], settle)
         if not ready:
             if last is not None:
                 break
@@ -64,7 +71,7 @@ def read_until_settled(fd, keys, limit=10.0):
         keys.watch(chunk)
         # zqcust draws one line character at row 2, column 1 and asks where the cursor went:
         # answer as a terminal that draws it one column wide.
-        if b"\x1b[6n" in chunk:
+        if answer and b"\x1b[6n" in chunk:
             os.write(fd, b"\x1b[2;2R")
     return data, last
 
@@ -82,6 +89,16 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / ticks
 
 
+def wakeups(pid):
+    """Times the process has gone to sleep of its own accord so far (each sleep ends in a
+    wake-up)."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
+
+
 def peak_rss_kib(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -90,11 +107,21 @@ def peak_rss_kib(pid):
     return 0
 
 
+def first_screen_unanswered(argv, rows, cols, term):
+    """Time to the first settled screen on a terminal that never answers ESC[6n."""
+    start = time.monotonic()
+    pid, fd = spawn(argv, rows, cols, term)
+    _, last = read_until_settled(fd, Keys(), answer=False, settle=FIRST_SETTLE)
+    stop(pid, fd)
+    return (last - start) if last else float("nan")
+
+
 def measure(name, argv, rows, cols, term, idle):
+    unanswered = first_screen_unanswered(argv, rows, cols, term)
     start = time.monotonic()
     pid, fd = spawn(argv, rows, cols, term)
     keys = Keys()
-    first, last = read_until_settled(fd, keys)
+    first, last = read_until_settled(fd, keys, settle=FIRST_SETTLE)
     first_screen = (last - start) if last else float("nan")
     # One move of the bar, to warm up, then the measured one.
     os.write(fd, keys.down())
@@ -103,21 +130,24 @@ def measure(name, argv, rows, cols, term, idle):
     os.write(fd, keys.down())
     moved, last = read_until_settled(fd, keys)
     latency = (last - sent) if last else float("nan")
-    cpu0 = cpu_seconds(pid)
+    cpu0, woken0 = cpu_seconds(pid), wakeups(pid)
     time.sleep(idle)
     idle_cpu = (cpu_seconds(pid) - cpu0) / idle * 100.0
+    idle_wakeups = (wakeups(pid) - woken0) * 5.0 / idle
     rss = peak_rss_kib(pid)
     if rss == 0:
         sys.exit("%s ended before it could be measured" % name)
     stop(pid, fd)
-    return {"name": name, "first screen s": first_screen, "first screen bytes": len(first),
-            "bar move bytes": len(moved), "key latency s": latency,
-            "idle CPU %": idle_cpu, "peak RSS KiB": rss}
+    return {"name": name, "first screen s": first_screen, "1st, no answer s": unanswered,
+            "first screen bytes": len(first), "bar move bytes": len(moved),
+            "key latency s": latency, "idle CPU %": idle_cpu, "idle wakeups /5s": idle_wakeups,
+            "peak RSS KiB": rss}
 
 
 def idle_figures(pid, fd, seconds):
-    """CPU (percent of one core) and bytes sent while the program waits `seconds` for a key."""
-    cpu0, sent, end = cpu_seconds(pid), 0, time.monotonic() + seconds
+    """CPU (percent of one core), wake-ups per 5 seconds and bytes sent while the program waits
+    `seconds` for a key."""
+    cpu0, woken0, sent, end = cpu_seconds(pid), wakeups(pid), 0, time.monotonic() + seconds
     while True:
         left = end - time.monotonic()
         if left <= 0:
@@ -131,7 +161,8 @@ def idle_figures(pid, fd, seconds):
             if not chunk:
                 break
             sent += len(chunk)
-    return (cpu_seconds(pid) - cpu0) / seconds * 100.0, sent
+    woken = (wakeups(pid) - woken0) * 5.0 / seconds
+    return (cpu_seconds(pid) - cpu0) / seconds * 100.0, woken, sent
 
 
 def stop(pid, fd):
@@ -159,9 +190,9 @@ def measure_picker(argv, rows, cols, term, idle):
     if "Color".encode() not in page or "012345678 abcdfghi".encode() not in picker:
         stop(pid, fd)
         sys.exit("the colour picker did not open")
-    cpu, sent = idle_figures(pid, fd, idle)
+    cpu, woken, sent = idle_figures(pid, fd, idle)
     stop(pid, fd)
-    return {"picker idle CPU %": cpu, "picker idle bytes": sent}
+    return {"picker idle CPU %": cpu, "picker wakeups /5s": woken, "picker idle bytes": sent}
 
 
 def median_of(runs, run):
@@ -210,6 +241,16 @@ def main():
     print("zqcust, colour picker open, idle for %.1f s" % a.idle)
     for k, v in picker.items():
         print("%-20s %14.5f" % (k, v))
+    print("dialog asks the terminal nothing: its two first-screen figures are both its plain one")
+    goals = [
+        ("first screen, answered <= dialog's", zq["first screen s"] <= dialog["first screen s"]),
+        ("first screen, no answer <= dialog's",
+         zq["1st, no answer s"] <= dialog["1st, no answer s"]),
+        ("idle wake-ups on the menu < 1 in 5 s", zq["idle wakeups /5s"] < 1),
+        ("idle wake-ups in the picker < 1 in 5 s", picker["picker wakeups /5s"] < 1),
+    ]
+    for goal, met in goals:
+        print("goal: %-40s %s" % (goal, "met" if met else "MISSED"))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
-// Benchmark of the terminal machine: CPU used by a loop polling for keys while none come, bytes
-// sent for a redraw with nothing changed, and bytes and time for a one-row change. The machine
-// runs in a child process on a pseudo-terminal of its own (so the terminal the benchmark was
-// started from is never touched) and reports its figures through a pipe.
+// Benchmark of the terminal machine: CPU used and wake-ups of a loop polling for keys while none
+// come (the benchmark types one key after the idle time), bytes sent for a redraw with nothing
+// changed, and bytes and time for a one-row change. The machine runs in a child process on a
+// pseudo-terminal of its own (so the terminal the benchmark was started from is never touched)
+// and reports its figures through a pipe.
 //
 // Usage: terminal_bench [idle seconds, default 3]
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,22 +41,32 @@ void Fill(zq::TerminalMachine& m, int row, int columns, char base, uint8_t attri
     m.UpdateCells(zq::FarAddress{0xB800, 0}, uint16_t(columns));
 }
 
+// Times the process went to sleep of its own accord (each sleep ends in a wake-up).
+long Sleeps() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+}
+
 // The child: the machine on its own terminal; figures go to descriptor 3.
-int RunChild(double idleSeconds) {
+int RunChild() {
     zq::TerminalMachine m;
     int rows = m.BiosRowsMinusOne() + 1, columns = m.BiosColumns();
     for (int r = 0; r < rows; ++r) Fill(m, r, columns, 'A', uint8_t(0x17 + r));
     m.SetBreakFlag(0);
-    m.KeyWaiting();  // takes the terminal and sends the first screen
+    m.Flush();  // takes the terminal and sends the first screen
     uint64_t firstScreen = m.BytesWritten();
+    // The answer to the line probe comes at once; taken before the idle time, it wakes nothing.
+    usleep(100 * 1000);
+    m.KeyWaiting();
 
+    // Polls as the program's key loops do, until the key the benchmark types after the idle time.
     double wall0 = Seconds(CLOCK_MONOTONIC), cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-    long polls = 0;
-    while (Seconds(CLOCK_MONOTONIC) - wall0 < idleSeconds) {
-        m.KeyWaiting();
-        ++polls;
-    }
+    long sleeps0 = Sleeps(), polls = 1;
+    while (!m.KeyWaiting()) ++polls;
     double wall = Seconds(CLOCK_MONOTONIC) - wall0, cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+    long wakeups = Sleeps() - sleeps0 - 1;  // the typed key's is not idle
+    m.ReadKeyboard();
 
     uint64_t before = m.BytesWritten();
     for (int r = 0; r < rows; ++r) Fill(m, r, columns, 'A', uint8_t(0x17 + r));  // same again
@@ -75,11 +87,13 @@ int RunChild(double idleSeconds) {
     m.GiveBack();
     dprintf(3,
             "screen: %d x %d, first screen %llu bytes\n"
-            "idle polling: %.3f %% of one core (%.3f s CPU in %.2f s, %ld key checks)\n"
+            "idle polling: %.3f %% of one core (%.3f s CPU in %.2f s, %ld key checks), "
+            "%.2f wake-ups per 5 s (%ld)\n"
             "redraw with nothing changed: %llu bytes\n"
             "one-row change: %llu bytes; update call to bytes written: median %.1f us, "
             "max %.1f us\n",
             columns, rows, (unsigned long long)firstScreen, 100.0 * cpu / wall, cpu, wall, polls,
+            double(wakeups) * 5.0 / wall, wakeups,
             (unsigned long long)unchanged, (unsigned long long)bytes.back(),
             micros[micros.size() / 2], micros.back());
     return 0;
@@ -88,7 +102,7 @@ int RunChild(double idleSeconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(std::atof(argv[2]));
+    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0) return RunChild();
     double idle = argc >= 2 ? std::atof(argv[1]) : 3.0;
     int figures[2];
     if (pipe(figures) != 0) return 1;
@@ -100,21 +114,27 @@ int main(int argc, char** argv) {
     if (pid == 0) {
         dup2(figures[1], 3);
         setenv("TERM", "xterm-256color", 1);
-        std::string seconds = std::to_string(idle);
-        execl("/proc/self/exe", argv[0], "--child", seconds.c_str(), static_cast<char*>(nullptr));
+        execl("/proc/self/exe", argv[0], "--child", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(figures[1]);
-    // Play the terminal: swallow the output, answer the one cursor-position question.
+    // Play the terminal: swallow the output, answer the one cursor-position question, and type a
+    // key once the child has been idle for the time asked.
     std::string report;
+    double keyAt = -1;
     for (;;) {
         pollfd p[2] = {{master, POLLIN, 0}, {figures[0], POLLIN, 0}};
-        if (poll(p, 2, 1000) < 0) break;
+        if (poll(p, 2, 100) < 0) break;
         char buffer[65536];
         if (p[0].revents & POLLIN) {
             ssize_t n = read(master, buffer, sizeof buffer);
             if (n > 0 && std::string(buffer, size_t(n)).find("\x1b[6n") != std::string::npos)
                 (void)!write(master, "\x1b[2;2R", 6);
+            if (n > 0 && keyAt < 0) keyAt = Seconds(CLOCK_MONOTONIC) + idle;
+        }
+        if (keyAt > 0 && Seconds(CLOCK_MONOTONIC) >= keyAt) {
+            (void)!write(master, "x", 1);
+            keyAt = 0;
         }
         if (p[1].revents & (POLLIN | POLLHUP)) {
             ssize_t n = read(figures[0], buffer, sizeof buffer);

@@ -1,7 +1,9 @@
-// Fuzz target for the diff writer: random buffer contents, screen and terminal sizes and display
-// kinds, rendered frame after frame. The output must always be valid UTF-8 whose only control
-// bytes are those of the writer's own sequences (CSI r;c H, CSI ... m, CSI 2 J, CSI ? 25 h/l),
-// and every cursor move must stay inside the terminal.
+// Fuzz target for the diff writer: random buffer contents, screen and terminal sizes, display
+// kinds, codesets and colour counts, rendered frame after frame. The output must always be well
+// formed in its codeset (UTF-8; EUC-JP; 8-bit with no C1 byte; ASCII) with no control bytes but
+// those of the writer's own sequences (CSI r;c H, CSI ... m, CSI 2 J, CSI ? 25 h/l, and ESC ( 0
+// and ESC ( B for the alternate character set outside UTF-8), and every cursor move must stay
+// inside the terminal. Without colours no SGR parameter but reset, bold and reverse may appear.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +19,7 @@ void Check(bool ok) {
 }
 
 // Checks one CSI sequence starting at out[i] (just past ESC [); returns the index after it.
-size_t CheckSequence(const std::string& out, size_t i, int rows, int columns) {
+size_t CheckSequence(const std::string& out, size_t i, int rows, int columns, bool mono) {
     size_t start = i;
     while (i < out.size() && ((out[i] >= '0' && out[i] <= '9') || out[i] == ';' || out[i] == '?'))
         ++i;
@@ -33,8 +35,25 @@ size_t CheckSequence(const std::string& out, size_t i, int rows, int columns) {
         Check(r >= 1 && r <= rows && c >= 1 && c <= columns);
     } else {
         Check((final == 'm' || final == 'J') && params.find('?') == std::string::npos);
+        if (final == 'm' && mono) Check(params == "0" || params == "1" || params == "7");
     }
     return i + 1;
+}
+
+// Checks one character of a codeset other than UTF-8 at out[i]; returns the index after it.
+size_t CheckOtherCharacter(const std::string& out, size_t i, zq::term::Codeset codeset) {
+    uint8_t b = uint8_t(out[i]);
+    Check(b >= 0x20 && b != 0x7F);
+    if (b < 0x80) return i + 1;
+    if (codeset == zq::term::Codeset::kEightBit) {
+        Check(b >= 0xA0);
+        return i + 1;
+    }
+    Check(codeset == zq::term::Codeset::kEucJp && i + 1 < out.size());
+    uint8_t second = uint8_t(out[i + 1]);
+    if (b == 0x8E) Check(second >= 0xA1 && second <= 0xDF);
+    else Check(b >= 0xA1 && b <= 0xFE && second >= 0xA1 && second <= 0xFE);
+    return i + 2;
 }
 
 // Checks one UTF-8 character at out[i]; returns the index after it.
@@ -62,7 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zq::term::WriterSettings settings;
     settings.kind = zq::term::GlyphKind(data[0] % 3);
     settings.asciiLines = (data[0] & 0x10) != 0;
-    settings.colours = (data[0] & 0x20) ? 256 : 8;
+    settings.colours = (data[0] & 0x08) ? 0 : (data[0] & 0x20) ? 256 : 8;
+    const zq::term::Codeset codesets[] = {zq::term::Codeset::kUtf8, zq::term::Codeset::kEucJp,
+                                          zq::term::Codeset::kEightBit, zq::term::Codeset::kAscii};
+    const zq::term::Codeset codeset = codesets[data[0] >> 6];
+    settings.output.codeset = codeset;
+    for (uint32_t b = 0xA0; b <= 0xFF; ++b) settings.output.upper[b - 0x80] = b;  // Latin-1
+    settings.output.lines = zq::term::MakeAlternateCharset(
+        "\x1b(0", "\x1b(B", "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
     int rows = 1 + data[1] % 8, columns = 1 + data[2] % 40;
     int termRows = 1 + data[3] % 8, termColumns = 1 + data[4] % 40;
     zq::term::ScreenWriter writer;
@@ -82,11 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.clear();
         writer.Render(cells.data(), columns, rows, cursor, out);
         for (size_t j = 0; j < out.size();) {
-            if (out[j] == 0x1B) {
+            const bool utf8 = codeset == zq::term::Codeset::kUtf8;
+            if (out[j] == 0x1B && !utf8 && j + 2 < out.size() && out[j + 1] == '(') {
+                Check(out[j + 2] == '0' || out[j + 2] == 'B');
+                j += 3;
+            } else if (out[j] == 0x1B) {
                 Check(j + 1 < out.size() && out[j + 1] == '[');
-                j = CheckSequence(out, j + 2, termRows, termColumns);
+                j = CheckSequence(out, j + 2, termRows, termColumns, settings.colours < 8);
             } else {
-                j = CheckCharacter(out, j);
+                j = utf8 ? CheckCharacter(out, j) : CheckOtherCharacter(out, j, codeset);
             }
         }
     }

@@ -4,11 +4,19 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdlib>
+
 namespace zq::term {
 
 namespace {
 
 bool Present(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
+
+// The capability's string without its delays, or `otherwise` when the entry lacks it.
+std::string StringOr(const char* name, const std::string& otherwise) {
+    const char* s = tigetstr(const_cast<char*>(name));
+    return Present(s) ? WithoutDelays(s) : otherwise;
+}
 
 }  // namespace
 
@@ -32,14 +40,25 @@ Capabilities ReadCapabilities(int fd) {
     static Capabilities caps;
     if (read) return caps;
     read = true;
+    // Without TERM, terminfo would pick its "unknown" entry, which cannot address the cursor;
+    // a program started that way (by a test, a service) keeps the defaults instead.
+    const char* term = std::getenv("TERM");
     int error = 0;
-    if (setupterm(nullptr, fd, &error) != OK) return caps;
+    if (term == nullptr || *term == '\0' || setupterm(nullptr, fd, &error) != OK) return caps;
     int colours = tigetnum(const_cast<char*>("colors"));
-    caps.colours = colours > 0 ? colours : 8;
-    const char* smcup = tigetstr(const_cast<char*>("smcup"));
-    const char* rmcup = tigetstr(const_cast<char*>("rmcup"));
-    caps.enterScreen = Present(smcup) ? WithoutDelays(smcup) : "";
-    caps.leaveScreen = Present(rmcup) ? WithoutDelays(rmcup) : "";
+    caps.colours = colours > 0 ? colours : 0;
+    caps.cursorAddressing = Present(tigetstr(const_cast<char*>("cup")));
+    caps.enterScreen = StringOr("smcup", "");
+    caps.leaveScreen = StringOr("rmcup", "");
+    caps.clearScreen = StringOr("clear", caps.clearScreen);
+    caps.normal = StringOr("sgr0", caps.normal);
+    caps.reverse = StringOr("rev", caps.reverse);
+    caps.bold = StringOr("bold", "");
+    caps.enterLines = StringOr("smacs", "");
+    caps.leaveLines = StringOr("rmacs", "");
+    caps.enableLines = StringOr("enacs", "");
+    const char* acsc = tigetstr(const_cast<char*>("acsc"));
+    caps.linePairs = Present(acsc) ? acsc : "";
     return caps;
 }
 

@@ -107,11 +107,11 @@ constexpr Range kAmbiguous[] = {
 };
 
 // A double-byte pair starting at cells[0]; `room` says whether its second cell is in the row.
-bool MapPair(const uint8_t* cells, bool room, bool asciiLines, Slot* out) {
+bool MapPair(const uint8_t* cells, bool room, bool asciiLines, bool widePairs, Slot* out) {
     if (!room || !IsSjisTrail(cells[2])) return false;
     uint32_t cp = DecodeSjisPair(cells[0], cells[2]);
     if (cp == 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false;
-    if (IsWideCodePoint(cp)) {
+    if (IsWideCodePoint(cp) || widePairs) {
         out[0] = {cp, cells[1], SlotForm::kWide};
         out[1] = {' ', cells[1], SlotForm::kCovered};
     } else if (IsAmbiguousCodePoint(cp) && asciiLines) {
@@ -138,11 +138,12 @@ uint32_t SingleByteGlyph(GlyphKind kind, uint8_t byte, bool asciiLines) {
     return cp;
 }
 
-void MapRow(const uint8_t* cells, int columns, GlyphKind kind, bool asciiLines, Slot* out) {
+void MapRow(const uint8_t* cells, int columns, GlyphKind kind, bool asciiLines, Slot* out,
+            bool widePairs) {
     for (int c = 0; c < columns;) {
         const uint8_t* cell = cells + 2 * c;
         if (kind != GlyphKind::kPlain && IsSjisLead(cell[0]) &&
-            MapPair(cell, c + 1 < columns, asciiLines, out + c)) {
+            MapPair(cell, c + 1 < columns, asciiLines, widePairs, out + c)) {
             c += 2;
             continue;
         }

@@ -35,8 +35,11 @@ constexpr uint32_t kAsciiStandIn = '.';
 // Maps one row of `columns` cells (character byte, attribute byte each) to slots. Double-byte
 // pairs are only formed inside the row. `asciiLines` is set on terminals that draw ambiguous
 // characters two columns wide: single-byte glyphs then fall back to ASCII (+ - | for lines), and
-// ambiguous double-byte glyphs fill both of their cells. Every glyph written is printable.
-void MapRow(const uint8_t* cells, int columns, GlyphKind kind, bool asciiLines, Slot* out);
+// ambiguous double-byte glyphs fill both of their cells. `widePairs` makes every double-byte
+// glyph fill both of its cells, as a terminal in a Japanese codeset draws each pair two columns
+// wide. Every glyph written is printable.
+void MapRow(const uint8_t* cells, int columns, GlyphKind kind, bool asciiLines, Slot* out,
+            bool widePairs = false);
 
 // The single-byte glyph of a byte in a kind (no pairing), as MapRow draws a lone byte.
 uint32_t SingleByteGlyph(GlyphKind kind, uint8_t byte, bool asciiLines);

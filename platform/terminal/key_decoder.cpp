@@ -43,17 +43,29 @@ bool SplitCsi(const std::string& body, uint8_t final, CsiParts* parts) {
 
 int ModifiersOf(int param) { return param >= 2 ? param - 1 : 0; }
 
-// The keys of a complete CSI sequence (none when the sequence is not a key).
-void CsiEvents(const CsiParts& p, std::deque<KeyEvent>& out) {
+// The keys of a complete CSI sequence (none when the sequence is not a key). A cursor-position
+// report for row 2 leaves its column in `row2Column`.
+void CsiEvents(const CsiParts& p, KeyFamily family, std::deque<KeyEvent>& out, int* row2Column) {
     if (p.privateMarker) return;
     int first = p.params[0];
     int mods = ModifiersOf(p.params.size() > 1 ? p.params[1] : 0);
     NamedKey key;
+    int extra = 0;
+    if (family == KeyFamily::kRxvt) {
+        if (int held = RxvtTildeModifiers(p.final); held >= 0) {
+            if (CsiTildeKey(first, family, &key, &extra))
+                out.push_back(NamedKeyEvent(key, held | extra));
+            return;
+        }
+        if (RxvtArrowKey(p.final, &key)) {
+            out.push_back(NamedKeyEvent(key, kModShift));
+            return;
+        }
+    }
     if (p.final == '~') {
-        int extra = 0;
         if (first == 27 && p.params.size() >= 3) {  // CSI 27;mod;code~ (modifyOtherKeys)
             if (p.params[2] < 0x80) out.push_back(CharacterEvent(uint8_t(p.params[2]), mods));
-        } else if (CsiTildeKey(first, &key, &extra)) {
+        } else if (CsiTildeKey(first, family, &key, &extra)) {
             out.push_back(NamedKeyEvent(key, mods | extra));
         }
         return;
@@ -67,11 +79,44 @@ void CsiEvents(const CsiParts& p, std::deque<KeyEvent>& out) {
         return;
     }
     // CSI A, CSI 1;5D ... A cursor-position report (two parameters, row above 1) is no key.
-    if (p.final == 'R' && p.params.size() == 2 && first > 1) return;
+    if (p.final == 'R' && p.params.size() == 2 && first > 1) {
+        if (first == 2) *row2Column = p.params[1];
+        return;
+    }
     if ((first <= 1) && CsiFinalKey(p.final, &key)) out.push_back(NamedKeyEvent(key, mods));
 }
 
 }  // namespace
+
+uint64_t EscapeTimeoutFrom(const char* escdelay) {
+    if (escdelay == nullptr || *escdelay == '\0') return KeyDecoder::kDefaultEscapeTimeoutMs;
+    uint64_t ms = 0;
+    for (const char* p = escdelay; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return KeyDecoder::kDefaultEscapeTimeoutMs;
+        ms = ms * 10 + uint64_t(*p - '0');
+        if (ms > kLongestEscapeDelayMs) return KeyDecoder::kDefaultEscapeTimeoutMs;
+    }
+    return ms;
+}
+
+TypedCharacters TypedCharactersFor(const LocaleCharacters& locale, GlyphKind kind) {
+    TypedCharacters typed;
+    typed.codeset = locale.codeset;
+    if (locale.codeset != Codeset::kEightBit) return typed;
+    for (size_t i = 0; i < locale.upper.size(); ++i) {
+        const uint32_t cp = locale.upper[i];
+        if (cp == 0) continue;
+        if (kind != GlyphKind::kPlain) {
+            uint8_t sjis[2];
+            if (EncodeSjis(cp, sjis) == 1) typed.eightBit[i] = sjis[0];
+            continue;
+        }
+        for (int b = 0x80; b <= 0xFF && typed.eightBit[i] == 0; ++b)
+            if (SingleByteGlyph(GlyphKind::kPlain, uint8_t(b), false) == cp)
+                typed.eightBit[i] = uint8_t(b);
+    }
+    return typed;
+}
 
 void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
     if (count == 0) return;
@@ -82,15 +127,26 @@ void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
 void KeyDecoder::Clear() {
     input_.clear();
     ready_.clear();
+    row2Column_ = -1;
+}
+
+bool KeyDecoder::TakeRow2Report(int* column) {
+    if (row2Column_ < 0) return false;
+    *column = row2Column_;
+    row2Column_ = -1;
+    return true;
 }
 
 // Bytes from `start` (just after CSI) up to the final byte; kNeedMore while unfinished.
 size_t KeyDecoder::DecodeCsi(size_t start) {
     for (size_t i = start; i < input_.size(); ++i) {
         uint8_t c = uint8_t(input_[i]);
-        if (c >= 0x40 && c <= 0x7E) {
+        // rxvt ends its Shift forms with '$', elsewhere an intermediate byte.
+        bool rxvtFinal = c == '$' && family_ == KeyFamily::kRxvt;
+        if ((c >= 0x40 && c <= 0x7E) || rxvtFinal) {
             CsiParts parts;
-            if (SplitCsi(input_.substr(start, i - start), c, &parts)) CsiEvents(parts, ready_);
+            if (SplitCsi(input_.substr(start, i - start), c, &parts))
+                CsiEvents(parts, family_, ready_, &row2Column_);
             return i + 1;
         }
         if (c < 0x20 || c > 0x3F) return i;  // broken off: drop what came so far
@@ -128,6 +184,8 @@ size_t KeyDecoder::DecodeEscape(bool timedOut) {
         NamedKey key;
         uint8_t c = uint8_t(input_[i]);
         if (Ss3Key(c, &key)) ready_.push_back(NamedKeyEvent(key, mods));
+        else if (family_ == KeyFamily::kRxvt && RxvtArrowKey(c, &key))
+            ready_.push_back(NamedKeyEvent(key, kModCtrl));
         else if (c == 'M') ready_.push_back(CharacterEvent(0x0D, mods));  // keypad Enter
         return i + 1;
     }
@@ -138,24 +196,86 @@ size_t KeyDecoder::DecodeEscape(bool timedOut) {
     return lone();
 }
 
+// A byte of typed text, as a keyboard's input method hands the program Shift-JIS bytes.
+void KeyDecoder::PushTyped(uint8_t byte) { ready_.push_back({0, byte, 0}); }
+
 // One UTF-8 character, typed or from an input method: its Shift-JIS bytes, one key each.
 size_t KeyDecoder::DecodeUtf8(bool timedOut) {
-    uint8_t b = uint8_t(input_[0]);
-    size_t length = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (length == 0) return 1;  // a stray continuation byte or an invalid lead: dropped
+    const uint8_t b = uint8_t(input_[0]);
+    size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                    : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (length == 0) return 1;  // a stray continuation byte or no lead byte at all
+    // The second byte's range rules out overlong forms, surrogates and code points past
+    // U+10FFFF; the others are plain continuation bytes.
+    uint8_t low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+    uint8_t high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
     uint32_t cp = b & (0x3F >> (length - 1));
     for (size_t i = 1; i < length; ++i) {
         if (i >= input_.size()) return timedOut ? i : kNeedMore;
         uint8_t c = uint8_t(input_[i]);
-        if ((c & 0xC0) != 0x80) return i;  // cut short: drop the part seen
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return i;  // cut short
         cp = cp << 6 | (c & 0x3F);
     }
-    bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-    if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return length;
     uint8_t bytes[2];
     size_t n = EncodeSjis(cp, bytes);
-    for (size_t i = 0; i < n; ++i) ready_.push_back({0, bytes[i], 0});
+    for (size_t i = 0; i < n; ++i) PushTyped(bytes[i]);
     return length;
+}
+
+// One EUC-JP character: a JIS X 0208 pair becomes its Shift-JIS pair, 8Eh xx its katakana byte.
+size_t KeyDecoder::DecodeEucJp(bool timedOut) {
+    const uint8_t b = uint8_t(input_[0]);
+    size_t length = b == 0x8F ? 3 : b == 0x8E || (b >= 0xA1 && b <= 0xFE) ? 2 : 0;
+    if (length == 0) return 1;
+    for (size_t i = 1; i < length; ++i) {
+        if (i >= input_.size()) return timedOut ? i : kNeedMore;
+        uint8_t c = uint8_t(input_[i]);
+        if (!(b == 0x8E ? IsHalfWidthKana(c) : c >= 0xA1 && c <= 0xFE)) return i;
+    }
+    if (b == 0x8E) {
+        PushTyped(uint8_t(input_[1]));
+    } else if (b != 0x8F) {  // JIS X 0212 has no Shift-JIS form
+        JisPosition at{b - 0xA0, uint8_t(input_[1]) - 0xA0};
+        uint8_t pair[2];
+        SjisOfJis(at, pair);
+        if (IsJisX0208Row(at.row) && DecodeSjisPair(pair[0], pair[1]) != 0) {
+            PushTyped(pair[0]);
+            PushTyped(pair[1]);
+        }
+    }
+    return length;
+}
+
+// One Shift-JIS character, passed through as it came.
+size_t KeyDecoder::DecodeShiftJis(bool timedOut) {
+    const uint8_t b = uint8_t(input_[0]);
+    if (IsHalfWidthKana(b)) {
+        PushTyped(b);
+        return 1;
+    }
+    if (!IsSjisLead(b)) return 1;
+    if (input_.size() < 2) return timedOut ? 1 : kNeedMore;
+    const uint8_t trail = uint8_t(input_[1]);
+    if (!IsSjisTrail(trail)) return 1;
+    if (DecodeSjisPair(b, trail) != 0) {
+        PushTyped(b);
+        PushTyped(trail);
+    }
+    return 2;
+}
+
+// A character typed in the terminal's codeset; the front byte is 80h or above.
+size_t KeyDecoder::DecodeText(bool timedOut) {
+    switch (typed_.codeset) {
+    case Codeset::kUtf8: return DecodeUtf8(timedOut);
+    case Codeset::kEucJp: return DecodeEucJp(timedOut);
+    case Codeset::kShiftJis: return DecodeShiftJis(timedOut);
+    case Codeset::kEightBit:
+        if (uint8_t mapped = typed_.eightBit[uint8_t(input_[0]) - 0x80]) PushTyped(mapped);
+        return 1;
+    case Codeset::kAscii: return 1;
+    }
+    return 1;
 }
 
 bool KeyDecoder::DecodeOne(bool timedOut) {
@@ -164,7 +284,7 @@ bool KeyDecoder::DecodeOne(bool timedOut) {
     if (b == 0x1B) {
         used = DecodeEscape(timedOut);
     } else if (b >= 0x80) {
-        used = DecodeUtf8(timedOut);
+        used = DecodeText(timedOut);
     } else {
         ready_.push_back(CharacterEvent(b, 0));
         used = 1;
@@ -175,7 +295,7 @@ bool KeyDecoder::DecodeOne(bool timedOut) {
 }
 
 void KeyDecoder::Decode(uint64_t nowMs) {
-    bool timedOut = nowMs >= lastByteMs_ + kEscapeTimeoutMs;
+    bool timedOut = nowMs >= lastByteMs_ + escapeTimeoutMs_;
     while (!input_.empty() && DecodeOne(timedOut)) {
     }
 }
@@ -194,7 +314,7 @@ bool KeyDecoder::Next(uint64_t nowMs, KeyEvent* out) {
 
 int64_t KeyDecoder::MsUntilTimeout(uint64_t nowMs) const {
     if (input_.empty()) return -1;
-    uint64_t due = lastByteMs_ + kEscapeTimeoutMs;
+    uint64_t due = lastByteMs_ + escapeTimeoutMs_;
     return due > nowMs ? int64_t(due - nowMs) : 0;
 }
 

@@ -3,21 +3,40 @@
 // fake clock.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
 
+#include "platform/terminal/codeset.h"
+#include "platform/terminal/glyphs.h"
 #include "platform/terminal/key_table.h"
 
 namespace zq::term {
 
+// How typed characters arrive: in the terminal's codeset, and for an 8-bit codeset as the byte
+// of the program's character set each of the codeset's bytes 80h-FFh stands for (0: none).
+struct TypedCharacters {
+    Codeset codeset = Codeset::kUtf8;
+    std::array<uint8_t, 128> eightBit{};
+};
+// An 8-bit codeset's characters as the display kind holds them: the IBM PC byte of the same
+// glyph on the plain display, the Shift-JIS single byte on the Japanese ones.
+TypedCharacters TypedCharactersFor(const LocaleCharacters& locale, GlyphKind kind);
+
 class KeyDecoder {
 public:
     // How long an unfinished escape sequence may wait for its next byte before its bytes count
-    // as typed keys (a lone ESC is then the ESC key). Terminals send a sequence in one write, so
-    // its bytes arrive together; people cannot type ESC and a letter this fast.
-    static constexpr uint64_t kEscapeTimeoutMs = 40;
+    // as typed keys (a lone ESC is then the ESC key). Terminals send a sequence in one write,
+    // but a slow link may split it after its ESC; an ESC taken too soon quits where the arrow
+    // was meant to move. People seldom type ESC and a next key this fast.
+    static constexpr uint64_t kDefaultEscapeTimeoutMs = 100;
+
+    // Both apply from the next decode on.
+    void SetEscapeTimeout(uint64_t ms) { escapeTimeoutMs_ = ms; }
+    void SetFamily(KeyFamily family) { family_ = family; }
+    uint64_t EscapeTimeoutMs() const { return escapeTimeoutMs_; }
 
     // Appends bytes that arrived at `nowMs`.
     void Feed(const uint8_t* bytes, size_t count, uint64_t nowMs);
@@ -31,6 +50,20 @@ public:
     int64_t MsUntilTimeout(uint64_t nowMs) const;
     // Forgets everything pending.
     void Clear();
+    // The column of the latest cursor-position report for row 2 (CSI 2;column R) that decoding
+    // took out of the input, handed over once; false when none came since the last call. It is
+    // the answer to the line-width probe, which the terminal sends in with the keys: keys before
+    // and after it stay keys, in order. It is there once a Ready or Next has decoded the bytes
+    // it came in.
+    bool TakeRow2Report(int* column);
+    // Typed characters are read in this codeset from now on (UTF-8 until then). Each character
+    // gives its Shift-JIS bytes (or the 8-bit mapping's byte), one key each with scan code 0;
+    // bytes that are no character of the codeset give no key: in UTF-8 C0h, C1h, F5h-FFh, a
+    // stray continuation byte, overlong forms, surrogates and a sequence cut short; in EUC-JP
+    // anything but a JIS X 0208 pair or 8Eh and a katakana byte (a JIS X 0212 triple is read
+    // whole and dropped); in Shift-JIS a pair naming no character, 80h, A0h and FDh-FFh; in an
+    // 8-bit codeset the bytes the mapping has none for; in ASCII every byte from 80h on.
+    void SetTypedCharacters(const TypedCharacters& typed) { typed_ = typed; }
 
 private:
     // Decodes from the front of input_ into ready_; returns false when the front is an
@@ -38,13 +71,28 @@ private:
     bool DecodeOne(bool timedOut);
     size_t DecodeEscape(bool timedOut);
     size_t DecodeCsi(size_t start);
+    size_t DecodeText(bool timedOut);
     size_t DecodeUtf8(bool timedOut);
+    size_t DecodeEucJp(bool timedOut);
+    size_t DecodeShiftJis(bool timedOut);
+    void PushTyped(uint8_t byte);
     void Decode(uint64_t nowMs);
 
     std::string input_;
+    uint64_t escapeTimeoutMs_ = kDefaultEscapeTimeoutMs;
+    KeyFamily family_ = KeyFamily::kCommon;
     uint64_t lastByteMs_ = 0;
     std::deque<KeyEvent> ready_;
+    int row2Column_ = -1;  // the report not yet handed over, or -1
+    TypedCharacters typed_;
 };
+
+// The escape timeout the value of ESCDELAY asks for, in milliseconds as curses programs read it:
+// decimal digits only, 0 to kLongestEscapeDelayMs. Anything else (unset, empty, a sign, blanks,
+// a unit after the number, a longer wait that would leave ESC hanging for seconds, a value in
+// microseconds by mistake) gives the default.
+uint64_t EscapeTimeoutFrom(const char* escdelay);
+constexpr uint64_t kLongestEscapeDelayMs = 10000;
 
 // Size of a chunk that DecodeOne may need to look at: longer unknown sequences are dropped.
 constexpr size_t kLongestSequence = 64;

@@ -1,9 +1,11 @@
 // Key tables. Scan codes are those of the PC keyboard BIOS; the sequences are those of xterm and
 // VTE (CSI and SS3 with modifier parameters), tmux and the Linux console (CSI-tilde forms, the
-// console's CSI [ A-E for F1-F5) and rxvt's Home/End numbers.
+// console's CSI [ A-E for F1-F5) and rxvt's (Home/End numbers, Shift+F keys, modifiers in the
+// final byte).
 #include "platform/terminal/key_table.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "platform/platform.h"
 
@@ -153,12 +155,62 @@ bool CsiFinalKey(uint8_t final, NamedKey* key) {
 
 bool Ss3Key(uint8_t final, NamedKey* key) { return CsiFinalKey(final, key); }
 
-bool CsiTildeKey(int number, NamedKey* key, int* extraModifiers) {
-    struct Tilde {
-        int number;
-        NamedKey key;
-        int modifiers;
-    };
+KeyFamily KeyFamilyOf(const char* term) {
+    return term != nullptr && std::strncmp(term, "rxvt", 4) == 0 ? KeyFamily::kRxvt
+                                                                  : KeyFamily::kCommon;
+}
+
+bool RxvtArrowKey(uint8_t final, NamedKey* key) {
+    switch (final) {
+    case 'a': *key = NamedKey::kUp; return true;
+    case 'b': *key = NamedKey::kDown; return true;
+    case 'c': *key = NamedKey::kRight; return true;
+    case 'd': *key = NamedKey::kLeft; return true;
+    default: return false;
+    }
+}
+
+int RxvtTildeModifiers(uint8_t final) {
+    switch (final) {
+    case '$': return kModShift;
+    case '^': return kModCtrl;
+    case '@': return kModCtrl | kModShift;
+    default: return -1;
+    }
+}
+
+namespace {
+
+struct Tilde {
+    int number;
+    NamedKey key;
+    int modifiers;
+};
+
+// rxvt: F11 and F12 send what Shift+F1 and Shift+F2 send, so those numbers are read as the keys
+// a DOS program has.
+constexpr Tilde kRxvtShiftedTilde[] = {
+    {23, NamedKey::kF1, kModShift}, {24, NamedKey::kF2, kModShift},
+    {25, NamedKey::kF3, kModShift}, {26, NamedKey::kF4, kModShift},
+    {28, NamedKey::kF5, kModShift}, {29, NamedKey::kF6, kModShift},
+    {31, NamedKey::kF7, kModShift}, {32, NamedKey::kF8, kModShift},
+    {33, NamedKey::kF9, kModShift}, {34, NamedKey::kF10, kModShift},
+};
+
+bool FindTilde(const Tilde* table, size_t count, int number, NamedKey* key, int* extra) {
+    for (size_t i = 0; i < count; ++i) {
+        if (table[i].number == number) {
+            *key = table[i].key;
+            *extra = table[i].modifiers;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CsiTildeKey(int number, KeyFamily family, NamedKey* key, int* extraModifiers) {
     static constexpr Tilde kTilde[] = {
         {1, NamedKey::kHome, 0},    {2, NamedKey::kInsert, 0},  {3, NamedKey::kDelete, 0},
         {4, NamedKey::kEnd, 0},     {5, NamedKey::kPageUp, 0},  {6, NamedKey::kPageDown, 0},
@@ -173,14 +225,10 @@ bool CsiTildeKey(int number, NamedKey* key, int* extraModifiers) {
         {31, NamedKey::kF5, kModShift}, {32, NamedKey::kF6, kModShift},
         {33, NamedKey::kF7, kModShift}, {34, NamedKey::kF8, kModShift},
     };
-    for (const Tilde& t : kTilde) {
-        if (t.number == number) {
-            *key = t.key;
-            *extraModifiers = t.modifiers;
-            return true;
-        }
-    }
-    return false;
+    if (family == KeyFamily::kRxvt &&
+        FindTilde(kRxvtShiftedTilde, std::size(kRxvtShiftedTilde), number, key, extraModifiers))
+        return true;
+    return FindTilde(kTilde, std::size(kTilde), number, key, extraModifiers);
 }
 
 }  // namespace zq::term

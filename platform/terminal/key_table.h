@@ -33,11 +33,21 @@ KeyEvent NamedKeyEvent(NamedKey key, int modifiers);
 // character. 7Fh and 08h are Backspace, CR and LF are Enter.
 KeyEvent CharacterEvent(uint8_t byte, int modifiers);
 
+// Terminals whose key sequences mean different keys. Chosen by TERM: rxvt and its descendants
+// (TERM rxvt*) number Shift+F1-F10 as F11-F20, every other terminal sends F13-F20 (the Linux
+// console's CSI 25~ ... 34~) for Shift+F1-F8.
+enum class KeyFamily : uint8_t { kCommon, kRxvt };
+KeyFamily KeyFamilyOf(const char* term);  // null or empty: kCommon
+
 // The key a CSI sequence names by its final byte (CSI A, CSI 1;5D, ...) or by the number of its
 // tilde form (CSI 15~); false when it names none. *extraModifiers is set for the numbers that
-// stand for shifted keys (F13-F20 are Shift+F1-F8).
+// stand for shifted keys (Shift+F1-F8 on the common family, Shift+F1-F10 on rxvt).
 bool CsiFinalKey(uint8_t final, NamedKey* key);
-bool CsiTildeKey(int number, NamedKey* key, int* extraModifiers);
+bool CsiTildeKey(int number, KeyFamily family, NamedKey* key, int* extraModifiers);
+// rxvt's forms with the modifiers in the final byte: the arrows' CSI a-d (Shift) and SS3 a-d
+// (Ctrl), and tilde numbers ended by $ (Shift), ^ (Ctrl) or @ (Ctrl+Shift) instead of ~.
+bool RxvtArrowKey(uint8_t final, NamedKey* key);
+int RxvtTildeModifiers(uint8_t final);  // -1 when `final` is none of $ ^ @
 // The key an SS3 sequence names (ESC O P ...).
 bool Ss3Key(uint8_t final, NamedKey* key);
 

@@ -39,8 +39,18 @@ std::string SgrFor(uint8_t attribute, int colours) {
     return s;
 }
 
+MonoLook MonoLookFor(uint8_t attribute) {
+    int fg = attribute & 7, bg = (attribute >> 4) & 7;
+    return {bg > fg || (bg == fg && bg >= 4), (attribute & 8) != 0};
+}
+
 void ScreenWriter::Configure(const WriterSettings& settings) {
     settings_ = settings;
+    Invalidate();
+}
+
+void ScreenWriter::SetMonoSequences(const MonoSequences& mono) {
+    mono_ = mono;
     Invalidate();
 }
 
@@ -69,6 +79,10 @@ void ScreenWriter::MoveTo(int row, int column, std::string& out) {
 
 void ScreenWriter::SetAttribute(uint8_t attribute, std::string& out) {
     if (attribute_ == attribute) return;
+    if (Mono()) {
+        SetMonoAttribute(attribute, out);
+        return;
+    }
     std::string params;
     if (attribute_ < 0) {
         params = SgrFor(attribute, settings_.colours);
@@ -87,6 +101,35 @@ void ScreenWriter::SetAttribute(uint8_t attribute, std::string& out) {
     out += "\x1b[";
     out += params;
     out += 'm';
+}
+
+// Turning reverse or bold off takes the terminal's normal sequence, which turns everything off
+// (on many terminals the alternate character set too, so that is left first and knowingly);
+// what stays on is then sent again.
+void ScreenWriter::SetMonoAttribute(uint8_t attribute, std::string& out) {
+    const MonoSequences& seq = mono_;
+    auto lookOf = [&](uint8_t a) {
+        MonoLook look = MonoLookFor(a);
+        look.bold = look.bold && !seq.bold.empty();
+        return look;
+    };
+    MonoLook now = lookOf(attribute);
+    MonoLook was = attribute_ < 0 ? MonoLook{} : lookOf(uint8_t(attribute_));
+    bool reset = attribute_ < 0 || (was.reverse && !now.reverse) || (was.bold && !now.bold);
+    attribute_ = attribute;
+    if (reset) {
+        SetAlternate(false, out);
+        out += seq.normal;
+        was = MonoLook{};
+    }
+    if (now.reverse && !was.reverse) out += seq.reverse;
+    if (now.bold && !was.bold) out += seq.bold;
+}
+
+void ScreenWriter::SetAlternate(bool on, std::string& out) {
+    if (alternateOn_ == on) return;
+    out += on ? settings_.output.lines.enter : settings_.output.lines.leave;
+    alternateOn_ = on;
 }
 
 void ScreenWriter::ShowCursor(bool on, std::string& out) {
@@ -128,7 +171,11 @@ void ScreenWriter::RenderRow(int row, const Slot* next, int visible, std::string
         if (cursorShown_ != 0) ShowCursor(false, out);
         MoveTo(row, c, out);
         SetAttribute(next[c].attribute, out);
-        bool guessedWide = next[c].form == SlotForm::kWide && IsAmbiguousCodePoint(next[c].glyph);
+        int columns = next[c].form == SlotForm::kWide ? 2 : 1;
+        GlyphBytes glyph = EncodeGlyph(next[c].glyph, columns, settings_.output);
+        SetAlternate(glyph.alternate, out);
+        bool guessedWide =
+            columns == 2 && (IsAmbiguousCodePoint(next[c].glyph) || glyph.widthUnsure);
         if (guessedWide) {
             // Counted two columns on a CJK terminal; should this one draw it narrow after all,
             // the blanks keep its second cell clean and the cursor is placed again after it.
@@ -136,7 +183,7 @@ void ScreenWriter::RenderRow(int row, const Slot* next, int visible, std::string
             cursorColumn_ += 2;
             MoveTo(row, c, out);
         }
-        AppendUtf8(next[c].glyph, out);
+        out.append(glyph.bytes, glyph.length);
         shown[c] = next[c];
         if (guessedWide) {
             shown[c + 1] = next[c + 1];
@@ -169,7 +216,11 @@ void ScreenWriter::Render(const uint8_t* cells, int columns, int rows, const Cur
     if (clearNeeded_) {
         // The clear takes the current background, so the attribute is reset first.
         ShowCursor(false, out);
-        out += "\x1b[0m\x1b[2J";
+        out += Mono() ? mono_.normal : std::string("\x1b[0m");
+        out += "\x1b[2J";
+        // Whoever had the terminal meanwhile may have left it in the alternate set.
+        if (!settings_.output.LinesAsUtf8()) out += settings_.output.lines.leave;
+        alternateOn_ = false;
         attribute_ = -1;
         cursorRow_ = cursorColumn_ = -1;
         clearNeeded_ = false;
@@ -180,12 +231,13 @@ void ScreenWriter::Render(const uint8_t* cells, int columns, int rows, const Cur
     row_.resize(size_t(std::max(columns, 0)) + 1);
     for (int r = 0; r < visibleRows; ++r) {
         MapRow(cells + size_t(r) * size_t(columns) * 2, columns, settings_.kind,
-               settings_.asciiLines, row_.data());
+               settings_.asciiLines, row_.data(), settings_.output.PairsFillTwoColumns());
         Slot& last = row_[size_t(visibleColumns - 1)];
         if (last.form == SlotForm::kWide && visibleColumns < columns)
             last = {' ', last.attribute, SlotForm::kNarrow};  // half of it would lie past the edge
         RenderRow(r, row_.data(), visibleColumns, out);
     }
+    SetAlternate(false, out);
     PlaceCursor(cursor, visibleRows, visibleColumns, out);
 }
 

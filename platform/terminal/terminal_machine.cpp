@@ -2,8 +2,6 @@
 #include "platform/terminal/terminal_machine.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <string.h>
 #include <time.h>
@@ -13,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/codeset.h"
 #include "platform/terminal/visible_text.h"
 
 namespace zq {
@@ -23,6 +22,12 @@ constexpr uint8_t kJapaneseLeadBytes[] = {0x81, 0x9F, 0xE0, 0xFC, 0x00, 0x00};
 constexpr uint8_t kNoLeadBytes[] = {0x00, 0x00};
 constexpr uint8_t kJapanCountry = 81;
 constexpr uint16_t kCursorHidden = 0x2000;
+// The line probe: one line character at row 2, column 1, then a cursor-position request. Row 2,
+// because a report for row 1 (CSI 1;2R) reads like a modified F3 key. It goes out ahead of the
+// first screen, which clears it away, and the report (CSI 2;2R after a narrow character, CSI
+// 2;3R after a wide one) comes in with the keys.
+constexpr char kLineProbe[] = "\x1b[2;1H\xe2\x94\x80\x1b[6n";
+constexpr int kWideLineColumn = 3;
 
 uint64_t NowMs() {
     timespec ts{};
@@ -30,20 +35,18 @@ uint64_t NowMs() {
     return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
 }
 
-// The kind asked for, else the locale's: only a UTF-8 terminal can show Shift-JIS text. The
-// locale is put back afterwards, so the program's own code keeps running in the C locale.
-TerminalOptions::Kind ResolveKind(TerminalOptions::Kind asked) {
+// The kind asked for, else the locale's: only a terminal of a codeset with Japanese in it can
+// show Shift-JIS text.
+TerminalOptions::Kind ResolveKind(TerminalOptions::Kind asked, term::Codeset codeset) {
     if (asked != TerminalOptions::Kind::kFromLocale) return asked;
     if (const char* forced = std::getenv("ZQ_DISPLAY_KIND")) {
         if (strcmp(forced, "plain") == 0) return TerminalOptions::Kind::kPlain;
         if (strcmp(forced, "dosv") == 0) return TerminalOptions::Kind::kDosV;
         if (strcmp(forced, "japan-bios") == 0) return TerminalOptions::Kind::kJapanBios;
     }
-    std::string previous = setlocale(LC_CTYPE, nullptr);
-    setlocale(LC_CTYPE, "");
-    bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    setlocale(LC_CTYPE, previous.c_str());
-    return utf8 ? TerminalOptions::Kind::kDosV : TerminalOptions::Kind::kPlain;
+    bool japanese = codeset == term::Codeset::kUtf8 || codeset == term::Codeset::kEucJp ||
+                    codeset == term::Codeset::kShiftJis;
+    return japanese ? TerminalOptions::Kind::kDosV : TerminalOptions::Kind::kPlain;
 }
 
 term::GlyphKind GlyphKindOf(TerminalOptions::Kind kind) {
@@ -67,8 +70,14 @@ void SizeNow(int ttyFd, int* rows, int* columns) {
 TerminalMachine::TerminalMachine() : TerminalMachine(TerminalOptions{}) {}
 
 TerminalMachine::TerminalMachine(const TerminalOptions& options)
-    : options_(options), kind_(ResolveKind(options.kind)), video_(kVideoBytes) {
+    : options_(options), locale_(term::ReadLocaleCharacters()),
+      kind_(ResolveKind(options.kind, locale_.codeset)), video_(kVideoBytes) {
     settings_.kind = GlyphKindOf(kind_);
+    decoder_.SetEscapeTimeout(term::EscapeTimeoutFrom(std::getenv("ESCDELAY")));
+    decoder_.SetFamily(term::KeyFamilyOf(std::getenv("TERM")));
+    settings_.output.codeset = locale_.codeset;
+    settings_.output.upper = locale_.upper;
+    decoder_.SetTypedCharacters(term::TypedCharactersFor(locale_, settings_.kind));
     for (size_t i = 0; i < video_.size(); i += 2) {
         video_[i] = ' ';
         video_[i + 1] = 0x07;
@@ -84,55 +93,75 @@ void TerminalMachine::GiveBack() { tty_.GiveBack(); }
 
 // --- taking the terminal ---
 
+void TerminalMachine::FindTerminal() {
+    if (tried_) return;
+    tried_ = true;
+    ttyFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    openedTty_ = ttyFd_ >= 0;
+    if (!openedTty_ && isatty(STDOUT_FILENO)) ttyFd_ = STDOUT_FILENO;
+    // Keys come from the terminal, as the BIOS reads the keyboard whatever DOS redirects;
+    // without one, from standard input (a test feeding keys through a pipe).
+    inputFd_ = ttyFd_ >= 0 ? ttyFd_ : STDIN_FILENO;
+    term::Capabilities caps = term::ReadCapabilities(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO);
+    addressable_ = caps.cursorAddressing;
+    settings_.colours = caps.colours;
+    writer_.SetMonoSequences({caps.normal, caps.reverse, caps.bold});
+    settings_.output.lines =
+        term::MakeAlternateCharset(caps.enterLines, caps.leaveLines, caps.linePairs);
+    // Autowrap off: a glyph in the last column must not scroll or wrap the screen. Without an
+    // alternate screen the last screen would stay, the shell's prompt in the middle of it.
+    enter_ = caps.enterScreen + "\x1b[?7l";
+    if (!settings_.output.LinesAsUtf8()) enter_ += caps.enableLines;
+    leave_ = "\x1b[0m\x1b[?7h\x1b[?25h" +
+             (caps.leaveScreen.empty() ? caps.clearScreen : caps.leaveScreen);
+    // A signal may end a draw inside a run of lines.
+    if (!settings_.output.LinesAsUtf8()) leave_ = settings_.output.lines.leave + leave_;
+}
+
+std::string TerminalMachine::TerminalRefusal() {
+    FindTerminal();
+    if (ttyFd_ < 0 || addressable_) return "";
+    const char* term = std::getenv("TERM");
+    if (term == nullptr) term = "";
+    std::string name = term::VisibleText(term, strlen(term), locale_.codeset);
+    return "zqcust: the terminal type \"" + name +
+           "\" cannot move the cursor, so no screen can be shown; set TERM to the type of "
+           "the terminal (xterm, linux, vt220 ...)";
+}
+
 void TerminalMachine::EnsureTaken() {
     if (tty_.Taken()) return;
-    if (!tried_) {
-        tried_ = true;
-        ttyFd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        openedTty_ = ttyFd_ >= 0;
-        if (!openedTty_ && isatty(STDOUT_FILENO)) ttyFd_ = STDOUT_FILENO;
-        // Keys come from the terminal, as the BIOS reads the keyboard whatever DOS redirects;
-        // without one, from standard input (a test feeding keys through a pipe).
-        inputFd_ = ttyFd_ >= 0 ? ttyFd_ : STDIN_FILENO;
-        term::Capabilities caps = term::ReadCapabilities(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO);
-        settings_.colours = caps.colours;
-        // Autowrap off: a glyph in the last column must not scroll or wrap the screen.
-        enter_ = caps.enterScreen + "\x1b[?7l";
-        leave_ = "\x1b[0m\x1b[?7h\x1b[?25h" + caps.leaveScreen;
-    }
-    if (ttyFd_ < 0 || !tty_.Take(ttyFd_, breakFlag_ != 0, enter_, leave_)) return;
+    FindTerminal();
+    // The terminal is entered by the first screen's write, so that the screen appears at once.
+    if (ttyFd_ < 0 || !tty_.Take(ttyFd_, breakFlag_ != 0, "", leave_)) return;
+    preamble_ = enter_;
     term::TakeTtyEvents();
     int rows, columns;
     SizeNow(ttyFd_, &rows, &columns);
     writer_.SetTerminalSize(rows, columns);
-    if (options_.measureLines) MeasureLines();
+    if (!probeSent_ && LineProbeWanted()) {
+        preamble_ += kLineProbe;
+        probeSent_ = probeAwaited_ = true;
+    }
     writer_.Configure(settings_);
     dirty_ = true;
 }
 
-// Draws one line character at row 2 and asks where the cursor went. Row 2, because a report for
-// row 1 (CSI 1;2R) reads like a modified F3 key. Anything else that arrives meanwhile is input.
-void TerminalMachine::MeasureLines() {
-    static const char kProbe[] = "\x1b[2;1H\xe2\x94\x80\x1b[6n";
-    if (!term::WriteAll(ttyFd_, kProbe, sizeof kProbe - 1)) return;
-    std::string got;
-    uint64_t deadline = NowMs() + uint64_t(options_.measureTimeoutMs);
-    for (uint64_t now = NowMs(); now < deadline; now = NowMs()) {
-        pollfd p{ttyFd_, POLLIN, 0};
-        if (poll(&p, 1, int(deadline - now)) <= 0) break;
-        char buffer[256];
-        ssize_t n = read(ttyFd_, buffer, sizeof buffer);
-        if (n <= 0) break;
-        got.append(buffer, size_t(n));
-        size_t at = got.find("\x1b[2;");
-        size_t end = at == std::string::npos ? at : got.find('R', at);
-        if (end != std::string::npos) {
-            settings_.asciiLines = std::atoi(got.c_str() + at + 4) >= 3;
-            got.erase(at, end + 1 - at);
-            break;
-        }
-    }
-    decoder_.Feed(reinterpret_cast<const uint8_t*>(got.data()), got.size(), NowMs());
+// The one condition for sending the line probe, asked once, when the terminal is first taken.
+// Only UTF-8 line glyphs may come out two columns wide.
+bool TerminalMachine::LineProbeWanted() const {
+    return options_.measureLines && settings_.output.LinesAsUtf8();
+}
+
+// A report for row 2 is the probe's answer only while one is awaited; the first one settles it.
+void TerminalMachine::TakeLineProbeAnswer() {
+    int column = 0;
+    if (!decoder_.TakeRow2Report(&column) || !probeAwaited_) return;
+    probeAwaited_ = false;
+    if (column < kWideLineColumn) return;
+    settings_.asciiLines = true;
+    writer_.Configure(settings_);  // the next flush draws everything again, in ASCII lines
+    dirty_ = true;
 }
 
 void TerminalMachine::HandleTtyEvents() {
@@ -141,7 +170,7 @@ void TerminalMachine::HandleTtyEvents() {
     // it while the program was stopped.
     if (events.continued || tty_.Suspended()) {
         tty_.Reapply();  // in the background this stops again (SIGTTOU) until brought back
-        term::WriteAll(ttyFd_, enter_.data(), enter_.size());
+        preamble_ += enter_;
         writer_.Invalidate();
         dirty_ = true;
         // A continue that came while the terminal was taken back was this one.
@@ -157,14 +186,18 @@ void TerminalMachine::HandleTtyEvents() {
 
 void TerminalMachine::Flush() {
     EnsureTaken();
-    if (!tty_.Taken()) return;
+    if (!tty_.Taken()) {
+        term::TakeTtyEvents();  // nothing to redraw; a Take starts from no events anyway
+        return;
+    }
     HandleTtyEvents();
     LatchGeometry();
     bool cursorMoved = cursor_.visible != shownCursor_.visible ||
                        (cursor_.visible && (cursor_.row != shownCursor_.row ||
                                             cursor_.column != shownCursor_.column));
-    if (!dirty_ && !cursorMoved) return;
-    out_.clear();
+    if (!dirty_ && !cursorMoved && preamble_.empty()) return;
+    out_.swap(preamble_);
+    preamble_.clear();
     writer_.Render(video_.data(), columns_, rows_, cursor_, out_);
     if (!out_.empty() && term::WriteAll(ttyFd_, out_.data(), out_.size()))
         bytesWritten_ += out_.size();
@@ -179,8 +212,11 @@ void TerminalMachine::PollInput(int timeoutMs) {
         if (timeoutMs > 0 && !inputEnded_) poll(nullptr, 0, timeoutMs);
         return;
     }
-    pollfd p{inputFd_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return;
+    // The signal handlers' pipe wakes the sleep for a resize or a continue (a signal also
+    // interrupts poll, but one that came just before it would not).
+    pollfd fds[2] = {{inputFd_, POLLIN, 0}, {term::TtyEventFd(), POLLIN, 0}};
+    const pollfd& p = fds[0];
+    if (poll(fds, 2, timeoutMs) <= 0 || p.revents == 0) return;
     // Bytes still there are read first. A hang-up or an error, or a read that gives nothing
     // although poll found the descriptor ready (a file or pipe at its end, a terminal that hung
     // up), is the end of the input: poll would report it again at once, for ever.
@@ -191,30 +227,33 @@ void TerminalMachine::PollInput(int timeoutMs) {
     else if (n == 0 || gone || (errno != EINTR && errno != EAGAIN)) inputEnded_ = true;
 }
 
+// Whether a key is complete; the line probe's answer is taken out of the input on the way.
+bool TerminalMachine::KeyReady() {
+    const bool ready = decoder_.Ready(NowMs());
+    TakeLineProbeAnswer();
+    if (ready) checkedIdle_ = false;
+    return ready;
+}
+
 bool TerminalMachine::KeyWaiting() {
     EnsureTaken();
-    if (decoder_.Ready(NowMs())) {
-        idleWait_ = 0;
-        return true;
-    }
+    if (KeyReady()) return true;
     if (inputEnded_) {
         // What came before the end is still keys: an unfinished sequence once it timed out.
         int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
         if (untilTimeout >= 0) poll(nullptr, 0, int(untilTimeout + 1));
-        return decoder_.Ready(NowMs());
+        return KeyReady();
+    }
+    if (!checkedIdle_) {
+        checkedIdle_ = true;
+        PollInput(0);
+        return KeyReady();
     }
     Flush();
+    // An unfinished sequence turns into keys at its timeout; without one, only an event wakes.
     int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
-    int wait = idleWait_;
-    if (untilTimeout >= 0) wait = int(std::min<int64_t>(wait, untilTimeout + 1));
-    PollInput(wait);
-    idleWait_ = idleWait_ == 0 ? options_.idlePollMs
-                               : std::min(idleWait_ * 2, options_.maxIdlePollMs);
-    if (decoder_.Ready(NowMs())) {
-        idleWait_ = 0;
-        return true;
-    }
-    return false;
+    PollInput(untilTimeout >= 0 ? int(std::min<int64_t>(untilTimeout + 1, INT32_MAX)) : -1);
+    return KeyReady();
 }
 
 uint16_t TerminalMachine::ReadKeyboard() {
@@ -348,7 +387,7 @@ void TerminalMachine::DiscardFile(int handle) { files_.Discard(handle); }
 const char* TerminalMachine::ErrorText(int number) { return strerror(number); }
 
 void TerminalMachine::WriteStandardLine(const char* text) {
-    std::string line = term::VisibleText(text, strlen(text), term::LocaleCodeset());
+    std::string line = term::VisibleText(text, strlen(text), locale_.codeset);
     line += '\n';
     term::WriteAll(STDOUT_FILENO, line.data(), line.size());
 }

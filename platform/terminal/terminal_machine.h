@@ -4,10 +4,16 @@
 // DOS text files on Linux files.
 //
 // Display kind: a DOS/V machine (lead bytes 81h-9Fh and E0h-FCh, video mode 3, a virtual buffer
-// at 9000h:0000h) when the locale's character set is UTF-8, a plain one (no lead bytes, no
-// virtual buffer, no country-code call) otherwise. TerminalOptions::kind, or the environment
+// at 9000h:0000h) when the locale's codeset is UTF-8, EUC-JP or Shift-JIS, a plain one (no lead
+// bytes, no virtual buffer, no country-code call) otherwise. The screen goes out and keys are
+// read in that codeset whatever the kind (term::Codeset). TerminalOptions::kind, or the environment
 // variable ZQ_DISPLAY_KIND (plain, dosv, japan-bios), chooses one outright; the Japan-BIOS kind
 // keeps its buffer at B800h and answers the country code 81.
+//
+// Terminal: terminfo's entry for TERM says how many colours there are (fewer than 8: reverse
+// video and bold instead of colours) and whether there is an alternate screen (without one the
+// screen is cleared at the end, the cursor top-left). TERM rxvt* picks rxvt's key numbering; the
+// environment variable ESCDELAY sets how long a lone ESC waits (term::EscapeTimeoutFrom).
 //
 // File operations go through term::FileLayer() (platform/terminal/file_layer.h), whose entries a
 // test replaces to make the disk fail; device errors reach the installed critical-error handler.
@@ -28,17 +34,11 @@ namespace zq {
 struct TerminalOptions {
     enum class Kind { kFromLocale, kPlain, kDosV, kJapanBios };
     Kind kind = Kind::kFromLocale;
-    // Measure at the first draw whether the terminal draws line characters two columns wide
-    // (a cursor-position report; no answer within the timeout counts as one column).
+    // Ask, with the first screen, whether the terminal draws line characters two columns wide
+    // (a line character and a cursor-position request). Nothing waits for the answer: it comes
+    // in with the keys, and only a "wide" one changes anything (the screen is drawn again with
+    // ASCII lines); no answer at all counts as one column.
     bool measureLines = true;
-    int measureTimeoutMs = 300;
-    // How long idle key checks wait for input before they answer "no key". The first check
-    // after a key answers at once, so a drain of the keyboard never waits; each further check
-    // in a row waits twice as long as the one before, from idlePollMs up to maxIdlePollMs. A
-    // key ends any wait at once, so the waits cost no latency; an idle program wakes about
-    // twice a second, and a resize that slips in just before a wait shows within that time.
-    int idlePollMs = 20;
-    int maxIdlePollMs = 640;
 };
 
 class TerminalMachine : public Platform {
@@ -50,6 +50,12 @@ public:
     TerminalMachine(const TerminalMachine&) = delete;
     TerminalMachine& operator=(const TerminalMachine&) = delete;
 
+    // Why the terminal the machine would draw on cannot show the program's screens (its terminfo
+    // entry, TERM=dumb for one, has no cursor addressing), as a line for standard error; empty
+    // when it can, and when there is no terminal at all. Looks for the terminal and reads its
+    // terminfo entry, but writes nothing to it and changes none of its settings.
+    std::string TerminalRefusal();
+
     // Gives the terminal back exactly as it was found (settings, main screen, cursor shown), if
     // the machine ever took it. Idempotent; the destructor, the signal handlers and an atexit
     // hook run it too. A later key read or flush takes the terminal again.
@@ -59,9 +65,9 @@ public:
     bool OwnsTerminal() const { return tty_.Taken(); }
     // Bytes sent to the terminal by screen flushes so far.
     uint64_t BytesWritten() const { return bytesWritten_; }
-    // Sends what changed now (as an idle key check does), without looking for input.
+    // Sends what changed now (as a key check about to sleep does), without looking for input.
     void Flush();
-    // True once the first draw found line characters two columns wide.
+    // True once the terminal's answer to the line probe showed line characters two columns wide.
     bool AsciiLines() const { return settings_.asciiLines; }
 
     // --- Platform ---
@@ -82,9 +88,12 @@ public:
     void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) override;
     uint8_t* VideoMemory(FarAddress address) override;
     uint32_t VideoMemorySize(FarAddress address) override;
-    // Checking for a key with none pending sends the screen, then waits for input as long as
-    // TerminalOptions says (returning as soon as a byte arrives), so a polling loop costs no
-    // CPU.
+    // The screen goes out only from here, when the program is about to wait, so that each
+    // settled screen is one write. The first check after a key (or the first ever) only reads
+    // what has already arrived and sends nothing, so a drain never waits; a further check in a
+    // row that finds no key sends what changed and sleeps until a key, a resize, a continue
+    // after a stop or the key decoder's timeout. Nothing else wakes the program, so a polling
+    // loop costs no CPU and an idle program does not wake at all.
     bool KeyWaiting() override;
     // Waits for a key when none is pending; once the input has ended, answers ESC at once.
     uint16_t ReadKeyboard() override;
@@ -118,14 +127,18 @@ public:
     static constexpr uint32_t kVideoBytes = 2u * 256u * 256u;  // the largest screen, 256 x 256
 
 private:
+    void FindTerminal();
     void EnsureTaken();
-    void MeasureLines();
+    bool LineProbeWanted() const;
+    bool KeyReady();
+    void TakeLineProbeAnswer();
     void HandleTtyEvents();
     void PollInput(int timeoutMs);
     void LatchGeometry();
     uint32_t VideoBase() const;
 
     TerminalOptions options_;
+    term::LocaleCharacters locale_;
     TerminalOptions::Kind kind_;
     term::WriterSettings settings_;
     std::vector<uint8_t> video_;
@@ -137,12 +150,16 @@ private:
     term::CursorState shownCursor_;
 
     bool tried_ = false;   // the terminal was looked for
+    bool addressable_ = true;  // its terminfo entry can move the cursor
     int ttyFd_ = -1;       // the terminal both ways, or -1
     bool openedTty_ = false;
     int inputFd_ = -1;     // where keys come from (the terminal, or a non-terminal stdin)
     bool inputEnded_ = false;
-    int idleWait_ = 0;  // how long the next idle key check waits, in ms
+    bool checkedIdle_ = false;  // the last key check found no key
+    bool probeSent_ = false;     // the line probe goes out once, with the first screen
+    bool probeAwaited_ = false;  // the line probe was sent and its answer has not come
     std::string enter_, leave_;
+    std::string preamble_;  // sent ahead of the next screen, in the same write
     term::Tty tty_;
     term::ScreenWriter writer_;
     term::KeyDecoder decoder_;

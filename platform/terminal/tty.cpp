@@ -4,6 +4,7 @@
 #include "platform/terminal/tty.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -28,6 +29,7 @@ struct Restore {
 Restore g_restore;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
+int g_eventPipe[2] = {-1, -1};  // read end, write end; both non-blocking
 bool g_handlersInstalled = false;
 
 // The signals whose default action ends the process (the real-time ones besides): each gives
@@ -46,6 +48,13 @@ constexpr int kEndingSignals[] = {
 // What each signal did before the handler was installed, by signal number.
 struct sigaction g_previous[NSIG];
 struct sigaction g_stopAction;
+
+// Async-signal-safe. A full pipe already holds a wake-up, so a failed write loses nothing.
+void NoteEvent() {
+    int saved = errno;
+    if (g_eventPipe[1] >= 0) (void)!write(g_eventPipe[1], "", 1);
+    errno = saved;
+}
 
 // Async-signal-safe: only write() and tcsetattr().
 void RestoreNow() {
@@ -85,11 +94,18 @@ void OnStop(int sig) {
     raise(sig);  // not blocked (SA_NODEFER): stops here, and a SIGCONT goes on from here
     sigaction(sig, &g_stopAction, nullptr);
     g_continued = 1;
+    NoteEvent();
     errno = saved;
 }
 
-void OnResize(int) { g_resized = 1; }
-void OnContinue(int) { g_continued = 1; }
+void OnResize(int) {
+    g_resized = 1;
+    NoteEvent();
+}
+void OnContinue(int) {
+    g_continued = 1;
+    NoteEvent();
+}
 
 // Installs the handler unless the signal was ignored when the program started (nohup, trap ''):
 // whoever started it asked for that, and the signal stays ignored.
@@ -103,6 +119,9 @@ void InstallUnlessIgnored(int sig, const struct sigaction& sa) {
 void InstallHandlers() {
     if (g_handlersInstalled) return;
     g_handlersInstalled = true;
+    // Before any handler that writes to it. Without a pipe the events are still noted; only a
+    // sleep cannot be woken by them.
+    if (pipe2(g_eventPipe, O_NONBLOCK | O_CLOEXEC) != 0) g_eventPipe[0] = g_eventPipe[1] = -1;
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = OnEndingSignal;
@@ -151,6 +170,10 @@ bool TerminalSize(int fd, int* rows, int* columns) {
 }
 
 TtyEvents TakeTtyEvents() {
+    // Emptied first: an event after this read leaves its byte for the next sleep to see.
+    char drain[64];
+    while (g_eventPipe[0] >= 0 && read(g_eventPipe[0], drain, sizeof drain) > 0) {
+    }
     TtyEvents e;
     e.resized = g_resized != 0;
     e.continued = g_continued != 0;
@@ -158,6 +181,8 @@ TtyEvents TakeTtyEvents() {
     g_continued = 0;
     return e;
 }
+
+int TtyEventFd() { return g_eventPipe[0]; }
 
 bool WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {

@@ -17,6 +17,11 @@ struct TtyEvents {
     bool continued = false;  // SIGCONT: the terminal may have been changed while stopped
 };
 TtyEvents TakeTtyEvents();
+// A descriptor that turns readable when a signal sets one of the TtyEvents (the handlers write
+// to a pipe), or -1 before the first Take. TakeTtyEvents empties it before it reads the events,
+// so a sleep that polls it beside the input, after TakeTtyEvents, is woken by every event that
+// the call did not report, even one that came just before the sleep began.
+int TtyEventFd();
 
 // One terminal owned by the process at a time. Take saves the termios settings, switches to raw
 // input and writes `enter`; GiveBack writes `leave` and restores the saved settings. GiveBack is

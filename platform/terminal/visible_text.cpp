@@ -1,13 +1,7 @@
-// Visible stand-ins for control bytes, and the locale's codeset that decides which bytes are text.
+// Visible stand-ins for control bytes, by the codeset that decides which bytes are text.
 #include "platform/terminal/visible_text.h"
 
-#include <langinfo.h>
-#include <locale.h>
-#include <strings.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 namespace zq::term {
 
@@ -42,20 +36,6 @@ void AppendStandIn(uint8_t c, std::string& out) {
     out += kHex[c & 15];
 }
 
-bool NameSaysUtf8(const char* name) {
-    return name != nullptr && (strcasestr(name, "utf-8") != nullptr ||
-                               strcasestr(name, "utf8") != nullptr);
-}
-
-// The locale name the environment gives for LC_CTYPE, as setlocale looks for it.
-const char* EnvironmentLocale() {
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && value[0] != '\0') return value;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string VisibleText(const char* text, size_t length, Codeset codeset) {
@@ -69,14 +49,19 @@ std::string VisibleText(const char* text, size_t length, Codeset codeset) {
             ++i;
             continue;
         }
-        if (c < 0x80 || codeset == Codeset::kOther) {
+        // From 80h on: each byte is text in the Japanese codesets, and in an 8-bit one but for
+        // its C1 controls; none is in ASCII; UTF-8 is checked character by character.
+        const bool keep = c < 0x80 || codeset == Codeset::kEucJp ||
+                          codeset == Codeset::kShiftJis ||
+                          (codeset == Codeset::kEightBit && c >= 0xA0);
+        if (keep) {
             out += char(c);
             ++i;
             continue;
         }
         const size_t n = codeset == Codeset::kUtf8 ? Utf8Length(p + i, length - i) : 0;
-        const bool c1 = n == 2 && c == 0xC2 && p[i + 1] <= 0x9F;
-        if (n == 0 || c1) {
+        const bool utf8C1 = n == 2 && c == 0xC2 && p[i + 1] <= 0x9F;
+        if (n == 0 || utf8C1) {
             for (size_t k = 0; k < (n == 0 ? 1 : n); ++k) AppendStandIn(p[i + k], out);
             i += n == 0 ? 1 : n;
             continue;
@@ -85,21 +70,6 @@ std::string VisibleText(const char* text, size_t length, Codeset codeset) {
         i += n;
     }
     return out;
-}
-
-Codeset LocaleCodeset() {
-    const std::string previous = setlocale(LC_CTYPE, nullptr);
-    Codeset codeset;
-    if (setlocale(LC_CTYPE, "") == nullptr) {
-        codeset = NameSaysUtf8(EnvironmentLocale()) ? Codeset::kUtf8 : Codeset::kAscii;
-    } else {
-        const char* name = nl_langinfo(CODESET);
-        codeset = std::strcmp(name, "UTF-8") == 0            ? Codeset::kUtf8
-                  : std::strcmp(name, "ANSI_X3.4-1968") == 0 ? Codeset::kAscii
-                                                             : Codeset::kOther;
-    }
-    setlocale(LC_CTYPE, previous.c_str());
-    return codeset;
 }
 
 }  // namespace zq::term

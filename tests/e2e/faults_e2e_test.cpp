@@ -279,7 +279,8 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
     } cases[] = {
         {"a directory named on the command line", kProgram, {folder.string()}, kUtf8,
          "Can't open " + folder.string()},
-        {"a directory as ZQCFG", kProgram, {}, {"LC_ALL=C.UTF-8", "ZQCFG=" + folder.string()},
+        {"a directory as ZQCFG", kProgram, {},
+         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQCFG=" + folder.string()},
          "Can't open " + folder.string()},
         {"a directory as zq.cfg beside the program", beside, {}, kUtf8,
          "Can't open " + (dir / "bin" / "zq.cfg").string()},
@@ -287,7 +288,7 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         {"/dev/zero as the configuration", kProgram, {"/dev/zero"}, kUtf8,
          "Can't open /dev/zero"},
         {"EIO on the second read of the configuration", kFailingReads, {big},
-         {"LC_ALL=C.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big},
+         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

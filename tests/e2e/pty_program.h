@@ -126,7 +126,7 @@ public:
             if (n <= 0) return;  // the program has ended and closed the terminal
             std::string bytes(buffer, size_t(n));
             output += bytes;
-            screen.Feed(bytes);
+            screen.Feed(readOutput ? readOutput(bytes) : bytes);
             if (!screen.replies.empty()) {
                 Type(rewriteReplies ? rewriteReplies(screen.replies) : screen.replies);
                 screen.replies.clear();
@@ -223,6 +223,9 @@ public:
     std::function<void()> inChild;
     // Changes what the emulator answers before the program reads it (to play another terminal).
     std::function<std::string(const std::string&)> rewriteReplies;
+    // Turns what the program writes into what the UTF-8 emulator reads, piece by piece as it
+    // arrives (to play a terminal of another codeset).
+    std::function<std::string(const std::string&)> readOutput;
 
 private:
     // What a job's shell reports: each change of the job's state, its processor time at the end.

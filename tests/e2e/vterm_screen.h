@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/utf8.h"
+
 namespace zq::testing {
 
 struct ScreenCell {
@@ -16,6 +18,7 @@ struct ScreenCell {
     int width = 1;
     int foreground = -1, background = -1;  // palette indexes; -1 for the default colour
     bool bold = false;
+    bool reverse = false;
 };
 
 class VtermScreen {
@@ -53,6 +56,7 @@ public:
         ScreenCell out;
         out.width = c.width;
         out.bold = c.attrs.bold;
+        out.reverse = c.attrs.reverse;
         out.foreground = ColourIndex(c.fg, true);
         out.background = ColourIndex(c.bg, false);
         if (c.chars[0] == uint32_t(-1)) return out;
@@ -88,23 +92,6 @@ private:
     static int ColourIndex(const VTermColor& c, bool foreground) {
         if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
         return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -2;
-    }
-    static void AppendUtf8(uint32_t cp, std::string& out) {
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | cp >> 6);
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | cp >> 12);
-            out += char(0x80 | (cp >> 6 & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | cp >> 18);
-            out += char(0x80 | (cp >> 12 & 0x3F));
-            out += char(0x80 | (cp >> 6 & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
     }
     static int OnProp(VTermProp prop, VTermValue* value, void* user) {
         auto* self = static_cast<VtermScreen*>(user);

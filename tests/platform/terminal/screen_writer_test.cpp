@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/codeset_bytes.h"
 #include "tests/e2e/vterm_screen.h"
 
 namespace zq::term {
@@ -47,9 +50,15 @@ public:
     std::string Draw(CursorState cursor = {}) {
         std::string out;
         writer_.Render(cells_.data(), columns_, rows_, cursor, out);
-        vt_.Feed(out);
+        vt_.Feed(reader_ ? reader_->Read(out) : out);
         return out;
     }
+    void SetMono(const MonoSequences& mono) { writer_.SetMonoSequences(mono); }
+    // The emulator reads what the writer sends as a terminal of this codeset (an iconv name).
+    void ReadAs(const char* iconvName) {
+        reader_ = std::make_unique<testing::CodesetReader>(iconvName);
+    }
+    std::string Fault() { return reader_ ? reader_->fault() : ""; }
     const std::vector<uint8_t>& Cells() const { return cells_; }
     VtermScreen& Vt() { return vt_; }
 
@@ -58,7 +67,39 @@ private:
     std::vector<uint8_t> cells_;
     ScreenWriter writer_;
     VtermScreen vt_;
+    std::unique_ptr<testing::CodesetReader> reader_;
 };
+
+// The codesets besides UTF-8, with the iconv name the emulator's side reads each in.
+struct CodesetCase {
+    const char* name;
+    Codeset codeset;
+    const char* iconvName;
+};
+const CodesetCase kCodesets[] = {
+    {"EUC-JP", Codeset::kEucJp, "EUC-JP"},
+    {"Shift_JIS", Codeset::kShiftJis, "CP932"},
+    {"ISO-8859-1", Codeset::kEightBit, "ISO-8859-1"},
+    {"ASCII", Codeset::kAscii, "ASCII"},
+};
+
+// A terminal of the codeset with xterm's alternate character set (or none).
+WriterSettings SettingsIn(Codeset codeset, GlyphKind kind, bool alternate = true) {
+    WriterSettings settings{kind, false, 256, {}};
+    settings.output.codeset = codeset;
+    if (alternate)
+        settings.output.lines = MakeAlternateCharset(
+            "\x1b(0", "\x1b(B", "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
+    if (codeset == Codeset::kEightBit)
+        for (uint32_t b = 0xA0; b <= 0xFF; ++b) settings.output.upper[b - 0x80] = b;
+    return settings;
+}
+
+size_t Count(const std::string& s, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
+    return n;
+}
 
 constexpr int kAnsiOfBios[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -82,6 +123,90 @@ TEST(ScreenWriterColours, EveryAttributeShowsItsColours) {
     }
 }
 
+// The parameters of every CSI ... m sequence in `out`, one string per sequence.
+std::vector<std::string> SgrParameters(const std::string& out) {
+    std::vector<std::string> all;
+    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        size_t end = out.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string::npos && out[end] == 'm')
+            all.push_back(out.substr(at + 2, end - at - 2));
+    }
+    return all;
+}
+
+TEST(ScreenWriterMono, LookOfTheAttributesTheProgramDrawsWith) {
+    struct LookCase {
+        const char* use;
+        uint8_t attribute;
+        MonoLook look;
+    };
+    const LookCase cases[] = {
+        {"example list and dialog interior (a_kp)", 0x17, {false, false}},
+        {"example bar: 17h under the mask 66h (a_ca)", 0x71, {true, false}},
+        {"example input field (a_dn)", 0x70, {true, false}},
+        {"example frame (a_bp)", 0x1F, {false, true}},
+        {"example error box (a_be, a_ke)", 0x4F, {false, true}},
+        {"example banner (a_tr)", 0x08, {false, true}},
+        {"a configuration without colours: everything 00h", 0x00, {false, false}},
+        {"plain text", 0x07, {false, false}},
+        {"bright on the same colour", 0x7F, {true, true}},
+        {"equal colours in the lower half", 0x33, {false, false}},
+        {"equal colours in the upper half", 0x44, {true, false}},
+        {"a bright background counts as its colour", 0xF1, {true, false}},
+    };
+    for (const LookCase& c : cases)
+        EXPECT_EQ(MonoLookFor(c.attribute), c.look) << c.use << ": " << Hex(c.attribute);
+}
+
+// Whatever a list's colour, its bar drawn with the mask 77h must look different from it.
+TEST(ScreenWriterMono, AnAttributeAndItsPartnerUnder77hNeverLookAlike) {
+    for (int a = 0; a < 256; ++a)
+        EXPECT_NE(MonoLookFor(uint8_t(a)).reverse, MonoLookFor(uint8_t(a ^ 0x77)).reverse)
+            << Hex(uint8_t(a));
+}
+
+// Every attribute, after every other one (the grid's neighbours, then each cell changed to the
+// attribute of its partner), shows as MonoLookFor says, with no colour sent at all; the
+// terminal's own sequences are used, and a terminal without bold gets none.
+TEST(ScreenWriterMono, EveryAttributeShowsItsLookWithoutColours) {
+    struct SequenceCase {
+        const char* terminal;
+        MonoSequences mono;
+        std::vector<std::string> allowed;  // the parameters the SGR sequences may carry
+    };
+    const SequenceCase cases[] = {
+        {"ANSI defaults", {}, {"0", "7", "1"}},
+        {"vt100-like, SI after the reset", {"\x1b[m\x0f", "\x1b[7m", "\x1b[1m"}, {"", "7", "1"}},
+        {"no bold", {"\x1b[m", "\x1b[7m", ""}, {"", "7"}},
+    };
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        WriterSettings settings;
+        settings.colours = 0;
+        WriterFixture f(16, 16, settings);
+        f.SetMono(c.mono);
+        std::string out;
+        for (int round = 0; round < 2; ++round) {
+            for (int a = 0; a < 256; ++a)
+                f.Put(a / 16, a % 16, 'x', uint8_t(round == 0 ? a : a ^ 0x77));
+            out += f.Draw();
+            for (int a = 0; a < 256; ++a) {
+                uint8_t attribute = uint8_t(round == 0 ? a : a ^ 0x77);
+                ScreenCell cell = f.Vt().Cell(a / 16, a % 16);
+                MonoLook look = MonoLookFor(attribute);
+                ASSERT_EQ(cell.reverse, look.reverse) << Hex(attribute) << " round " << round;
+                ASSERT_EQ(cell.bold, look.bold && !c.mono.bold.empty()) << Hex(attribute);
+                ASSERT_EQ(cell.foreground, -1) << Hex(attribute);
+                ASSERT_EQ(cell.background, -1) << Hex(attribute);
+            }
+        }
+        for (const std::string& params : SgrParameters(out))
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), params), c.allowed.end())
+                << "CSI " << params << " m";
+        EXPECT_NE(out.find(c.mono.normal), std::string::npos);
+    }
+}
+
 bool Printable(const std::string& utf8) {
     if (utf8.empty()) return false;
     uint8_t b = uint8_t(utf8[0]);
@@ -100,7 +225,7 @@ TEST(ScreenWriterGlyphs, EveryByteOfEveryKindIsPrintableAndKeepsTheColumns) {
             for (int b = 0; b < 256; ++b) {
                 SCOPED_TRACE("kind " + std::to_string(int(kind)) + " ascii " +
                              std::to_string(ascii) + " byte " + Hex(uint8_t(b)));
-                WriterSettings settings{kind, ascii, 256};
+                WriterSettings settings{kind, ascii, 256, {}};
                 WriterFixture f(3, 12, settings);
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 12; ++c) f.Put(r, c, c % 2 ? '#' : uint8_t(b));
@@ -123,6 +248,124 @@ TEST(ScreenWriterGlyphs, EveryByteOfEveryKindIsPrintableAndKeepsTheColumns) {
             }
         }
     }
+}
+
+// As above in every other codeset, read back as its terminal reads it: every byte is a
+// character of the codeset (none above 7Fh in ASCII, no C1 control in an 8-bit set), each cell
+// one column, and the alternate character set is off again at the end of each draw.
+TEST(ScreenWriterGlyphs, EveryByteOfEveryKindInEveryCodeset) {
+    const GlyphKind kinds[] = {GlyphKind::kPlain, GlyphKind::kDosV, GlyphKind::kJapanBios};
+    for (const CodesetCase& codeset : kCodesets) {
+        for (GlyphKind kind : kinds) {
+            for (bool alternate : {true, false}) {
+                SCOPED_TRACE(std::string(codeset.name) + " kind " + std::to_string(int(kind)) +
+                             " alternate " + std::to_string(alternate));
+                WriterFixture f(16, 32, SettingsIn(codeset.codeset, kind, alternate));
+                f.ReadAs(codeset.iconvName);
+                for (int b = 0; b < 256; ++b) f.Put(b / 16, (b % 16) * 2, uint8_t(b));
+                for (int r = 0; r < 16; ++r)
+                    for (int c = 1; c < 32; c += 2) f.Put(r, c, '#');
+                f.Draw();
+                ASSERT_EQ(f.Fault(), "");
+                VtermScreen& vt = f.Vt();
+                for (int b = 0; b < 256; ++b) {
+                    ScreenCell cell = vt.Cell(b / 16, (b % 16) * 2);
+                    ASSERT_TRUE(Printable(cell.text)) << Hex(uint8_t(b)) << ": " << cell.text;
+                    ASSERT_EQ(cell.width, 1) << Hex(uint8_t(b));
+                    ASSERT_EQ(vt.Cell(b / 16, (b % 16) * 2 + 1).text, "#")
+                        << Hex(uint8_t(b)) << ": " << vt.RowText(b / 16);
+                }
+                vt.Feed("\x1b[1;1Hq");
+                EXPECT_EQ(vt.Cell(0, 0).text, "q") << "the alternate set was left on";
+            }
+        }
+    }
+}
+
+struct CodesetRowCase {
+    const char* name;
+    Codeset codeset;
+    GlyphKind kind;
+    std::vector<uint8_t> bytes;  // put at column 0 of a 10-column row, 'x' after them
+    const char* shown;           // the emulator's row text up to the 'x'
+};
+
+TEST(ScreenWriterGlyphs, DoubleByteAndLineCharactersInEachCodeset) {
+    const Codeset euc = Codeset::kEucJp, sjis = Codeset::kShiftJis, latin = Codeset::kEightBit,
+                  ascii = Codeset::kAscii;
+    const GlyphKind dosv = GlyphKind::kDosV, plain = GlyphKind::kPlain;
+    const CodesetRowCase cases[] = {
+        {"kanji", euc, dosv, {0x93, 0xFA, 0x96, 0x7B}, "日本"},
+        {"Greek: two cells, drawn narrow here", euc, dosv, {0x83, 0x9F}, "Α "},
+        {"row 13 circled one: not in EUC-JP", euc, dosv, {0x87, 0x40}, "??"},
+        {"half-width katakana", euc, dosv, {0xB1, 0xDD}, "ｱﾝ"},
+        {"DOS/V lines by the alternate set", euc, dosv, {0x01, 0x06, 0x02, 0x19}, "┌─┐├"},
+        {"Japan-BIOS double lines as single", sjis, GlyphKind::kJapanBios, {0x15, 0x13, 0x16}, "┌─┐"},
+        {"kanji", sjis, dosv, {0x93, 0xFA, 0x96, 0x7B}, "日本"},
+        {"row 13 circled one", sjis, dosv, {0x87, 0x40}, "① "},
+        {"IBM PC lines", latin, plain, {0xC9, 0xCD, 0xBB, 0xB3}, "┌─┐│"},
+        {"IBM PC letters Latin-1 has, and one it has not", latin, plain, {0x82, 0x9C, 0xE0}, "é£?"},
+        {"IBM PC blocks", latin, plain, {0xB0, 0xB1, 0xB2, 0xDB, 0xDF}, "▒▒▒#-"},
+        {"kanji where no Japanese is", latin, dosv, {0x93, 0xFA}, "??"},
+        {"IBM PC letters in ASCII", ascii, plain, {0x82, 0x9C, 'e'}, "??e"},
+        {"kanji in ASCII", ascii, dosv, {0x93, 0xFA, 'a'}, "??a"},
+    };
+    for (const CodesetRowCase& c : cases) {
+        const CodesetCase* codeset = nullptr;
+        for (const CodesetCase& k : kCodesets)
+            if (k.codeset == c.codeset) codeset = &k;
+        SCOPED_TRACE(std::string(codeset->name) + ": " + c.name);
+        WriterFixture f(1, 10, SettingsIn(c.codeset, c.kind));
+        f.ReadAs(codeset->iconvName);
+        f.PutBytes(0, 0, c.bytes);
+        f.Put(0, int(c.bytes.size()), 'x');
+        f.Draw();
+        EXPECT_EQ(f.Fault(), "");
+        std::string row = f.Vt().RowText(0);
+        EXPECT_EQ(row.substr(0, row.find('x')), c.shown) << row;
+        EXPECT_EQ(f.Vt().Cell(0, int(c.bytes.size())).text, "x") << row;
+    }
+}
+
+// A run of line glyphs shares one switch into the alternate set, across skipped cells too; text
+// in between switches back; the clear starts outside it, and each draw ends outside it.
+TEST(ScreenWriterGlyphs, LineRunsShareTheAlternateSet) {
+    WriterFixture f(3, 10, SettingsIn(Codeset::kEucJp, GlyphKind::kDosV));
+    f.ReadAs("EUC-JP");
+    f.PutBytes(0, 0, {0x01, 0x06, 0x06, 0x06, 0x06, 0x06, 0x06, 0x06, 0x06, 0x02});
+    f.PutBytes(1, 0, {0x05, 'a', 'b', 0x05});
+    std::string first = f.Draw();
+    EXPECT_EQ(f.Fault(), "");
+    EXPECT_EQ(first.find("\x1b[2J\x1b(B"), first.find("\x1b[2J")) << "the clear leaves the set";
+    EXPECT_EQ(Count(first, "\x1b(0"), 2u) << "the frame and the first │ share one, the last │";
+    EXPECT_EQ(Count(first, "\x1b(B"), 3u) << "the clear's, before 'ab', before the blank row";
+    EXPECT_EQ(f.Vt().RowText(0), "┌────────┐");
+    EXPECT_EQ(f.Vt().RowText(1), "│ab│      ");
+    f.Put(0, 3, 0x05);
+    f.Put(0, 7, 0x05);
+    std::string two = f.Draw();
+    EXPECT_EQ(Count(two, "\x1b(0"), 1u) << two;
+    EXPECT_EQ(f.Vt().RowText(0), "┌──│───│─┐");
+}
+
+// Without colours a bright line glyph next to a plain one takes the normal sequence between
+// them, which on many terminals (sgr0 = CSI m ESC ( B) leaves the line set as well: the next
+// line glyph must still be drawn from the line set, not as the letter that stands for it.
+TEST(ScreenWriterMono, LineRunSurvivesTheNormalSequence) {
+    WriterSettings settings = SettingsIn(Codeset::kAscii, GlyphKind::kPlain);
+    settings.colours = 0;
+    WriterFixture f(1, 6, settings);
+    f.SetMono({"\x1b[m\x1b(B", "\x1b[7m", "\x1b[1m"});
+    f.ReadAs("ASCII");
+    f.Put(0, 0, 0xDA, 0x0F);  // bold corners and line, then plain line and corner
+    f.Put(0, 1, 0xC4, 0x0F);
+    f.Put(0, 2, 0xC4, 0x07);
+    f.Put(0, 3, 0xBF, 0x07);
+    f.Draw();
+    EXPECT_EQ(f.Fault(), "");
+    EXPECT_EQ(f.Vt().RowText(0), "┌──┐  ");
+    EXPECT_TRUE(f.Vt().Cell(0, 1).bold);
+    EXPECT_FALSE(f.Vt().Cell(0, 2).bold);
 }
 
 struct DoubleByteCase {
@@ -152,7 +395,7 @@ TEST(ScreenWriterGlyphs, DoubleByteAndLineCharacters) {
     };
     for (const DoubleByteCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriterFixture f(1, 8, WriterSettings{c.kind, c.ascii, 256});
+        WriterFixture f(1, 8, WriterSettings{c.kind, c.ascii, 256, {}});
         f.PutBytes(0, 0, c.bytes);
         f.Put(0, int(c.bytes.size()), 'x');
         f.Draw();
@@ -164,7 +407,7 @@ TEST(ScreenWriterGlyphs, DoubleByteAndLineCharacters) {
 }
 
 TEST(ScreenWriterGlyphs, LeadByteInTheLastColumnStaysInItsRow) {
-    WriterFixture f(2, 6, WriterSettings{GlyphKind::kDosV, false, 256});
+    WriterFixture f(2, 6, WriterSettings{GlyphKind::kDosV, false, 256, {}});
     f.PutBytes(0, 0, {'a', 'b', 'c', 'd', 'e', 0x82});
     f.PutBytes(1, 0, {0xA0, 'z'});
     f.Draw();
@@ -195,10 +438,16 @@ TEST(ScreenWriterDiff, UnchangedRedrawSendsNothingAndOneCellSendsLittle) {
 TEST(ScreenWriterDiff, RandomChangesMatchAFullRedraw) {
     const uint8_t pieces[][2] = {{0x93, 0xFA}, {0x83, 0x9F}, {0x84, 0x40}, {0x82, 0xA0},
                                  {0x81, 0x40}, {0xB1, 'a'},  {0x01, 0x06}, {0x82, 'x'}};
-    for (bool ascii : {false, true}) {
-        WriterSettings settings{GlyphKind::kDosV, ascii, 16};
+    struct { bool ascii; const char* codeset; } runs[] = {{false, "UTF-8"}, {true, "UTF-8"},
+                                                          {false, "EUC-JP"}};
+    for (const auto& run : runs) {
+        const bool ascii = run.ascii;
+        const bool euc = std::string(run.codeset) == "EUC-JP";
+        WriterSettings settings{GlyphKind::kDosV, ascii, 16, {}};
+        if (euc) settings = SettingsIn(Codeset::kEucJp, GlyphKind::kDosV);
         WriterFixture f(6, 17, settings);
-        std::mt19937 rng(ascii ? 7 : 3);
+        if (euc) f.ReadAs(run.codeset);
+        std::mt19937 rng(ascii ? 7 : euc ? 5 : 3);
         for (int round = 0; round < 150; ++round) {
             int changes = int(rng() % 12) + 1;
             for (int i = 0; i < changes; ++i) {
@@ -219,7 +468,7 @@ TEST(ScreenWriterDiff, RandomChangesMatchAFullRedraw) {
             std::string all;
             fresh.Render(f.Cells().data(), 17, 6, CursorState{}, all);
             VtermScreen expected(6, 17);
-            expected.Feed(all);
+            expected.Feed(euc ? testing::CodesetReader(run.codeset).Read(all) : all);
             for (int r = 0; r < 6; ++r) {
                 for (int c = 0; c < 17; ++c) {
                     ScreenCell got = f.Vt().Cell(r, c), want = expected.Cell(r, c);
@@ -241,7 +490,7 @@ TEST(ScreenWriterDiff, RandomChangesMatchAFullRedraw) {
 // A terminal smaller than the program's screen shows its top-left part; nothing is addressed
 // past its edge and a wide glyph that would cross the edge becomes a blank.
 TEST(ScreenWriterDiff, SmallerTerminalShowsTheTopLeftAndNothingPastItsEdge) {
-    WriterFixture f(10, 30, WriterSettings{GlyphKind::kDosV, false, 256}, 5, 20);
+    WriterFixture f(10, 30, WriterSettings{GlyphKind::kDosV, false, 256, {}}, 5, 20);
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 30; ++c) f.Put(r, c, uint8_t('a' + (r + c) % 26));
     f.PutBytes(4, 19, {0x93, 0xFA});

@@ -1,5 +1,5 @@
 // The stand-ins of standard-output lines: which bytes pass and which show as \xHH, in UTF-8,
-// ASCII and other codesets.
+// ASCII, 8-bit and Japanese codesets.
 #include "platform/terminal/visible_text.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,13 @@ namespace zq::term {
 namespace {
 
 TEST(VisibleText, ControlBytesBecomeStandIns) {
-    const Codeset utf8 = Codeset::kUtf8, ascii = Codeset::kAscii, other = Codeset::kOther;
+    const Codeset utf8 = Codeset::kUtf8, ascii = Codeset::kAscii, latin = Codeset::kEightBit;
     struct { std::string in; Codeset codeset; std::string out; } cases[] = {
         {"plain text, C:\\ZQ\\zq.cfg", utf8, "plain text, C:\\ZQ\\zq.cfg"},
         {"a\tb", utf8, "a\tb"},
         // A title change, a bell and a screen clear, as a hostile line holds them.
         {"\x1b]2;owned\x07\x1b[2J", utf8, "\\x1b]2;owned\\x07\\x1b[2J"},
-        {std::string("\0\r\n\x1f\x7f", 5), other, "\\x00\\x0d\\x0a\\x1f\\x7f"},
+        {std::string("\0\r\n\x1f\x7f", 5), latin, "\\x00\\x0d\\x0a\\x1f\\x7f"},
         // Well-formed UTF-8 passes, its C1 controls do not.
         {"\xe6\x97\xa5 \xc2\xa0 \xf0\x9f\x98\x80", utf8, "\xe6\x97\xa5 \xc2\xa0 \xf0\x9f\x98\x80"},
         {"\xc2\x9b" "31m \xc2\x80", utf8, "\\xc2\\x9b31m \\xc2\\x80"},
@@ -26,30 +26,15 @@ TEST(VisibleText, ControlBytesBecomeStandIns) {
         {"\xc0\xaf \xe0\x80\x80 \xed\xa0\x80 \xe6\x97", utf8,
          "\\xc0\\xaf \\xe0\\x80\\x80 \\xed\\xa0\\x80 \\xe6\\x97"},
         {"\x9b\xe6\x97\xa5", ascii, "\\x9b\\xe6\\x97\\xa5"},
-        // A locale whose own characters use those bytes keeps them.
-        {"\x83R\x9b", other, "\x83R\x9b"},
+        // A locale whose own characters use those bytes keeps them; an 8-bit one keeps all but
+        // its C1 controls (9Bh is CSI there).
+        {"\x83R\x9b", Codeset::kShiftJis, "\x83R\x9b"},
+        {"\xc6\xfc\x8e\xb1", Codeset::kEucJp, "\xc6\xfc\x8e\xb1"},
+        {"caf\xe9 \xa0\xff \x9b" "2J \x85", latin, "caf\xe9 \xa0\xff \\x9b2J \\x85"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(VisibleText(c.in.data(), c.in.size(), c.codeset), c.out) << c.in;
     }
-}
-
-TEST(VisibleText, CodesetFromTheEnvironment) {
-    struct { const char* lcAll; Codeset codeset; } cases[] = {
-        {"C.UTF-8", Codeset::kUtf8},
-        {"C", Codeset::kAscii},
-        {"POSIX", Codeset::kAscii},
-        {"xx_NOWHERE.UTF-8", Codeset::kUtf8},  // not installed, but the terminal is UTF-8
-        {"xx_NOWHERE", Codeset::kAscii},
-    };
-    const char* kept = std::getenv("LC_ALL");
-    const std::string saved = kept != nullptr ? kept : "";
-    for (const auto& c : cases) {
-        setenv("LC_ALL", c.lcAll, 1);
-        EXPECT_EQ(LocaleCodeset(), c.codeset) << c.lcAll;
-    }
-    if (kept != nullptr) setenv("LC_ALL", saved.c_str(), 1);
-    else unsetenv("LC_ALL");
 }
 
 }  // namespace
