@@ -1,9 +1,10 @@
 // Fuzz target for the diff writer: random buffer contents, screen and terminal sizes, display
 // kinds, codesets and colour counts, rendered frame after frame. The output must always be well
-// formed in its codeset (UTF-8; EUC-JP; 8-bit with no C1 byte; ASCII) with no control bytes but
-// those of the writer's own sequences (CSI r;c H, CSI ... m, CSI 2 J, CSI ? 25 h/l, and ESC ( 0
-// and ESC ( B for the alternate character set outside UTF-8), and every cursor move must stay
-// inside the terminal. Without colours no SGR parameter but reset, bold and reverse may appear.
+// formed in its codeset (UTF-8; EUC-JP; Shift-JIS; 8-bit with no C1 byte; ASCII) with no control
+// bytes but those of the writer's own sequences (CSI r;c H, CSI ... m, CSI 2 J, CSI ? 25 h/l, and
+// ESC ( 0 and ESC ( B for the alternate character set outside UTF-8), and every cursor move must
+// stay inside the terminal. Without colours no SGR parameter but reset, bold and reverse may
+// appear.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +50,13 @@ size_t CheckOtherCharacter(const std::string& out, size_t i, zq::term::Codeset c
         Check(b >= 0xA0);
         return i + 1;
     }
+    if (codeset == zq::term::Codeset::kShiftJis) {
+        if (b >= 0xA1 && b <= 0xDF) return i + 1;  // half-width katakana
+        Check(((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < out.size());
+        uint8_t trail = uint8_t(out[i + 1]);
+        Check((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC));
+        return i + 2;
+    }
     Check(codeset == zq::term::Codeset::kEucJp && i + 1 < out.size());
     uint8_t second = uint8_t(out[i + 1]);
     if (b == 0x8E) Check(second >= 0xA1 && second <= 0xDF);
@@ -83,8 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.asciiLines = (data[0] & 0x10) != 0;
     settings.colours = (data[0] & 0x08) ? 0 : (data[0] & 0x20) ? 256 : 8;
     const zq::term::Codeset codesets[] = {zq::term::Codeset::kUtf8, zq::term::Codeset::kEucJp,
-                                          zq::term::Codeset::kEightBit, zq::term::Codeset::kAscii};
-    const zq::term::Codeset codeset = codesets[data[0] >> 6];
+                                          zq::term::Codeset::kEightBit, zq::term::Codeset::kAscii,
+                                          zq::term::Codeset::kShiftJis};
+    // The rows use only data[1]'s low bits, so its top bit is free to add the fifth codeset.
+    const zq::term::Codeset codeset = codesets[(data[0] >> 6) + (data[1] >> 7)];
     settings.output.codeset = codeset;
     for (uint32_t b = 0xA0; b <= 0xFF; ++b) settings.output.upper[b - 0x80] = b;  // Latin-1
     settings.output.lines = zq::term::MakeAlternateCharset(

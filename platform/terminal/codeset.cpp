@@ -76,6 +76,11 @@ LocaleCharacters ReadLocaleCharacters() {
     return out;
 }
 
-Codeset LocaleCodeset() { return ReadLocaleCharacters().codeset; }
+Utf8Lead Utf8LeadOf(uint8_t b) {
+    const size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                          : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    return {length, uint8_t(b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80),
+            uint8_t(b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF)};
+}
 
 }  // namespace zq::term

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace zq::term {
@@ -35,6 +36,15 @@ Codeset CodesetNamed(const char* name);
 // counts as UTF-8 when the variable that names it (LC_ALL, LC_CTYPE or LANG, the first one set)
 // says UTF-8, else as ASCII, which is what the C library falls back to.
 LocaleCharacters ReadLocaleCharacters();
-Codeset LocaleCodeset();
+
+// What a byte starts in well-formed UTF-8: the length of the character (0 for a byte that starts
+// none: a continuation byte, C0h, C1h, F5h-FFh) and the range its second byte must lie in, which
+// rules out overlong forms, surrogates and code points past U+10FFFF. Later bytes are plain
+// continuation bytes (80h-BFh).
+struct Utf8Lead {
+    size_t length;
+    uint8_t low, high;
+};
+Utf8Lead Utf8LeadOf(uint8_t b);
 
 }  // namespace zq::term

@@ -147,28 +147,10 @@ void MapRow(const uint8_t* cells, int columns, GlyphKind kind, bool asciiLines, 
             c += 2;
             continue;
         }
-        // Ambiguous single-byte glyphs are trusted narrow here: the first draw measured a line
-        // character, and asciiLines replaces them all where that came out two columns wide.
+        // Ambiguous single-byte glyphs are trusted narrow here: the line probe's answer sets
+        // asciiLines, which replaces them all, where a line character came out two columns wide.
         out[c] = {SingleByteGlyph(kind, cell[0], asciiLines), cell[1], SlotForm::kNarrow};
         ++c;
-    }
-}
-
-void AppendUtf8(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | cp >> 6);
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | cp >> 12);
-        out += char(0x80 | (cp >> 6 & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | cp >> 18);
-        out += char(0x80 | (cp >> 12 & 0x3F));
-        out += char(0x80 | (cp >> 6 & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace zq::term {
 
@@ -39,7 +38,7 @@ constexpr uint32_t kAsciiStandIn = '.';
 // glyph fill both of its cells, as a terminal in a Japanese codeset draws each pair two columns
 // wide. Every glyph written is printable.
 void MapRow(const uint8_t* cells, int columns, GlyphKind kind, bool asciiLines, Slot* out,
-            bool widePairs = false);
+            bool widePairs);
 
 // The single-byte glyph of a byte in a kind (no pairing), as MapRow draws a lone byte.
 uint32_t SingleByteGlyph(GlyphKind kind, uint8_t byte, bool asciiLines);
@@ -50,8 +49,5 @@ bool IsWideCodePoint(uint32_t cp);
 // ranges cover every such character of the IBM PC set and of Shift-JIS (a few neutral ones too,
 // which only costs an ASCII fallback on a CJK terminal).
 bool IsAmbiguousCodePoint(uint32_t cp);
-
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(uint32_t cp, std::string& out);
 
 }  // namespace zq::term

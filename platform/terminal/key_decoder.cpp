@@ -124,12 +124,6 @@ void KeyDecoder::Feed(const uint8_t* bytes, size_t count, uint64_t nowMs) {
     lastByteMs_ = nowMs;
 }
 
-void KeyDecoder::Clear() {
-    input_.clear();
-    ready_.clear();
-    row2Column_ = -1;
-}
-
 bool KeyDecoder::TakeRow2Report(int* column) {
     if (row2Column_ < 0) return false;
     *column = row2Column_;
@@ -202,18 +196,15 @@ void KeyDecoder::PushTyped(uint8_t byte) { ready_.push_back({0, byte, 0}); }
 // One UTF-8 character, typed or from an input method: its Shift-JIS bytes, one key each.
 size_t KeyDecoder::DecodeUtf8(bool timedOut) {
     const uint8_t b = uint8_t(input_[0]);
-    size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                    : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    const Utf8Lead lead = Utf8LeadOf(b);
+    const size_t length = lead.length;
     if (length == 0) return 1;  // a stray continuation byte or no lead byte at all
-    // The second byte's range rules out overlong forms, surrogates and code points past
-    // U+10FFFF; the others are plain continuation bytes.
-    uint8_t low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
-    uint8_t high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
     uint32_t cp = b & (0x3F >> (length - 1));
     for (size_t i = 1; i < length; ++i) {
         if (i >= input_.size()) return timedOut ? i : kNeedMore;
-        uint8_t c = uint8_t(input_[i]);
-        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return i;  // cut short
+        const uint8_t c = uint8_t(input_[i]);
+        const bool fits = i == 1 ? c >= lead.low && c <= lead.high : c >= 0x80 && c <= 0xBF;
+        if (!fits) return i;  // cut short
         cp = cp << 6 | (c & 0x3F);
     }
     uint8_t bytes[2];

@@ -48,8 +48,6 @@ public:
     bool Ready(uint64_t nowMs);
     // Milliseconds from `nowMs` until unfinished bytes time out, or -1 when there are none.
     int64_t MsUntilTimeout(uint64_t nowMs) const;
-    // Forgets everything pending.
-    void Clear();
     // The column of the latest cursor-position report for row 2 (CSI 2;column R) that decoding
     // took out of the input, handed over once; false when none came since the last call. It is
     // the answer to the line-width probe, which the terminal sends in with the keys: keys before

@@ -50,7 +50,7 @@ MonoLook MonoLookFor(uint8_t attribute);
 
 class ScreenWriter {
 public:
-    // Both force the next Render to clear the terminal and draw everything.
+    // Each of these three forces the next Render to clear the terminal and draw everything.
     void Configure(const WriterSettings& settings);
     // The sequences used when the settings have fewer than 8 colours (ANSI ones until set).
     void SetMonoSequences(const MonoSequences& mono);

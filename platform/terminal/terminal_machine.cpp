@@ -35,26 +35,17 @@ uint64_t NowMs() {
     return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
 }
 
-// The kind asked for, else the locale's: only a terminal of a codeset with Japanese in it can
+// ZQ_DISPLAY_KIND's kind, else the locale's: only a terminal of a codeset with Japanese in it can
 // show Shift-JIS text.
-TerminalOptions::Kind ResolveKind(TerminalOptions::Kind asked, term::Codeset codeset) {
-    if (asked != TerminalOptions::Kind::kFromLocale) return asked;
+term::GlyphKind ResolveKind(term::Codeset codeset) {
     if (const char* forced = std::getenv("ZQ_DISPLAY_KIND")) {
-        if (strcmp(forced, "plain") == 0) return TerminalOptions::Kind::kPlain;
-        if (strcmp(forced, "dosv") == 0) return TerminalOptions::Kind::kDosV;
-        if (strcmp(forced, "japan-bios") == 0) return TerminalOptions::Kind::kJapanBios;
+        if (strcmp(forced, "plain") == 0) return term::GlyphKind::kPlain;
+        if (strcmp(forced, "dosv") == 0) return term::GlyphKind::kDosV;
+        if (strcmp(forced, "japan-bios") == 0) return term::GlyphKind::kJapanBios;
     }
     bool japanese = codeset == term::Codeset::kUtf8 || codeset == term::Codeset::kEucJp ||
                     codeset == term::Codeset::kShiftJis;
-    return japanese ? TerminalOptions::Kind::kDosV : TerminalOptions::Kind::kPlain;
-}
-
-term::GlyphKind GlyphKindOf(TerminalOptions::Kind kind) {
-    switch (kind) {
-    case TerminalOptions::Kind::kDosV: return term::GlyphKind::kDosV;
-    case TerminalOptions::Kind::kJapanBios: return term::GlyphKind::kJapanBios;
-    default: return term::GlyphKind::kPlain;
-    }
+    return japanese ? term::GlyphKind::kDosV : term::GlyphKind::kPlain;
 }
 
 // The terminal's size from whichever descriptor is one; 25 x 80 when none is.
@@ -67,17 +58,14 @@ void SizeNow(int ttyFd, int* rows, int* columns) {
 
 }  // namespace
 
-TerminalMachine::TerminalMachine() : TerminalMachine(TerminalOptions{}) {}
-
-TerminalMachine::TerminalMachine(const TerminalOptions& options)
-    : options_(options), locale_(term::ReadLocaleCharacters()),
-      kind_(ResolveKind(options.kind, locale_.codeset)), video_(kVideoBytes) {
-    settings_.kind = GlyphKindOf(kind_);
+TerminalMachine::TerminalMachine() : video_(kVideoBytes) {
+    const term::LocaleCharacters locale = term::ReadLocaleCharacters();
+    settings_.kind = ResolveKind(locale.codeset);
+    settings_.output.codeset = locale.codeset;
+    settings_.output.upper = locale.upper;
     decoder_.SetEscapeTimeout(term::EscapeTimeoutFrom(std::getenv("ESCDELAY")));
     decoder_.SetFamily(term::KeyFamilyOf(std::getenv("TERM")));
-    settings_.output.codeset = locale_.codeset;
-    settings_.output.upper = locale_.upper;
-    decoder_.SetTypedCharacters(term::TypedCharactersFor(locale_, settings_.kind));
+    decoder_.SetTypedCharacters(term::TypedCharactersFor(locale, settings_.kind));
     for (size_t i = 0; i < video_.size(); i += 2) {
         video_[i] = ' ';
         video_[i + 1] = 0x07;
@@ -123,7 +111,7 @@ std::string TerminalMachine::TerminalRefusal() {
     if (ttyFd_ < 0 || addressable_) return "";
     const char* term = std::getenv("TERM");
     if (term == nullptr) term = "";
-    std::string name = term::VisibleText(term, strlen(term), locale_.codeset);
+    std::string name = term::VisibleText(term, strlen(term), settings_.output.codeset);
     return "zqcust: the terminal type \"" + name +
            "\" cannot move the cursor, so no screen can be shown; set TERM to the type of "
            "the terminal (xterm, linux, vt220 ...)";
@@ -133,24 +121,19 @@ void TerminalMachine::EnsureTaken() {
     if (tty_.Taken()) return;
     FindTerminal();
     // The terminal is entered by the first screen's write, so that the screen appears at once.
-    if (ttyFd_ < 0 || !tty_.Take(ttyFd_, breakFlag_ != 0, "", leave_)) return;
+    if (ttyFd_ < 0 || !tty_.Take(ttyFd_, breakFlag_ != 0, leave_)) return;
     preamble_ = enter_;
     term::TakeTtyEvents();
     int rows, columns;
     SizeNow(ttyFd_, &rows, &columns);
     writer_.SetTerminalSize(rows, columns);
-    if (!probeSent_ && LineProbeWanted()) {
+    // Only UTF-8 line glyphs may come out two columns wide; the probe goes out once.
+    if (!probeSent_ && settings_.output.LinesAsUtf8()) {
         preamble_ += kLineProbe;
         probeSent_ = probeAwaited_ = true;
     }
     writer_.Configure(settings_);
     dirty_ = true;
-}
-
-// The one condition for sending the line probe, asked once, when the terminal is first taken.
-// Only UTF-8 line glyphs may come out two columns wide.
-bool TerminalMachine::LineProbeWanted() const {
-    return options_.measureLines && settings_.output.LinesAsUtf8();
 }
 
 // A report for row 2 is the probe's answer only while one is awaited; the first one settles it.
@@ -208,10 +191,7 @@ void TerminalMachine::Flush() {
 // --- keyboard ---
 
 void TerminalMachine::PollInput(int timeoutMs) {
-    if (inputFd_ < 0 || inputEnded_) {
-        if (timeoutMs > 0 && !inputEnded_) poll(nullptr, 0, timeoutMs);
-        return;
-    }
+    if (inputEnded_) return;
     // The signal handlers' pipe wakes the sleep for a resize or a continue (a signal also
     // interrupts poll, but one that came just before it would not).
     pollfd fds[2] = {{inputFd_, POLLIN, 0}, {term::TtyEventFd(), POLLIN, 0}};
@@ -238,10 +218,12 @@ bool TerminalMachine::KeyReady() {
 bool TerminalMachine::KeyWaiting() {
     EnsureTaken();
     if (KeyReady()) return true;
+    // An unfinished sequence turns into keys at its timeout.
+    const int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
+    const int sequenceWait = untilTimeout >= 0 ? int(untilTimeout + 1) : -1;
     if (inputEnded_) {
         // What came before the end is still keys: an unfinished sequence once it timed out.
-        int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
-        if (untilTimeout >= 0) poll(nullptr, 0, int(untilTimeout + 1));
+        if (sequenceWait >= 0) poll(nullptr, 0, sequenceWait);
         return KeyReady();
     }
     if (!checkedIdle_) {
@@ -250,9 +232,8 @@ bool TerminalMachine::KeyWaiting() {
         return KeyReady();
     }
     Flush();
-    // An unfinished sequence turns into keys at its timeout; without one, only an event wakes.
-    int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
-    PollInput(untilTimeout >= 0 ? int(std::min<int64_t>(untilTimeout + 1, INT32_MAX)) : -1);
+    // Without an unfinished sequence only an event wakes the sleep.
+    PollInput(sequenceWait);
     return KeyReady();
 }
 
@@ -272,7 +253,7 @@ bool TerminalMachine::InputEnded() {
 // --- DOS ---
 
 const uint8_t* TerminalMachine::LeadByteTable() {
-    return kind_ == TerminalOptions::Kind::kPlain ? kNoLeadBytes : kJapaneseLeadBytes;
+    return settings_.kind == term::GlyphKind::kPlain ? kNoLeadBytes : kJapaneseLeadBytes;
 }
 
 void TerminalMachine::SetBreakFlag(uint8_t on) {
@@ -300,7 +281,7 @@ void TerminalMachine::SetCriticalErrorHandler(CriticalErrorFunction handler) {
 // --- video ---
 
 uint32_t TerminalMachine::VideoBase() const {
-    uint16_t segment = kind_ == TerminalOptions::Kind::kDosV ? kVirtualSegment : kTextSegment;
+    uint16_t segment = settings_.kind == term::GlyphKind::kDosV ? kVirtualSegment : kTextSegment;
     return uint32_t(segment) * 16u;
 }
 
@@ -324,14 +305,14 @@ void TerminalMachine::SetVideoMode(uint8_t mode) {
 }
 
 FarAddress TerminalMachine::QueryVirtualBuffer(FarAddress assumed) {
-    if (kind_ == TerminalOptions::Kind::kDosV) return FarAddress{kVirtualSegment, 0};
+    if (settings_.kind == term::GlyphKind::kDosV) return FarAddress{kVirtualSegment, 0};
     return assumed;
 }
 
 void TerminalMachine::UpdateCells(FarAddress, uint16_t) { dirty_ = true; }
 
 uint8_t TerminalMachine::CountryCode(uint8_t blBefore) {
-    return kind_ == TerminalOptions::Kind::kJapanBios ? kJapanCountry : blBefore;
+    return settings_.kind == term::GlyphKind::kJapanBios ? kJapanCountry : blBefore;
 }
 
 uint8_t TerminalMachine::BiosRowsMinusOne() {
@@ -345,7 +326,6 @@ uint8_t TerminalMachine::BiosColumns() {
 }
 
 void TerminalMachine::SetCursorShape(uint16_t cx) {
-    cursorShape_ = cx;
     cursor_.visible = (cx & kCursorHidden) == 0;
 }
 
@@ -387,7 +367,7 @@ void TerminalMachine::DiscardFile(int handle) { files_.Discard(handle); }
 const char* TerminalMachine::ErrorText(int number) { return strerror(number); }
 
 void TerminalMachine::WriteStandardLine(const char* text) {
-    std::string line = term::VisibleText(text, strlen(text), locale_.codeset);
+    std::string line = term::VisibleText(text, strlen(text), settings_.output.codeset);
     line += '\n';
     term::WriteAll(STDOUT_FILENO, line.data(), line.size());
 }

@@ -6,9 +6,9 @@
 // Display kind: a DOS/V machine (lead bytes 81h-9Fh and E0h-FCh, video mode 3, a virtual buffer
 // at 9000h:0000h) when the locale's codeset is UTF-8, EUC-JP or Shift-JIS, a plain one (no lead
 // bytes, no virtual buffer, no country-code call) otherwise. The screen goes out and keys are
-// read in that codeset whatever the kind (term::Codeset). TerminalOptions::kind, or the environment
-// variable ZQ_DISPLAY_KIND (plain, dosv, japan-bios), chooses one outright; the Japan-BIOS kind
-// keeps its buffer at B800h and answers the country code 81.
+// read in that codeset whatever the kind (term::Codeset). The environment variable
+// ZQ_DISPLAY_KIND (plain, dosv, japan-bios) chooses a kind outright; the Japan-BIOS kind keeps
+// its buffer at B800h and answers the country code 81.
 //
 // Terminal: terminfo's entry for TERM says how many colours there are (fewer than 8: reverse
 // video and bold instead of colours) and whether there is an alternate screen (without one the
@@ -31,21 +31,10 @@
 
 namespace zq {
 
-struct TerminalOptions {
-    enum class Kind { kFromLocale, kPlain, kDosV, kJapanBios };
-    Kind kind = Kind::kFromLocale;
-    // Ask, with the first screen, whether the terminal draws line characters two columns wide
-    // (a line character and a cursor-position request). Nothing waits for the answer: it comes
-    // in with the keys, and only a "wide" one changes anything (the screen is drawn again with
-    // ASCII lines); no answer at all counts as one column.
-    bool measureLines = true;
-};
-
 class TerminalMachine : public Platform {
 public:
     // Touches nothing: no terminal call, no signal handler, no output.
     TerminalMachine();
-    explicit TerminalMachine(const TerminalOptions& options);
     ~TerminalMachine() override;
     TerminalMachine(const TerminalMachine&) = delete;
     TerminalMachine& operator=(const TerminalMachine&) = delete;
@@ -62,13 +51,10 @@ public:
     void GiveBack();
 
     // --- for tests and benchmarks ---
-    bool OwnsTerminal() const { return tty_.Taken(); }
     // Bytes sent to the terminal by screen flushes so far.
     uint64_t BytesWritten() const { return bytesWritten_; }
     // Sends what changed now (as a key check about to sleep does), without looking for input.
     void Flush();
-    // True once the terminal's answer to the line probe showed line characters two columns wide.
-    bool AsciiLines() const { return settings_.asciiLines; }
 
     // --- Platform ---
     const uint8_t* LeadByteTable() override;
@@ -129,7 +115,6 @@ public:
 private:
     void FindTerminal();
     void EnsureTaken();
-    bool LineProbeWanted() const;
     bool KeyReady();
     void TakeLineProbeAnswer();
     void HandleTtyEvents();
@@ -137,15 +122,11 @@ private:
     void LatchGeometry();
     uint32_t VideoBase() const;
 
-    TerminalOptions options_;
-    term::LocaleCharacters locale_;
-    TerminalOptions::Kind kind_;
     term::WriterSettings settings_;
     std::vector<uint8_t> video_;
     uint8_t videoMode_ = 3;
     int columns_ = 0, rows_ = 0;  // the program's screen; 0 until the BIOS is first asked
     bool dirty_ = true;
-    uint16_t cursorShape_ = 0x0607;
     term::CursorState cursor_;
     term::CursorState shownCursor_;
 

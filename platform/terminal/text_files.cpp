@@ -42,6 +42,19 @@ void ForgetUnfinished(const std::string& path) {
         if (g_unfinishedUsed[i] && path == g_unfinished[i]) g_unfinishedUsed[i] = 0;
 }
 
+// Removes a replacement that will not be finished, and forgets it.
+void RemoveTemporary(const std::string& temp) {
+    FileLayer().unlink(temp.c_str());
+    ForgetUnfinished(temp);
+}
+
+// Back to blocking writes and reads: a descriptor is opened non-blocking only so that opening
+// cannot wait (a pipe nobody reads, a FIFO without a writer).
+void MakeBlocking(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -119,10 +132,7 @@ uint16_t DeviceErrorCode(int number, bool writing) {
 TextFiles::~TextFiles() {
     for (auto& [handle, file] : files_) {
         if (file.fd >= 0) FileLayer().close(file.fd);
-        if (!file.temp.empty()) {
-            FileLayer().unlink(file.temp.c_str());
-            ForgetUnfinished(file.temp);
-        }
+        if (!file.temp.empty()) RemoveTemporary(file.temp);
     }
 }
 
@@ -194,8 +204,7 @@ int TextFiles::OpenReplacement(const char* name, File* file) {
             (void)!fchown(file->fd, uid_t(-1), st.st_gid);
         if (Attempt(true, [&] { return FileLayer().fchmod(file->fd, mode); }) == 0) return 0;
         FileLayer().close(file->fd);
-        FileLayer().unlink(file->temp.c_str());
-        ForgetUnfinished(file->temp);
+        RemoveTemporary(file->temp);
         return -1;
     }
     return Fail(EEXIST);
@@ -208,9 +217,7 @@ int TextFiles::OpenInPlace(File* file) {
     });
     if (fd < 0) return -1;
     file->fd = int(fd);
-    // Non-blocking only so that opening a pipe nobody reads fails instead of hanging.
-    int flags = fcntl(file->fd, F_GETFL);
-    if (flags >= 0) fcntl(file->fd, F_SETFL, flags & ~O_NONBLOCK);
+    MakeBlocking(file->fd);
     return 0;
 }
 
@@ -228,9 +235,7 @@ int TextFiles::OpenForReading(const char* name, File* file) {
         FileLayer().close(int(fd));
         return Fail(refusal);
     }
-    // Non-blocking only so that opening could not wait; a regular file reads the same anyway.
-    int flags = fcntl(int(fd), F_GETFL);
-    if (flags >= 0) fcntl(int(fd), F_SETFL, flags & ~O_NONBLOCK);
+    MakeBlocking(int(fd));
     file->fd = int(fd);
     return 0;
 }
@@ -365,10 +370,7 @@ int TextFiles::Close(int handle) {
         return 0;
     }
     if (ok) saved = errno_;
-    if (!inPlace) {
-        FileLayer().unlink(file.temp.c_str());
-        ForgetUnfinished(file.temp);
-    }
+    if (!inPlace) RemoveTemporary(file.temp);
     return Fail(saved);
 }
 
@@ -376,10 +378,7 @@ void TextFiles::Discard(int handle) {
     File* f = Find(handle);
     if (f == nullptr) return;
     FileLayer().close(f->fd);
-    if (!f->temp.empty()) {
-        FileLayer().unlink(f->temp.c_str());
-        ForgetUnfinished(f->temp);
-    }
+    if (!f->temp.empty()) RemoveTemporary(f->temp);
     files_.erase(handle);
 }
 

@@ -195,7 +195,7 @@ bool WriteAll(int fd, const char* data, size_t length) {
     return true;
 }
 
-bool Tty::Take(int fd, bool breakChecking, const std::string& enter, const std::string& leave) {
+bool Tty::Take(int fd, bool breakChecking, const std::string& leave) {
     if (taken_ || g_restore.active || leave.size() >= sizeof g_restore.leave) return false;
     termios saved{};
     if (tcgetattr(fd, &saved) != 0) return false;
@@ -207,7 +207,6 @@ bool Tty::Take(int fd, bool breakChecking, const std::string& enter, const std::
     g_restore.active = 1;
     termios raw = RawFrom(saved, breakChecking);
     tcsetattr(fd, TCSADRAIN, &raw);
-    WriteAll(fd, enter.data(), enter.size());
     fd_ = fd;
     breakChecking_ = breakChecking;
     taken_ = true;

@@ -23,14 +23,15 @@ TtyEvents TakeTtyEvents();
 // the call did not report, even one that came just before the sleep began.
 int TtyEventFd();
 
-// One terminal owned by the process at a time. Take saves the termios settings, switches to raw
-// input and writes `enter`; GiveBack writes `leave` and restores the saved settings. GiveBack is
+// One terminal owned by the process at a time. Take saves the termios settings and switches to
+// raw input (the caller sends its own enter sequence, with its first screen); GiveBack writes
+// `leave` and restores the saved settings. GiveBack is
 // idempotent and is also run by an atexit hook and by the signal handlers the first Take
 // installs: for every signal whose default ends the process (SIGTERM, SIGHUP, SIGINT, SIGQUIT,
 // the crash signals, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGTRAP,
 // SIGSYS, SIGPIPE, SIGIO, SIGPWR, the real-time signals), which then takes its default course,
 // and for SIGTSTP, which then stops the process. A signal ignored when the program started stays
-// ignored. Both sequences must be short (at most 255 bytes).
+// ignored. `leave` must be short (at most 255 bytes).
 class Tty {
 public:
     Tty() = default;
@@ -39,7 +40,7 @@ public:
     ~Tty() { GiveBack(); }
 
     // False (nothing changed) when `fd` is no terminal or another Tty owns the terminal.
-    bool Take(int fd, bool breakChecking, const std::string& enter, const std::string& leave);
+    bool Take(int fd, bool breakChecking, const std::string& leave);
     void GiveBack();
     bool Taken() const { return taken_; }
     // Ctrl-C raises SIGINT only while break checking is on; otherwise it is a plain key.
@@ -49,7 +50,6 @@ public:
     void Reapply();
     // True while a SIGTSTP has given the terminal back and Reapply has not taken it again.
     bool Suspended() const;
-    int Fd() const { return fd_; }
 
 private:
     bool taken_ = false;

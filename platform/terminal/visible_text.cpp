@@ -12,18 +12,9 @@ bool Continuation(uint8_t c) { return (c & 0xC0) == 0x80; }
 // The length of the well-formed UTF-8 character at p (of `left` bytes), or 0: no overlong
 // forms, no surrogates, nothing above U+10FFFF.
 size_t Utf8Length(const uint8_t* p, size_t left) {
-    const uint8_t c = p[0];
-    size_t n;
-    uint8_t low = 0x80, high = 0xBF;  // the bounds of the second byte
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4;
-    else return 0;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-    if (left < n || p[1] < low || p[1] > high) return 0;
+    const Utf8Lead lead = Utf8LeadOf(p[0]);
+    const size_t n = lead.length;
+    if (n == 0 || left < n || p[1] < lead.low || p[1] > lead.high) return 0;
     for (size_t i = 2; i < n; ++i)
         if (!Continuation(p[i])) return 0;
     return n;

@@ -88,7 +88,7 @@ TEST(Codeset, FromTheEnvironment) {
         SCOPED_TRACE("LC_ALL " + show(c.lcAll) + " LC_CTYPE " + show(c.lcCtype) + " LANG " +
                      show(c.lang));
         environment.Set(c.lcAll, c.lcCtype, c.lang);
-        EXPECT_EQ(LocaleCodeset(), c.codeset);
+        EXPECT_EQ(ReadLocaleCharacters().codeset, c.codeset);
         EXPECT_EQ(setlocale(LC_CTYPE, nullptr), before) << "the process's locale is put back";
     }
 }
