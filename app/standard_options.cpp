@@ -44,10 +44,12 @@ const char kUsageText[] =
     "  ZQCFG            the configuration file when no FILE is given\n"
     "  ZQHIST           the input history file\n"
     "  LC_ALL, LC_CTYPE, LANG\n"
-    "                   a UTF-8 locale gives a Japanese (DOS/V) display; any other a plain\n"
-    "                   one, whose messages are English\n"
+    "                   the codeset the terminal is drawn and read in; UTF-8, EUC-JP and\n"
+    "                   Shift_JIS give a Japanese (DOS/V) display, any other a plain one,\n"
+    "                   whose messages are English\n"
     "  ZQ_DISPLAY_KIND  plain, dosv or japan-bios: the display to behave as instead\n"
-    "  TERM             the terminal's type (colours and keys, from terminfo)\n"
+    "  TERM             the terminal's type: colours, line drawing and alternate screen\n"
+    "                   from terminfo; rxvt* reads rxvt's Shift+F1-F10 (F11-F20)\n"
     "  ESCDELAY         milliseconds ESC waits for the rest of a key sequence (100)\n"
     "\n"
     "Keys (Ctrl+E, Ctrl+X, Ctrl+S and Ctrl+D work as Up, Down, Left and Right):\n"
@@ -61,7 +63,8 @@ const char kUsageText[] =
     "  Input fields   typing inserts at the cursor; Left, Right; Shift+Left and Shift+Right\n"
     "                 to the start and the end; Backspace, Del; Up and Down recall earlier\n"
     "                 inputs that begin with the text left of the cursor; Enter accepts,\n"
-    "                 ESC cancels. Japanese text typed as UTF-8 is stored as Shift-JIS.\n"
+    "                 ESC cancels. Japanese text typed in the locale's codeset is stored\n"
+    "                 as Shift-JIS.\n"
     "  Choices        as lists, but Enter or a letter chooses and closes the choice at\n"
     "                 once; ESC keeps the value.\n"
     "  Colour picker  Up and Down step the foreground, Left and Right the background;\n"
@@ -69,7 +72,8 @@ const char kUsageText[] =
     "  Error boxes    any key closes them; a device error asks R (retry) or F (fail).\n"
     "\n"
     "Save asks for the file name, offering the file loaded at start-up, and replaces that\n"
-    "file whole. Exit status: 0 after quitting, 1 when the configuration could not be read.\n";
+    "file whole. Exit status: 0 after quitting, 1 when the configuration could not be read\n"
+    "or the terminal cannot show a screen (TERM=dumb).\n";
 
 const char* StandardOptionText(int argc, char** argv) {
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {

@@ -15,6 +15,10 @@ EntryFields MenuEntry(int index) {
     return EntryFields{configArea.menuTitle[index], configArea.menuCommand[index]};
 }
 
+EntryFields EntryOf(const EntryKey& key) {
+    return key.menu ? MenuEntry(key.index) : FunctionKeyEntry(key.index);
+}
+
 void ResetConfiguration() {
     std::memset(&configArea, 0, sizeof configArea);
     std::memcpy(configArea.marker, "ZQCNGAREA", 10);

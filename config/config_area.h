@@ -71,4 +71,7 @@ struct EntryKey {
 constexpr int kEntryKeys = kMenuEntries + kFunctionKeys;
 extern const EntryKey kEntryKeyTable[kEntryKeys];
 
+// The label and command a key of the table names.
+EntryFields EntryOf(const EntryKey& key);
+
 }  // namespace zq

@@ -116,7 +116,7 @@ int StoreEntry(const char* key, const char* value) {
     }
     for (const EntryKey& k : kEntryKeyTable) {
         if (std::strcmp(key, k.key) == 0) {
-            EntryFields e = k.menu ? MenuEntry(k.index) : FunctionKeyEntry(k.index);
+            EntryFields e = EntryOf(k);
             return ParseEntry(value, e.label, e.command);
         }
     }

@@ -46,10 +46,6 @@ bool OnlyBlanks(const char* text) {
     return *text == '\0';
 }
 
-// The entries in the file's order: the ten menu entries, then the twenty function keys, which
-// is the order of the entry key table.
-EntryFields EntryOf(const EntryKey& k) { return k.menu ? MenuEntry(k.index) : FunctionKeyEntry(k.index); }
-
 // Writes the pieces (a null ends the list) as one line; 0 at the first piece that fails.
 int WriteLine(int handle, const char* const* pieces) {
     Platform& m = Machine();
@@ -80,6 +76,8 @@ int WriteLines(int handle) {
     if (!WriteDecimal(handle, "ZQSHUTTIME", int16_t(uint16_t(uint32_t(configArea.ZQSHUTTIME)))))
         return 0;
     if (!WriteText(handle, kEscText)) return 0;
+    // The entries in the file's order: the ten menu entries, then the twenty function keys,
+    // which is the order of the entry key table.
     for (const EntryKey& k : kEntryKeyTable) {
         EntryFields e = EntryOf(k);
         if (e.label[0] == '\0') continue;  // an empty entry is left out, command and all

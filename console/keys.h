@@ -1,5 +1,7 @@
-// Keyboard input and key codes: BIOS keys become the program's codes, never waiting. Cursor keys
-// turn into the control codes of the classic editors and a function key into 0Fh plus a letter.
+// Keyboard input and key codes: BIOS keys become the program's codes by polling (a poll answers 0
+// when no key is there; a machine may sleep in the poll while idle, until something arrives).
+// Cursor keys turn into the control codes of the classic editors and a function key into 0Fh
+// plus a letter.
 #pragma once
 
 #include <cstdint>

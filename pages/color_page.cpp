@@ -109,7 +109,7 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name) {
         // Rewritten on every pass: the same cells unless the candidate changed, so an idle
         // picker changes nothing on the screen.
         PutField(int16_t(window->left + 2), int16_t(window->top + 2), candidate, cells, kSample);
-        const uint8_t c = uint8_t(ReadKey());
+        const uint8_t c = uint8_t(ReadWholeKey());
         if (c == KEY_ENTER) {
             *word = candidate;
             break;

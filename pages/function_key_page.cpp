@@ -5,7 +5,6 @@
 #include "config/config_area.h"
 #include "console/draw.h"
 #include "pages/page_items.h"
-#include "widgets/input_dialog.h"
 
 namespace zq {
 
@@ -19,10 +18,7 @@ const char* const kFunctionKeyCaptions[20] = {
 namespace {
 
 const char kTitle[] = "Function Key";
-const char kLabelWord[] = "\x83^\x83" "C\x83g\x83\x8b";  // "title"
-constexpr size_t kItemWidth = 28;                        // caption, 20-byte label, a blank
-constexpr uint16_t kLabelField = 20;
-constexpr uint16_t kCommandField = 76;
+constexpr size_t kItemWidth = 28;  // caption, 20-byte label, a blank
 
 void BuildFunctionKeyItems() {
     for (int i = 0; i < kFunctionKeys; ++i) {
@@ -42,23 +38,7 @@ void FunctionKeyPage() {
 }
 
 void OnFunctionKeyChosen(MenuPick* pick) {
-    const int i = pick->index;
-    const int16_t x = pick->x, y = int16_t(pick->y + 1);
-    const char* caption = kFunctionKeyCaptions[i];
-    EntryFields entry = FunctionKeyEntry(i);
-
-    char prompt[kPageItemSize];
-    char label[kLabelSize];
-    CopyField(label, sizeof label, entry.label);
-    if (!TextPrompt(x, y, kLabelField, label, JoinText(prompt, sizeof prompt, caption, kLabelWord)))
-        return;
-    CopyField(entry.label, kLabelSize, label);
-    RedrawPickedRow(pick, JoinText(pageItemBuffers[i], kPageItemSize, caption, entry.label));
-
-    char command[kCommandSize];
-    CopyField(command, sizeof command, entry.command);
-    if (CommandEntry(x, y, kCommandField, command, JoinText(prompt, sizeof prompt, caption, label)))
-        CopyField(entry.command, kCommandSize, command);
+    EditEntryRow(pick, FunctionKeyEntry(pick->index), kFunctionKeyCaptions[pick->index]);
 }
 
 }  // namespace zq

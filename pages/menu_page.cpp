@@ -5,17 +5,13 @@
 #include "config/config_area.h"
 #include "console/draw.h"
 #include "pages/page_items.h"
-#include "widgets/input_dialog.h"
 
 namespace zq {
 
 namespace {
 
 const char kTitle[] = "Menu";
-const char kTitlePrompt[] = "\x83^\x83" "C\x83g\x83\x8b";  // "title"
 constexpr size_t kItemWidth = 20;
-constexpr uint16_t kTitleField = 20;
-constexpr uint16_t kCommandField = 76;
 
 void BuildMenuItems() {
     for (int i = 0; i < kMenuEntries; ++i) {
@@ -34,21 +30,6 @@ void MenuPage() {
                        PageItemList(kMenuEntries)) != 0);
 }
 
-void OnMenuEntryChosen(MenuPick* pick) {
-    const int i = pick->index;
-    const int16_t x = pick->x, y = int16_t(pick->y + 1);
-    EntryFields entry = MenuEntry(i);
-
-    char title[kLabelSize];
-    CopyField(title, sizeof title, entry.label);
-    if (!TextPrompt(x, y, kTitleField, title, kTitlePrompt)) return;
-    CopyField(entry.label, kLabelSize, title);
-    RedrawPickedRow(pick, JoinText(pageItemBuffers[i], kPageItemSize, "", entry.label));
-
-    char command[kCommandSize];
-    CopyField(command, sizeof command, entry.command);
-    if (CommandEntry(x, y, kCommandField, command, title))
-        CopyField(entry.command, kCommandSize, command);
-}
+void OnMenuEntryChosen(MenuPick* pick) { EditEntryRow(pick, MenuEntry(pick->index), ""); }
 
 }  // namespace zq

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/config_area.h"
+#include "config/config_reader.h"
 #include "console/draw.h"
 #include "pages/page_items.h"
 #include "widgets/input_dialog.h"
@@ -17,10 +18,6 @@ const char kTitle[] = "Option";
 constexpr size_t kValueShown = 30;  // bytes of a value shown after its label
 constexpr uint16_t kPathField = 76;
 constexpr uint16_t kTimeField = 20;
-
-// Every prompt of a command entry is padded to this width, so that the dialog of the 20-wide
-// Shift+ESC field is still wide enough for the 52-column macro list below it.
-constexpr size_t kMacroListWidth = 52;
 
 enum class Kind { kText, kTime, kSwitch };
 
@@ -95,32 +92,17 @@ void TimeText(char* out, size_t size) {
     std::snprintf(out, size, "%d", int(int16_t(uint16_t(configArea.ZQSHUTTIME))));
 }
 
-// A signed decimal as the filer's run time reads one: blanks and tabs skipped, one sign, digits
-// up to the first other character, nothing readable giving 0; only the low 16 bits are kept,
-// and unsigned arithmetic keeps any number of digits defined.
-int16_t DecimalLow16(const char* text) {
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    uint16_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) value = uint16_t(value * 10u + unsigned(*p - '0'));
-    return int16_t(negative ? uint16_t(0u - value) : value);
-}
-
 void EditText(const OptionRow& row, int16_t x, int16_t y) {
-    char prompt[kMacroListWidth + 1];
     char text[kProgramTextSize];
-    JoinText(prompt, sizeof prompt, row.prompt, "", 0, kMacroListWidth);
     CopyField(text, row.textSize, row.text);
-    if (CommandEntry(x, y, row.inputWidth, text, prompt)) CopyField(row.text, row.textSize, text);
+    if (CommandEntry(x, y, row.inputWidth, text, row.prompt)) CopyField(row.text, row.textSize, text);
 }
 
 void EditTime(int16_t x, int16_t y) {
     char text[kTimeField + 1];
     TimeText(text, sizeof text);
     if (TextPrompt(x, y, kTimeField, text, kTimePrompt))
-        configArea.ZQSHUTTIME = DecimalLow16(text);
+        configArea.ZQSHUTTIME = int16_t(uint16_t(uint32_t(ParseDecimal(text))));  // low 16 bits
 }
 
 void EditSwitch(const OptionRow& row, int16_t x, int16_t y) {

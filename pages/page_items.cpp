@@ -1,9 +1,11 @@
-// The shared page item buffers and the helpers the pages build and redraw their rows with.
+// The shared page item buffers, the helpers the pages build and redraw their rows with, and the
+// label-and-command editing under a picked row.
 #include "pages/page_items.h"
 
 #include <cstring>
 
 #include "config/config_area.h"
+#include "widgets/input_dialog.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -39,6 +41,31 @@ void CopyField(char* field, size_t size, const char* text) { JoinText(field, siz
 void RedrawPickedRow(const MenuPick* pick, const char* text) {
     WindowText(0, int16_t(pick->index), configArea.colors[a_kp], text, pick->window);
     ToggleMenuBar(pick->window, pick->y, configArea.colors[a_ca]);
+}
+
+namespace {
+
+const char kLabelWord[] = "\x83^\x83" "C\x83g\x83\x8b";  // "title"
+constexpr uint16_t kLabelField = 20;
+constexpr uint16_t kCommandField = 76;
+
+}  // namespace
+
+void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
+    const int16_t x = pick->x, y = int16_t(pick->y + 1);
+    char prompt[kPageItemSize];
+    char label[kLabelSize];
+    CopyField(label, sizeof label, entry.label);
+    if (!TextPrompt(x, y, kLabelField, label, JoinText(prompt, sizeof prompt, caption, kLabelWord)))
+        return;
+    CopyField(entry.label, kLabelSize, label);
+    RedrawPickedRow(pick, JoinText(pageItemBuffers[pick->index], kPageItemSize, caption,
+                                   entry.label));
+
+    char command[kCommandSize];
+    CopyField(command, sizeof command, entry.command);
+    if (CommandEntry(x, y, kCommandField, command, JoinText(prompt, sizeof prompt, caption, label)))
+        CopyField(entry.command, kCommandSize, command);
 }
 
 }  // namespace zq

@@ -1,10 +1,12 @@
 // The item texts of the function-key, menu and option pages: twenty buffers that the three pages
-// share (only one of them is open at a time), and the bounded text joining they are built with.
+// share (only one of them is open at a time), the bounded text joining they are built with, and
+// the label-and-command editing the function-key and menu pages share.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "config/config_area.h"
 #include "widgets/popup_menu.h"
 
 namespace zq {
@@ -29,5 +31,11 @@ void CopyField(char* field, size_t size, const char* text);
 // After a callback rewrote row `pick->index` with `text`: the row in the list colour and the
 // selection bar drawn on it again, as the list itself draws it.
 void RedrawPickedRow(const MenuPick* pick, const char* text);
+
+// The function-key and menu pages' callback body, under the picked row: a TextPrompt for the
+// label (caption + "title"; ESC there skips the rest), the label stored and the row rewritten as
+// caption + label with its bar, then a CommandEntry for the command (caption + label as its
+// prompt), stored after Enter. The menu page's caption is empty.
+void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption);
 
 }  // namespace zq

@@ -52,7 +52,8 @@ constexpr int16_t kCommandRows = 14;  // the same with the ten macro lines under
 uint16_t RunDialog(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt,
                    int16_t height) {
     const int promptLength = int(std::strlen(prompt));
-    const int w = promptLength > maxLength ? promptLength : maxLength;
+    int w = promptLength > maxLength ? promptLength : maxLength;
+    if (height == kCommandRows && w < kMacroListWidth) w = kMacroListWidth;
     int16_t left = x, top = y;
     if (x < 0 || y < 0) {
         left = int16_t((displayState.screenColumns - w - 4) / 2);

@@ -8,6 +8,7 @@ namespace zq {
 
 // The ten 52-byte lines of help on the macros a command line may hold (no null at the end).
 extern const char* const kBuiltInMacroList[10];
+constexpr int kMacroListWidth = 52;
 
 // Both: (x, y) is the dialog's top-left corner, either negative centres it; maxLength is the
 // field's width L; text is the caller's buffer (at least L + 1 bytes, holding the initial text).
@@ -17,7 +18,8 @@ extern const char* const kBuiltInMacroList[10];
 // Discards keys typed ahead before it opens.
 uint16_t TextPrompt(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt);
 
-// Keeps keys typed ahead: they go into the field.
+// Keeps keys typed ahead: they go into the field. The box is at least as wide as the macro list
+// (kMacroListWidth), however short the field and the prompt.
 uint16_t CommandEntry(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt);
 
 }  // namespace zq

@@ -217,9 +217,6 @@ uint16_t EditLine(int16_t column, int16_t row, uint16_t maxLength, uint16_t colo
     Redraw(&e);
     SetCursorPosition(column, row);
     SetCursorVisible(1);
-    e.cursor = 0;
-    e.recallPosition = 0;
-    e.recallDirection = Recall::kNone;
 
     Outcome outcome = Outcome::kGoOn;
     while (outcome == Outcome::kGoOn) {
