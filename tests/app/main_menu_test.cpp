@@ -2,14 +2,13 @@
 // cases, and that every item closes the menu before its action and reopens it on the first item.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "app/main_menu.h"
 #include "config/config_area.h"
 #include "console/display.h"
 #include "console/keys.h"
+#include "tests/support/main_menu_actions.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -38,16 +37,6 @@ protected:
         banner = machine.Dump();
         current = &machine;
         actionsRun.clear();
-        std::copy(std::begin(mainMenuActions), std::end(mainMenuActions), std::begin(saved));
-        mainMenuActions[0] = Record<'F'>;
-        mainMenuActions[1] = Record<'M'>;
-        mainMenuActions[2] = Record<'O'>;
-        mainMenuActions[3] = Record<'C'>;
-        mainMenuActions[4] = Record<'S'>;
-    }
-    // The program's own actions back, for the tests that run after these.
-    void TearDown() override {
-        std::copy(std::begin(saved), std::end(saved), std::begin(mainMenuActions));
     }
     // The row (8 + 1 + item) that carries the bar, or -1.
     int BarRow() {
@@ -56,8 +45,9 @@ protected:
             if (machine.AttrAt(29, r) == (0x17 ^ 0x66)) found = r;
         return found;
     }
+    // Each item records its letter.
+    ScopedMainMenuActions actions{Record<'F'>, Record<'M'>, Record<'O'>, Record<'C'>, Record<'S'>};
     std::string banner;
-    MainMenuAction saved[5];
 };
 
 TEST_F(MainMenuTest, OpensCentredInTheListColours) {
@@ -126,15 +116,11 @@ TEST_F(MainMenuTest, MenuThatCannotOpenEndsLikeEscape) {
     EXPECT_EQ(actionsRun, "");
 }
 
+using MainMenuPages = ScriptedTest;
+
 // The program's own actions: the letters open the pages, and ESC in a page comes back.
-TEST(MainMenuPages, LettersOpenTheirPages) {
-    ScriptedMachine machine;
-    InstallPlatform(&machine);
-    ResetDisplayState();
-    ResetKeyboard();
-    ResetConfiguration();
-    FetchLeadByteTable();
-    SetUpDisplay();
+TEST_F(MainMenuPages, LettersOpenTheirPages) {
+    SetUpScreen();
     std::string titles;
     for (const char* key : {"f", "m", "o"}) {
         machine.PushText(key);
@@ -150,7 +136,6 @@ TEST(MainMenuPages, LettersOpenTheirPages) {
     EXPECT_EQ(MainMenu(), 0);
     EXPECT_EQ(titles, "Function Key;Menu;Option;");
     EXPECT_EQ(machine.KeysLeft(), 0u);
-    InstallPlatform(nullptr);
 }
 
 }  // namespace

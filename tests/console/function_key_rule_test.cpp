@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/main_menu.h"
@@ -13,17 +12,16 @@
 #include "errors/critical_error.h"
 #include "errors/errors.h"
 #include "widgets/line_editor.h"
+#include "tests/support/bios_keys.h"
+#include "tests/support/main_menu_actions.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
 namespace {
 
-struct Key { uint8_t character, scan, flags; };
-constexpr Key kCtrlO{0x0F, 0x18, kBiosCtrl}, kDown{0, 0x50, 0}, kEnter{0x0D, 0x1C, 0};
-constexpr Key kEsc{0x1B, 0x01, 0};
-constexpr Key kF1{0, 0x3B, 0}, kF3{0, 0x3D, 0}, kF6{0, 0x40, 0};  // letters A, C, F
-constexpr Key kShiftF8{0, 0x5B, kBiosLeftShift};                   // letter R
-constexpr Key Typed(char c) { return Key{uint8_t(c), 0, 0}; }
+constexpr BiosKey kCtrlO{0x0F, 0x18, kBiosCtrl};
+constexpr BiosKey kF1{0, 0x3B, 0}, kF3{0, 0x3D, 0}, kF6{0, 0x40, 0};  // letters A, C, F
+constexpr BiosKey kShiftF8{0, 0x5B, kBiosLeftShift};                   // letter R
 
 std::string picked;  // the main menu's items run, by number
 void PickedMenu() { picked += "2"; }
@@ -34,15 +32,8 @@ protected:
     FunctionKeyRuleTest() {
         machine.UseJapaneseLeadBytes();
         SetUpScreen();
-        for (auto& action : saved) action = nullptr;
-        for (int i = 0; i < 5; ++i) std::swap(saved[i], mainMenuActions[i]);
-        mainMenuActions[0] = PickedFunctionKeys;
-        mainMenuActions[1] = PickedMenu;
     }
-    ~FunctionKeyRuleTest() override {
-        for (int i = 0; i < 5; ++i) mainMenuActions[i] = saved[i];
-    }
-    MainMenuAction saved[5];
+    ScopedMainMenuActions actions{PickedFunctionKeys, PickedMenu};  // items 3-5 run nothing
 };
 
 // What each loop made of its keys, and the next key a later reader gets.
@@ -65,7 +56,7 @@ std::string Field() {
 TEST_F(FunctionKeyRuleTest, CtrlOIsOneKeyAndAFunctionKeysLetterIsNeverTyped) {
     struct {
         const char* name;
-        std::vector<Key> keys;
+        std::vector<BiosKey> keys;
         std::function<std::string()> run;
         std::string result;
         size_t left;  // keys still waiting after it
@@ -87,7 +78,7 @@ TEST_F(FunctionKeyRuleTest, CtrlOIsOneKeyAndAFunctionKeysLetterIsNeverTyped) {
          {kF1, {0, 0x56, kBiosLeftShift}, Typed('x'), kEnter}, Field, "x", 0},
     };
     for (const auto& c : cases) {
-        for (const Key& k : c.keys) machine.PushKey(k.character, k.scan, k.flags);
+        PushKeys(machine, c.keys);
         EXPECT_EQ(c.run(), c.result) << c.name;
         EXPECT_EQ(machine.KeysLeft(), c.left) << c.name;
         while (machine.KeysLeft() != 0) ReadKey();

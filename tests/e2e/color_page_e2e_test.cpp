@@ -3,14 +3,11 @@
 // own colours at once, and leaving the page gives back the screen that was under it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/example_session.h"
 #include "tests/e2e/pty_program.h"
 
 namespace zq::testing {
@@ -18,16 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
-const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
-
 // ANSI palette numbers of the BIOS colours used here (red and blue swap places).
 constexpr int kBlack = 0, kRed = 1, kCyan = 6;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The right half of a wide glyph shows in the left half's colours; the emulator keeps whatever
 // colours it last had, so only the left half's count.
@@ -49,13 +38,9 @@ std::vector<std::string> Cells(const PtyProgram& p, int rows, int columns) {
 class ColorPageEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zqcust-color-e2e-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = FreshFolder("zqcust-color-e2e");
         config = dir / "zq.cfg";
-        fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg", config,
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(kExample, config);
         original = ReadFile(config);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -79,8 +64,7 @@ protected:
 
 TEST_F(ColorPageEndToEnd, PickedColourShowsAtOnceAndLeavingGivesTheScreenBack) {
     PtyProgram p(25, 80);
-    p.Start(kProgram, kUtf8, {config.string()});
-    ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
     p.Pump(200);
     const std::vector<std::string> menu = Cells(p, 25, 80);
 
@@ -105,10 +89,7 @@ TEST_F(ColorPageEndToEnd, PickedColourShowsAtOnceAndLeavingGivesTheScreenBack) {
     p.Type("\x1b");  // leaves the page
     ASSERT_TRUE(p.WaitFor([&] { return Cells(p, 25, 80) == menu; })) << p.screen.Text();
 
-    p.Type("q");
-    int status = p.WaitForExit();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_NO_FATAL_FAILURE(QuitFromMenu(p));
     EXPECT_EQ(ReadFile(config), original) << "a picked colour is not saved by quitting";
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/example_session.h"
 #include "tests/e2e/pty_program.h"
 
 namespace zq::testing {
@@ -25,18 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
 const std::string kFailingReads = std::string(ZQ_BINARY_DIR) + "/failing_reads";
 // A bare name removes the variable, so the caller's environment cannot choose the files.
 const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQCFG",
                                         "ZQHIST"};
 // Processor time a program that waits rather than spins stays far below, on any machine.
 constexpr double kCpuBound = 1.0;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string SignalName(int sig) {
     if (sig >= SIGRTMIN && sig <= SIGRTMAX) return "SIGRTMIN+" + std::to_string(sig - SIGRTMIN);
@@ -89,14 +84,9 @@ int BarRow(PtyProgram& p) {
 class FaultsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zqcust-faults-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        dir = fs::canonical(dir);  // as the program's own path names it
+        dir = fs::canonical(FreshFolder("zqcust-faults"));  // as the program's own path names it
         config = (dir / "zq.cfg").string();
-        fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg", config);
+        fs::copy_file(kExample, config);
         original = ReadFile(config);
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
+#include "tests/e2e/example_session.h"
 #include "tests/e2e/pty_program.h"
 
 namespace zq::testing {
@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
-const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
 constexpr const char* kDown = "\x1b[B";
 
 // A counter from one of the files under /proc/PID ("syscw" in io, "voluntary_ctxt_switches" in
@@ -55,25 +53,15 @@ bool HasLineGlyphs(const std::string& text) {
 class FirstScreenEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zqcust-first-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = FreshFolder("zqcust-first");
         config = dir / "zq.cfg";
-        fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg", config,
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(kExample, config);
     }
     void TearDown() override { fs::remove_all(dir); }
 
     // The main menu's bar: the interior row (9-14) whose cells are white.
     static bool BarOn(PtyProgram& p, int row) {
         return p.WaitFor([&] { return p.screen.Cell(row, 29).background == 7; });
-    }
-    static void Quit(PtyProgram& p) {
-        p.Type("q");
-        int status = p.WaitForExit();
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 
     fs::path dir, config;
@@ -104,8 +92,7 @@ TEST_F(FirstScreenEndToEnd, FirstScreenComesAtOnceWhateverTheProbeGets) {
             held += reply;
             return std::string();
         };
-        p.Start(kProgram, kUtf8, {config.string()});
-        ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+        ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
         EXPECT_TRUE(p.screen.altScreen);
         EXPECT_EQ(p.screen.Cell(8, 28).text, "┌");
         EXPECT_EQ(p.screen.RowText(0).substr(0, 14), "zqcust zqcust ") << "the banner with it";
@@ -141,7 +128,7 @@ TEST_F(FirstScreenEndToEnd, FirstScreenComesAtOnceWhateverTheProbeGets) {
         EXPECT_EQ(HasLineGlyphs(text), !a.wide) << text;
         p.Type("\x1b");
         ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
-        Quit(p);
+        QuitFromMenu(p);
     }
 }
 
@@ -150,8 +137,7 @@ TEST_F(FirstScreenEndToEnd, FirstScreenComesAtOnceWhateverTheProbeGets) {
 // screen is drawn again at once.
 TEST_F(FirstScreenEndToEnd, IdleProgramSleepsUntilAKeyOrASignal) {
     PtyProgram p(25, 80);
-    p.Start(kProgram, kUtf8, {config.string()});
-    ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
     p.Pump(200);  // the probe's answer taken
     auto expectNoWakeUps = [&](const char* where) {
         const long before = Sleeps(p.Pid());
@@ -181,7 +167,7 @@ TEST_F(FirstScreenEndToEnd, IdleProgramSleepsUntilAKeyOrASignal) {
     ASSERT_TRUE(p.WaitFor([&] { return p.screen.RowText(3).find("0123") == std::string::npos; }));
     p.Type("\x1b");
     ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
-    Quit(p);
+    QuitFromMenu(p);
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
+#include "tests/e2e/example_session.h"
 #include "tests/e2e/pty_program.h"
 
 namespace zq::testing {
@@ -17,32 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
-const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class MainMenuEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("zqcust-e2e-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        dir = FreshFolder("zqcust-e2e");
         config = dir / "zq.cfg";
-        fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg", config,
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(kExample, config);
         original = ReadFile(config);
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Starts zqcust and waits for the menu's title.
-    void Start(PtyProgram& p) {
-        p.Start(kProgram, kUtf8, {config.string()});
-        ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
-    }
     // The interior row (9-14) whose cells show the bar: the example's interior is white on
     // blue (17h) and its bar mask 66h makes blue on white.
     static int BarRow(PtyProgram& p) {
@@ -73,7 +56,7 @@ protected:
 TEST_F(MainMenuEndToEnd, BannerAndMenuWhereTheyBelong) {
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
-    Start(p);
+    StartToMenu(p, config);
     const std::string unit = "zqcust ";
     for (int r = 0; r < 25; ++r)
         for (int c = 0; c < 80; ++c) {
@@ -98,7 +81,7 @@ TEST_F(MainMenuEndToEnd, BannerAndMenuWhereTheyBelong) {
 TEST_F(MainMenuEndToEnd, BarMovesAndWraps) {
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
-    Start(p);
+    StartToMenu(p, config);
     p.Type("\x1b[A");
     EXPECT_TRUE(BarOn(p, 14)) << "Up on the first item wraps to the last";
     p.Type("\x1b[B");
@@ -117,7 +100,7 @@ TEST_F(MainMenuEndToEnd, BarMovesAndWraps) {
 TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
-    Start(p);
+    StartToMenu(p, config);
     struct { char key; std::string opens; } cases[] = {
         {'f', "Function Key"}, {'F', "Function Key"}, {'m', "Menu"}, {'M', "Menu"},
         {'o', "Option"}, {'O', "Option"}, {'c', "Color"}, {'C', "Color"},
@@ -128,11 +111,9 @@ TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
         ASSERT_TRUE(BarOn(p, 10)) << c.key;
         p.Type(std::string(1, c.key));
         if (!c.opens.empty()) {
-            ASSERT_TRUE(p.WaitFor([&] { return p.screen.Text().find(c.opens) != std::string::npos; }))
-                << c.key << "\n" << p.screen.Text();
+            ASSERT_TRUE(p.WaitForScreenText(c.opens)) << c.key << "\n" << p.screen.Text();
             p.Type("\x1b");
-            ASSERT_TRUE(p.WaitFor([&] { return p.screen.Text().find(c.opens) == std::string::npos; }))
-                << c.key << "\n" << p.screen.Text();
+            ASSERT_TRUE(p.WaitForTextGone(c.opens)) << c.key << "\n" << p.screen.Text();
         }
         EXPECT_TRUE(BarOn(p, 9)) << c.key;
     }
@@ -151,7 +132,7 @@ TEST_F(MainMenuEndToEnd, ConfigurationErrorLeavesTheTerminalAlone) {
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
     std::string missing = (dir / "missing.cfg").string();
-    p.Start(kProgram, kUtf8, {missing});
+    p.Start(kProgram, kXtermUtf8, {missing});
     int status = p.WaitForExit();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -169,7 +150,7 @@ TEST_F(MainMenuEndToEnd, HelpAndVersionLeaveTheTerminalAlone) {
     for (const auto& c : cases) {
         PtyProgram p(25, 80);
         std::string stty = p.Stty();
-        p.Start(kProgram, kUtf8, {config.string(), c.argument});
+        p.Start(kProgram, kXtermUtf8, {config.string(), c.argument});
         int status = p.WaitForExit();
         ASSERT_TRUE(WIFEXITED(status)) << c.argument;
         EXPECT_EQ(WEXITSTATUS(status), 0) << c.argument;

@@ -4,15 +4,11 @@
 // started again on it shows every change.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
+#include "tests/e2e/example_session.h"
 #include "tests/e2e/pty_program.h"
 
 namespace zq::testing {
@@ -20,16 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
-const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
 const std::string kDown = "\x1b[B", kDel = "\x1b[3~", kEnd = "\x1b[1;2C";  // kEnd: Shift+Right
 const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止)";
 const std::string kMacroHeading = "組込みマクロ一覧";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;
@@ -37,32 +26,12 @@ std::string Repeat(const std::string& s, int n) {
     return out;
 }
 
-// The example configuration as the writer puts it: without its comment, a tab after each
-// entry's ';' (the example keeps the writer's order of keys).
-std::string WriterForm(const std::string& in) {
-    std::string out;
-    for (size_t start = 0; start < in.size();) {
-        size_t end = in.find('\n', start) + 1;
-        std::string line = in.substr(start, end - start);
-        start = end;
-        if (line[0] == '#') continue;
-        if (line.rfind("m_menu[", 0) == 0 || line.rfind("[F", 0) == 0 || line.rfind("\\[F", 0) == 0)
-            line.insert(line.find(';') + 1, "\t");
-        out += line;
-    }
-    return out;
-}
-
 class PagesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("zqp-" + std::to_string(getpid()) + "-" +
-                                           std::to_string(++count));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshFolder("zqp");
         config = dir / "zq.cfg";
-        std::ofstream(config, std::ios::binary)
-            << WriterForm(ReadFile(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg"));
+        std::ofstream(config, std::ios::binary) << ExampleAsWritten();
         before = ReadFile(config);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -75,44 +44,30 @@ protected:
         return text;
     }
 
-    void Start(PtyProgram& p) {
-        p.Start(kProgram, kUtf8, {config.string()});
-        ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
-    }
-    static bool Shows(PtyProgram& p, const std::string& text) {
-        return p.WaitFor([&] { return p.screen.Text().find(text) != std::string::npos; });
-    }
-    static bool Gone(PtyProgram& p, const std::string& text) {
-        return p.WaitFor([&] { return p.screen.Text().find(text) == std::string::npos; });
-    }
     // Types keys and waits until `text` is on screen row `row` (-1: anywhere).
     static void Then(PtyProgram& p, const std::string& keys, const std::string& text, int row = -1) {
         p.Type(keys);
-        bool shown = row < 0 ? Shows(p, text) : p.WaitForText(row, text);
+        bool shown = row < 0 ? p.WaitForScreenText(text) : p.WaitForText(row, text);
         ASSERT_TRUE(shown) << "after " << keys << " waiting for " << text << "\n" << p.screen.Text();
     }
     // ESC out of a page (a lone ESC needs the screen to answer before the next key).
     static void Leave(PtyProgram& p, const std::string& title) {
         p.Type("\x1b");
-        ASSERT_TRUE(Gone(p, title)) << p.screen.Text();
+        ASSERT_TRUE(p.WaitForTextGone(title)) << p.screen.Text();
     }
     // S, Enter on the offered name, and the menu back without an error box; then Q.
     void SaveAndQuit(PtyProgram& p) {
         Then(p, "s", kSavePrompt);
         p.Type("\r");
-        ASSERT_TRUE(Gone(p, kSavePrompt)) << p.screen.Text();
+        ASSERT_TRUE(p.WaitForTextGone(kSavePrompt)) << p.screen.Text();
         EXPECT_EQ(p.screen.Text().find("ERROR"), std::string::npos) << p.screen.Text();
         Quit(p);
     }
     static void Quit(PtyProgram& p) {
         ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
-        p.Type("q");
-        int status = p.WaitForExit();
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        QuitFromMenu(p);
     }
 
-    static inline int count = 0;
     fs::path dir, config;
     std::string before;
 };
@@ -120,13 +75,13 @@ protected:
 TEST_F(PagesEndToEnd, FunctionKeyLabelAndCommand) {
     {
         PtyProgram p(25, 80);
-        Start(p);
+        StartToMenu(p, config);
         Then(p, "f", "Function Key", 1);
         Then(p, kDown + kDown + "\r", " [F03] タイトル");
         Then(p, kDel + kDel + "Edit\r", kMacroHeading);
         EXPECT_NE(p.screen.RowText(6).find(" [F03] Edit"), std::string::npos) << p.screen.Text();
         p.Type(kEnd + " /r\r");
-        ASSERT_TRUE(Gone(p, kMacroHeading));
+        ASSERT_TRUE(p.WaitForTextGone(kMacroHeading));
         EXPECT_NE(p.screen.RowText(4).find(" [F03] Edit "), std::string::npos);
         Leave(p, "Function Key");
         SaveAndQuit(p);
@@ -136,7 +91,7 @@ TEST_F(PagesEndToEnd, FunctionKeyLabelAndCommand) {
                              "[F03]\tEdit;\t$v\\edit.exe %f /r"));
 
     PtyProgram p(25, 80);
-    Start(p);
+    StartToMenu(p, config);
     Then(p, "f", " [F03] Edit ", 4);
     Then(p, kDown + kDown + "\r", " [F03] タイトル");
     Then(p, "\r", "$v\\edit.exe %f /r ");
@@ -149,7 +104,7 @@ TEST_F(PagesEndToEnd, FunctionKeyLabelAndCommand) {
 TEST_F(PagesEndToEnd, MenuEntryGetsAJapaneseTitleTypedAsUtf8) {
     {
         PtyProgram p(25, 80);
-        Start(p);
+        StartToMenu(p, config);
         Then(p, "m", "Menu", 6);
         Then(p, kDown + kDown + "\r", "タイトル");
         Then(p, Repeat(kDel, 9) + "空き容量\r", kMacroHeading);
@@ -165,7 +120,7 @@ TEST_F(PagesEndToEnd, MenuEntryGetsAJapaneseTitleTypedAsUtf8) {
         << "stored and written as Shift-JIS";
 
     PtyProgram p(25, 80);
-    Start(p);
+    StartToMenu(p, config);
     Then(p, "m", "│空き容量 ", 9);
     Leave(p, "Menu");
     Quit(p);
@@ -174,7 +129,7 @@ TEST_F(PagesEndToEnd, MenuEntryGetsAJapaneseTitleTypedAsUtf8) {
 TEST_F(PagesEndToEnd, ScreenSaverTimeAndTwoSwitches) {
     {
         PtyProgram p(25, 80);
-        Start(p);
+        StartToMenu(p, config);
         Then(p, "o", "Option", 6);
         Then(p, Repeat(kDown, 3) + "\r", "CRT監視時間(単位:秒)");
         Then(p, Repeat(kDel, 3) + "120\r", "CRT監視時間    120 ", 10);
@@ -191,7 +146,7 @@ TEST_F(PagesEndToEnd, ScreenSaverTimeAndTwoSwitches) {
     EXPECT_EQ(ReadFile(config), expected);
 
     PtyProgram p(25, 80);
-    Start(p);
+    StartToMenu(p, config);
     Then(p, "o", "CRT監視時間    120 ", 10);
     EXPECT_NE(p.screen.RowText(12).find("ディレクトリ名 大文字"), std::string::npos);
     EXPECT_NE(p.screen.RowText(13).find("横スクロール   OFF"), std::string::npos);
@@ -203,7 +158,7 @@ TEST_F(PagesEndToEnd, ScreenSaverTimeAndTwoSwitches) {
 TEST_F(PagesEndToEnd, ShiftEscCommandWithinItsTwentyCharacters) {
     {
         PtyProgram p(25, 80);
-        Start(p);
+        StartToMenu(p, config);
         Then(p, "o", "Option", 6);
         Then(p, Repeat(kDown, 4) + "\r", kMacroHeading);
         // The list keeps the width it opened with: the longer value is cut at its frame.
@@ -216,7 +171,7 @@ TEST_F(PagesEndToEnd, ShiftEscCommandWithinItsTwentyCharacters) {
               Changed(before, "\\[ESC]\tcommand.com", "\\[ESC]\tc:\\tools\\menu.bat /q"));
 
     PtyProgram p(25, 80);
-    Start(p);
+    StartToMenu(p, config);
     Then(p, "o", "SHIFT+[ESC]    c:\\tools\\menu.bat /q│", 11);
     Leave(p, "Option");
     Quit(p);
@@ -228,21 +183,21 @@ TEST_F(PagesEndToEnd, ColourPickedOnTheColourPage) {
     constexpr int kLightMagenta = 13;  // the same place in the BIOS and the ANSI order
     {
         PtyProgram p(25, 80);
-        Start(p);
+        StartToMenu(p, config);
         Then(p, "c", "Color", 0);
         Then(p, Repeat(kDown, 3) + "\r", "012345678 abcdfghi", 6);
         p.Type("\x1b[A");
         ASSERT_TRUE(p.WaitFor([&] { return p.screen.Cell(6, 6).foreground == kLightMagenta; }))
             << "the sample shows the candidate";
         p.Type("\r");
-        ASSERT_TRUE(Gone(p, "012345678 abcdfghi")) << p.screen.Text();
+        ASSERT_TRUE(p.WaitForTextGone("012345678 abcdfghi")) << p.screen.Text();
         Leave(p, "Color");
         SaveAndQuit(p);
     }
     EXPECT_EQ(ReadFile(config), Changed(before, "a_ms\t$0e", "a_ms\t$0d"));
 
     PtyProgram p(25, 80);
-    Start(p);
+    StartToMenu(p, config);
     Then(p, "c", "Color", 0);
     Then(p, Repeat(kDown, 3) + "\r", "012345678 abcdfghi", 6);
     EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(6, 6).foreground == kLightMagenta; }))

@@ -144,6 +144,13 @@ public:
     bool WaitForText(int row, const std::string& text) {
         return WaitFor([&] { return screen.RowText(row).find(text) != std::string::npos; });
     }
+    // The same anywhere on the screen; and until `text` is nowhere on it.
+    bool WaitForScreenText(const std::string& text) {
+        return WaitFor([&] { return screen.Text().find(text) != std::string::npos; });
+    }
+    bool WaitForTextGone(const std::string& text) {
+        return WaitFor([&] { return screen.Text().find(text) == std::string::npos; });
+    }
 
     void Type(const std::string& bytes) {
         if (write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
@@ -219,7 +226,8 @@ public:
 
     VtermScreen screen;
     std::string output;  // every byte the program wrote
-    // Run in the child just before the program starts (a working directory, a resource limit).
+    // Run in the child just before the program starts, in its working directory (a resource
+    // limit, standard error to a file).
     std::function<void()> inChild;
     // Changes what the emulator answers before the program reads it (to play another terminal).
     std::function<std::string(const std::string&)> rewriteReplies;

@@ -5,16 +5,14 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
-#include <vector>
 
+#include "tests/e2e/example_session.h"
 #include "tests/e2e/pty_program.h"
 
 namespace zq::testing {
@@ -22,33 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
-const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
 const std::string kPrompt = "セーブファイル名? ([ESC]で中止)";
 const std::string kDel = "\x1b[3~";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// What the example configuration is saved as: its lines without the comment, in the same
-// order (the example keeps the writer's order), with the tab the writer puts after each entry's
-// ';'.
-std::string SavedExample() {
-    std::string in = ReadFile(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg"), out;
-    size_t start = 0;
-    while (start < in.size()) {
-        size_t end = in.find('\n', start) + 1;
-        std::string line = in.substr(start, end - start);
-        start = end;
-        if (line[0] == '#') continue;
-        if (line.rfind("m_menu[", 0) == 0 || line.rfind("[F", 0) == 0 || line.rfind("\\[F", 0) == 0)
-            line.insert(line.find(';') + 1, "\t");
-        out += line;
-    }
-    return out;
-}
 
 // Every entry of a folder: its kind, permissions and bytes (or link target), by name.
 std::map<std::string, std::string> Snapshot(const fs::path& dir) {
@@ -67,12 +40,9 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
 class SaveEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Short: the offered name is shown in a 64-column field.
-        dir = fs::temp_directory_path() / ("zqs-" + std::to_string(getpid()) + "-" +
-                                           std::to_string(++count));
-        fs::remove_all(dir);
+        dir = FreshFolder("zqs");
         fs::create_directories(dir / "sub");
-        fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg", dir / "zq.cfg");
+        fs::copy_file(kExample, dir / "zq.cfg");
         original = ReadFile(dir / "zq.cfg");
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -80,13 +50,9 @@ protected:
     // Starts zqcust in the folder on `name`, waits for the menu, opens the save dialog and waits
     // for it to offer `name`.
     void OpenSave(PtyProgram& p, const std::string& name, std::function<void()> limit = {}) {
-        std::string folder = dir.string();
-        p.inChild = [folder, limit] {
-            if (chdir(folder.c_str()) != 0) _exit(126);
-            if (limit) limit();
-        };
-        p.Start(kProgram, kUtf8, {name});
-        ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+        p.directory = dir.string();
+        p.inChild = limit;
+        ASSERT_NO_FATAL_FAILURE(StartToMenu(p, name));
         p.Type("s");
         ASSERT_TRUE(p.WaitForText(11, kPrompt)) << p.screen.Text();
         ASSERT_TRUE(p.WaitForText(12, name)) << p.screen.Text();
@@ -104,14 +70,7 @@ protected:
         EXPECT_EQ(p.screen.Text().find("ERROR"), std::string::npos) << p.screen.Text();
         EXPECT_NE(p.screen.RowText(8).find("ZQ riva"), std::string::npos);
     }
-    static void Quit(PtyProgram& p) {
-        p.Type("q");
-        int status = p.WaitForExit();
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
 
-    static inline int count = 0;
     fs::path dir;
     std::string original;
 };
@@ -124,14 +83,14 @@ TEST_F(SaveEndToEnd, EnterWithoutEditsReplacesTheLoadedFileKeepingItsPermissions
     OpenSave(p, "zq.cfg");
     p.Type("\r");
     ExpectSavedQuietly(p);
-    EXPECT_EQ(ReadFile(dir / "zq.cfg"), SavedExample());
+    EXPECT_EQ(ReadFile(dir / "zq.cfg"), ExampleAsWritten());
     struct stat after {};
     stat((dir / "zq.cfg").c_str(), &after);
     EXPECT_NE(after.st_ino, before.st_ino) << "a new file was put in place";
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2)
         << "zq.cfg and sub: no temporary file left";
-    Quit(p);
+    QuitFromMenu(p);
 }
 
 TEST_F(SaveEndToEnd, NewNameCreatesTheFileAndTheNextSaveOffersTheLoadedOneAgain) {
@@ -141,7 +100,7 @@ TEST_F(SaveEndToEnd, NewNameCreatesTheFileAndTheNextSaveOffersTheLoadedOneAgain)
     ASSERT_TRUE(p.WaitForText(12, "sub/new.cfg"));
     p.Type("\r");
     ExpectSavedQuietly(p);
-    EXPECT_EQ(ReadFile(dir / "sub" / "new.cfg"), SavedExample());
+    EXPECT_EQ(ReadFile(dir / "sub" / "new.cfg"), ExampleAsWritten());
     EXPECT_EQ(ReadFile(dir / "zq.cfg"), original);
     struct stat st {};
     stat((dir / "sub" / "new.cfg").c_str(), &st);
@@ -154,7 +113,7 @@ TEST_F(SaveEndToEnd, NewNameCreatesTheFileAndTheNextSaveOffersTheLoadedOneAgain)
     EXPECT_EQ(p.screen.RowText(12).find("sub/new.cfg"), std::string::npos);
     p.Type("\x1b");
     ExpectSavedQuietly(p);  // before the next key, which would make Alt+Q with the ESC
-    Quit(p);
+    QuitFromMenu(p);
 }
 
 TEST_F(SaveEndToEnd, ASymbolicLinkIsWrittenThrough) {
@@ -167,9 +126,9 @@ TEST_F(SaveEndToEnd, ASymbolicLinkIsWrittenThrough) {
     ExpectSavedQuietly(p);
     EXPECT_TRUE(fs::is_symlink(dir / "link.cfg"));
     EXPECT_EQ(fs::read_symlink(dir / "link.cfg"), "real/zq.cfg");
-    EXPECT_EQ(ReadFile(dir / "real" / "zq.cfg"), SavedExample());
+    EXPECT_EQ(ReadFile(dir / "real" / "zq.cfg"), ExampleAsWritten());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator{}), 1);
-    Quit(p);
+    QuitFromMenu(p);
 }
 
 TEST_F(SaveEndToEnd, EscAfterEditingWritesNothing) {
@@ -181,7 +140,7 @@ TEST_F(SaveEndToEnd, EscAfterEditingWritesNothing) {
     p.Type("\x1b");
     ExpectSavedQuietly(p);
     EXPECT_EQ(Snapshot(dir), before);
-    Quit(p);
+    QuitFromMenu(p);
 }
 
 // Each failure: the box with the system's error line over the name as typed, a key closes it,
@@ -221,15 +180,14 @@ TEST_F(SaveEndToEnd, FailuresShowTheSystemErrorAndChangeNoFile) {
         std::string name = c.typed == "=" ? "zq.cfg" : c.typed;
         if (c.typed != "=") Retype(p, 6, c.typed);
         p.Type("\r");
-        ASSERT_TRUE(p.WaitFor([&] { return p.screen.Text().find(c.line) != std::string::npos; }))
-            << p.screen.Text();
+        ASSERT_TRUE(p.WaitForScreenText(c.line)) << p.screen.Text();
         EXPECT_NE(p.screen.Text().find("ERROR"), std::string::npos);
         EXPECT_NE(p.screen.Text().find("[" + name + "]"), std::string::npos) << p.screen.Text();
         EXPECT_EQ(Snapshot(dir), before);
         p.Type("x");
-        ASSERT_TRUE(p.WaitFor([&] { return p.screen.Text().find("ERROR") == std::string::npos; }));
+        ASSERT_TRUE(p.WaitForTextGone("ERROR"));
         EXPECT_NE(p.screen.RowText(8).find("ZQ riva"), std::string::npos);
-        Quit(p);
+        QuitFromMenu(p);
         EXPECT_EQ(Snapshot(dir), before);
     }
 }

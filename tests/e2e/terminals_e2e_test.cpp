@@ -16,14 +16,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/codeset_bytes.h"
+#include "tests/e2e/example_session.h"
 #include "tests/e2e/pty_program.h"
 
 namespace zq::testing {
@@ -31,15 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
 const std::string kDriver = std::string(ZQ_BINARY_DIR) + "/console_driver";
 const std::string kLocales = std::string(ZQ_BINARY_DIR) + "/locales";
 const std::string kDown = "\x1b[B", kUp = "\x1b[A", kDel = "\x1b[3~";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // A key the terminal sends and the codes the console driver shows for it.
 struct TypedKey {
@@ -153,10 +146,7 @@ std::string Look(const ScreenCell& c) {
 // The parameters of every CSI ... m sequence sent that name a colour.
 std::vector<std::string> ColourSequences(const std::string& out) {
     std::vector<std::string> found;
-    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
-        size_t end = out.find_first_not_of("0123456789;", at + 2);
-        if (end == std::string::npos || out[end] != 'm') continue;
-        std::string params = out.substr(at + 2, end - at - 2);
+    for (const std::string& params : SgrParameters(out)) {
         for (size_t p = 0; p <= params.size();) {
             size_t next = params.find(';', p);
             if (next == std::string::npos) next = params.size();
@@ -184,12 +174,9 @@ void ExpectBlank(const VtermScreen& s) {
 class TerminalsEndToEnd : public ::testing::TestWithParam<TerminalCase> {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("zqt-" + std::to_string(getpid()) + "-" +
-                                           GetParam().name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshFolder("zqt");
         config = dir / "zq.cfg";
-        fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg", config);
+        fs::copy_file(kExample, config);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -304,8 +291,7 @@ void TerminalsEndToEnd::MainMenuTitleAndSave() {
     std::string keys;
     for (int i = 0; i < 9; ++i) keys += kDel;
     p.Type(keys + c.locale.typed + "\r");
-    ASSERT_TRUE(p.WaitFor([&] { return s.Text().find("chkdsk $l:") != std::string::npos; }))
-        << s.Text();
+    ASSERT_TRUE(p.WaitForScreenText("chkdsk $l:")) << s.Text();
     p.Type("\x1b");
     ASSERT_TRUE(p.WaitForText(9, c.locale.shown + " ")) << s.Text();
     EXPECT_EQ(s.Cell(9, 50).text, "│") << s.RowText(9);
@@ -324,10 +310,7 @@ void TerminalsEndToEnd::MainMenuTitleAndSave() {
     p.Type("\r");
     ASSERT_TRUE(p.WaitFor([&] { return s.RowText(12).find(config.string()) == std::string::npos; }))
         << s.Text();
-    p.Type("q");
-    int status = p.WaitForExit();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_NO_FATAL_FAILURE(QuitFromMenu(p));
 
     EXPECT_EQ(p.Stty(), stty);
     EXPECT_TRUE(s.cursorVisible);
@@ -398,11 +381,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TerminalsEndToEnd, ::testing::ValuesIn(kCases),
 class EscapeWait : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("zqe-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshFolder("zqe");
         config = dir / "zq.cfg";
-        fs::copy_file(fs::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg", config);
+        fs::copy_file(kExample, config);
     }
     void TearDown() override { fs::remove_all(dir); }
 

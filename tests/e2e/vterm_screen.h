@@ -1,6 +1,7 @@
 // A terminal emulator screen for tests (libvterm): feed it the bytes a program sends, then read
-// back cells, colours, the cursor and the modes the bytes switched. Header-only, shared by the
-// terminal machine's own tests and the end-to-end tests.
+// back cells, colours, the cursor and the modes the bytes switched; and the attribute sequences
+// among those bytes. Header-only, shared by the terminal machine's own tests and the end-to-end
+// tests.
 #pragma once
 
 #include <vterm.h>
@@ -113,5 +114,16 @@ private:
     VTermScreen* screen_;
     VTermScreenCallbacks callbacks_;
 };
+
+// The parameters of every CSI ... m sequence in `out`, one string per sequence.
+inline std::vector<std::string> SgrParameters(const std::string& out) {
+    std::vector<std::string> all;
+    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        size_t end = out.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string::npos && out[end] == 'm')
+            all.push_back(out.substr(at + 2, end - at - 2));
+    }
+    return all;
+}
 
 }  // namespace zq::testing

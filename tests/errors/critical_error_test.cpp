@@ -11,6 +11,7 @@
 #include "errors/critical_error.h"
 #include "errors/language.h"
 #include "tests/errors/box_view.h"
+#include "tests/support/bios_keys.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -103,18 +104,17 @@ TEST_F(CriticalErrorTest, LineForEachKindOfError) {
 }
 
 TEST_F(CriticalErrorTest, OnlyROrFAnswerWhateverTheShiftKeys) {
-    struct Key { uint8_t character, scan, flags; };
-    const Key esc{0x1B, 0x01, 0}, enter{0x0D, 0x1C, 0}, f6{0, 0x40, 0}, shiftF8{0, 0x5B, 1};
-    struct { std::vector<Key> keys; char answer; } cases[] = {
+    const BiosKey f6{0, 0x40, 0}, shiftF8{0, 0x5B, 1};
+    struct { std::vector<BiosKey> keys; char answer; } cases[] = {
         {{{'r', 0, 0}}, 'R'},
         {{{'R', 0, kBiosLeftShift}}, 'R'},
         {{{'f', 0, kBiosCapsLock}}, 'F'},
         {{{'F', 0, 0}}, 'F'},
-        {{esc, enter, {'x', 0, 0}, {'q', 0, 0}, {'r', 0, 0}}, 'R'},
+        {{kEsc, kEnter, {'x', 0, 0}, {'q', 0, 0}, {'r', 0, 0}}, 'R'},
         {{f6, shiftF8, {'f', 0, 0}}, 'F'},  // the letters F and R of function keys do not answer
     };
     for (const auto& c : cases) {
-        for (const Key& k : c.keys) machine.PushKey(k.character, k.scan, k.flags);
+        PushKeys(machine, c.keys);
         EXPECT_EQ(AskRetryOrFail("Seek error."), c.answer);
         EXPECT_EQ(machine.KeysLeft(), 0u);
     }

@@ -12,15 +12,11 @@
 #include "console/draw.h"
 #include "console/keys.h"
 #include "pages/color_page.h"
+#include "tests/support/bios_keys.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
 namespace {
-
-struct Key { uint8_t character, scan, flags; };
-constexpr Key kUp{0, 0x48, 0}, kDown{0, 0x50, 0}, kLeft{0, 0x4B, 0}, kRight{0, 0x4D, 0};
-constexpr Key kEnter{0x0D, 0x1C, 0}, kEsc{0x1B, 0x01, 0};
-constexpr Key Typed(char c, uint8_t flags = 0) { return Key{uint8_t(c), 0, flags}; }
 
 // FillPattern's character at a cell.
 uint8_t PatternChar(int column, int row) { return uint8_t('!' + (row * 7 + column) % 90); }
@@ -73,9 +69,7 @@ protected:
         configArea.colors[a_ca] = 0x66;
         configArea.colors[a_tr] = 0x08;
     }
-    void Push(const std::vector<Key>& keys) {
-        for (const Key& k : keys) machine.PushKey(k.character, k.scan, k.flags);
-    }
+    void Push(const std::vector<BiosKey>& keys) { PushKeys(machine, keys); }
     bool DoubleBox(int left, int top, int right, int bottom) const {
         return machine.CharAt(left, top) == BoxCharacter(BOX_DOUBLE_TOP_LEFT) &&
                machine.CharAt(right, top) == BoxCharacter(BOX_DOUBLE_TOP_RIGHT) &&
@@ -118,17 +112,17 @@ TEST_F(ColorPageTest, PickerBoxFitsItsName) {
 
 // The word changes only at Enter; the sample shows each candidate as the key is read.
 TEST_F(ColorPageTest, PickerKeysAndTheWordStored) {
-    const Key ctrlE = Typed(0x05, kBiosCtrl), ctrlX = Typed(0x18, kBiosCtrl);
-    const Key ctrlS = Typed(0x13, kBiosCtrl), ctrlD = Typed(0x04, kBiosCtrl);
-    const Key f3{0, 0x3D, 0}, shiftEnter{0x0D, 0x1C, kBiosLeftShift};
+    const BiosKey ctrlE = Typed(0x05, kBiosCtrl), ctrlX = Typed(0x18, kBiosCtrl);
+    const BiosKey ctrlS = Typed(0x13, kBiosCtrl), ctrlD = Typed(0x04, kBiosCtrl);
+    const BiosKey f3{0, 0x3D, 0}, shiftEnter{0x0D, 0x1C, kBiosLeftShift};
     struct Case {
         const char* name;
         uint16_t word;
-        std::vector<Key> keys;
+        std::vector<BiosKey> keys;
         uint16_t stored;
         std::vector<uint8_t> samples;  // the sample's attribute at each key read
     };
-    std::vector<Key> walk = {kRight, kUp, kLeft, kLeft};
+    std::vector<BiosKey> walk = {kRight, kUp, kLeft, kLeft};
     for (int i = 0; i < 10; ++i) walk.push_back(kDown);
     walk.push_back(kEnter);
     const Case cases[] = {

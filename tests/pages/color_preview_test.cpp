@@ -259,10 +259,9 @@ TEST_F(ColorPreviewTest, ScreensTooSmallGetNoPreview) {
     }
 }
 
-TEST(FoldCase, ChangesOnlyAsciiLettersOutsideDoubleByteCharacters) {
-    ScriptedMachine machine;
-    InstallPlatform(&machine);
-    ResetDisplayState();
+using FoldCaseTest = ScriptedTest;
+
+TEST_F(FoldCaseTest, ChangesOnlyAsciiLettersOutsideDoubleByteCharacters) {
     FetchLeadByteTable();
     struct { int16_t upper; std::string in, out; } cases[] = {
         {1, "a:\\", "A:\\"},
@@ -282,7 +281,6 @@ TEST(FoldCase, ChangesOnlyAsciiLettersOutsideDoubleByteCharacters) {
         EXPECT_EQ(FoldCase(c.upper, text.data()), text.data());
         EXPECT_EQ(text, c.out) << "upper " << c.upper << " on " << c.in;
     }
-    InstallPlatform(nullptr);
 }
 
 }  // namespace

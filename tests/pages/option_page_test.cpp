@@ -36,7 +36,6 @@ protected:
     int left = 28, width = 21;
     std::string Row(int i) const { return machine.TextAt(left + 1, 7 + i, width); }
     std::string Bar() const { return BarRows(left + 1, 7, kOptionRows); }
-    static std::string Padded(const std::string& s, int n) { return (s + std::string(n, ' ')).substr(0, n); }
     // Chooses row `row` and opens its dialog; a text prompt gets the pause it needs.
     void Choose(int row) {
         Down(row);

@@ -1,5 +1,6 @@
 // A scripted machine set up for the editor pages: list colours that tell interior, bar and
-// field apart, key helpers that read like what the user types, and screen lookups.
+// field apart, key helpers that read like what the user types, screen lookups, and rows as a
+// list shows them.
 #pragma once
 
 #include <cstring>
@@ -52,6 +53,12 @@ protected:
     static void Set(char* field, size_t size, const char* text) {
         std::strncpy(field, text, size - 1);
         field[size - 1] = '\0';
+    }
+
+public:
+    // `text` as a list row `n` columns wide shows it: blank-filled, or cut at the width.
+    static std::string Padded(const std::string& text, int n) {
+        return (text + std::string(size_t(n), ' ')).substr(0, size_t(n));
     }
 };
 

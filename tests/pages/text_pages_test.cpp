@@ -27,11 +27,9 @@ struct TextPage {
 };
 
 std::string FunctionKeyItem(int i, const std::string& label) {
-    return (kFunctionKeyCaptions[i] + label + std::string(28, ' ')).substr(0, 28);
+    return PageTest::Padded(kFunctionKeyCaptions[i] + label, 28);
 }
-std::string MenuItem(int, const std::string& title) {
-    return (title + std::string(20, ' ')).substr(0, 20);
-}
+std::string MenuItem(int, const std::string& title) { return PageTest::Padded(title, 20); }
 
 const TextPage kKeysPage{"function keys", FunctionKeyPage, FunctionKeyEntry, 25, 1, 54, 22,
                              FunctionKeyItem};

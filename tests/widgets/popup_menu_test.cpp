@@ -7,6 +7,7 @@
 
 #include "console/draw.h"
 #include "widgets/popup_menu.h"
+#include "tests/support/bios_keys.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -25,10 +26,6 @@ const char* const kMainItems[] = {
     " Q \x8fI\x97\xb9               ",
     nullptr,
 };
-
-struct Key { uint8_t character, scan, flags; };
-constexpr Key kUp{0, 0x48, 0}, kDown{0, 0x50, 0}, kEnter{0x0D, 0x1C, 0}, kEsc{0x1B, 0x01, 0};
-constexpr Key Typed(char c) { return Key{uint8_t(c), 0, 0}; }
 
 // The screen's cells at one moment.
 struct Screen {
@@ -60,9 +57,7 @@ protected:
         }
         return s;
     }
-    void Push(const std::vector<Key>& keys) {
-        for (const Key& k : keys) machine.PushKey(k.character, k.scan, k.flags);
-    }
+    void Push(const std::vector<BiosKey>& keys) { PushKeys(machine, keys); }
     // The items under the bar, key read by key read, of a list at (left, top) with n items.
     std::vector<int> Bars(int left, int top, int n) const {
         std::vector<int> bars;
@@ -140,9 +135,9 @@ TEST_F(PopupMenuTest, BarMovesAndWrapsWithMaskEightSparingTheLastColumn) {
 TEST_F(PopupMenuTest, ChoiceMenuAnswersItsKeys) {
     // Hot keys F, M, C (its trail bytes hold an F and a backslash), Q.
     const char* items[] = {" File", " Menu", kMainItems[3], " Quit", nullptr};
-    const Key shiftEnter{0x0D, 0x1C, kBiosLeftShift}, shiftEsc{0x1B, 0x01, kBiosLeftShift};
-    const Key f3{0, 0x3D, 0}, shiftF3{0, 0x56, kBiosLeftShift}, altX{0, 0x2D, kBiosAlt};
-    struct { const char* name; std::vector<Key> keys; uint16_t result; } cases[] = {
+    const BiosKey shiftEnter{0x0D, 0x1C, kBiosLeftShift}, shiftEsc{0x1B, 0x01, kBiosLeftShift};
+    const BiosKey f3{0, 0x3D, 0}, shiftF3{0, 0x56, kBiosLeftShift}, altX{0, 0x2D, kBiosAlt};
+    struct { const char* name; std::vector<BiosKey> keys; uint16_t result; } cases[] = {
         {"Enter", {kEnter}, 1},
         {"Down Down Enter", {kDown, kDown, kEnter}, 3},
         {"Up wraps", {kUp, kEnter}, 4},

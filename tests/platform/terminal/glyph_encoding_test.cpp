@@ -9,19 +9,18 @@
 #include <string>
 
 #include "platform/terminal/shift_jis.h"
+#include "tests/platform/terminal/output_settings.h"
 
 namespace zq::term {
 namespace {
 
-const std::string kXtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 const std::string kLinuxAcsc = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 
 OutputCodeset Output(Codeset codeset, bool alternate = true) {
     OutputCodeset o;
     o.codeset = codeset;
     if (alternate) o.lines = MakeAlternateCharset("\x1b(0", "\x1b(B", kXtermAcsc);
-    if (codeset == Codeset::kEightBit)  // ISO-8859-1
-        for (uint32_t b = 0xA0; b <= 0xFF; ++b) o.upper[b - 0x80] = b;
+    if (codeset == Codeset::kEightBit) o.upper = Latin1UpperHalf();
     return o;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/platform/terminal/output_settings.h"
 
 namespace zq::term {
 
@@ -35,15 +36,31 @@ std::string Printable(const std::string& bytes) {
     return s;
 }
 
+// Everything `bytes` give: fed at `now` in one read, or one byte per read 1 ms apart with the
+// keys of each taken at once, then what is left once the decoder's ESC wait has passed. `now`
+// ends at the time of the last read.
+std::vector<KeyEvent> FeedAndDrain(KeyDecoder& d, const std::string& bytes, bool byteByByte,
+                                   uint64_t& now) {
+    std::vector<KeyEvent> events;
+    KeyEvent e;
+    if (byteByByte) {
+        for (char ch : bytes) {
+            d.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, ++now);
+            while (d.Next(now, &e)) events.push_back(e);
+        }
+    } else {
+        d.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now);
+    }
+    while (d.Next(now + d.EscapeTimeoutMs(), &e)) events.push_back(e);
+    return events;
+}
+
 // Everything the bytes give once they have all arrived and the timeout has passed.
 std::vector<KeyEvent> DecodeAll(const std::string& bytes, KeyFamily family = KeyFamily::kCommon) {
     KeyDecoder d;
     d.SetFamily(family);
-    d.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 1000);
-    std::vector<KeyEvent> events;
-    KeyEvent e;
-    while (d.Next(1000 + KeyDecoder::kDefaultEscapeTimeoutMs, &e)) events.push_back(e);
-    return events;
+    uint64_t now = 1000;
+    return FeedAndDrain(d, bytes, false, now);
 }
 
 struct Case {
@@ -146,14 +163,9 @@ TEST(KeyDecoder, SequencesOfEachTerminalGiveTheirBiosKeys) {
 TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
     for (const Case& c : kCases) {
         KeyDecoder d;
-        std::vector<KeyEvent> events;
-        KeyEvent e;
         uint64_t now = 0;
-        for (char ch : c.bytes) {  // one byte per read, 1 ms apart: well within the timeout
-            d.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, ++now);
-            while (d.Next(now, &e)) events.push_back(e);
-        }
-        while (d.Next(now + KeyDecoder::kDefaultEscapeTimeoutMs, &e)) events.push_back(e);
+        // One byte per read, 1 ms apart: well within the timeout.
+        std::vector<KeyEvent> events = FeedAndDrain(d, c.bytes, true, now);
         EXPECT_EQ(events, c.events) << c.terminal << " " << c.key << ": " << Printable(c.bytes);
     }
 }
@@ -169,7 +181,7 @@ struct TypedCase {
 TypedCharacters Latin1(GlyphKind kind) {
     LocaleCharacters latin1;
     latin1.codeset = Codeset::kEightBit;
-    for (uint32_t b = 0xA0; b <= 0xFF; ++b) latin1.upper[b - 0x80] = b;
+    latin1.upper = Latin1UpperHalf();
     return TypedCharactersFor(latin1, kind);
 }
 
@@ -221,18 +233,8 @@ TEST(KeyDecoderCodesets, TypedTextAndBytesThatAreNoCharacter) {
             TypedCharacters typed = c.codeset == kLatin1 ? Latin1(GlyphKind::kPlain)
                                                          : TypedCharacters{c.codeset, {}};
             d.SetTypedCharacters(typed);
-            std::vector<KeyEvent> events;
-            KeyEvent e;
             uint64_t now = 1000;
-            if (bytewise) {
-                for (char ch : c.bytes) {
-                    d.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, ++now);
-                    while (d.Next(now, &e)) events.push_back(e);
-                }
-            } else {
-                d.Feed(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), now);
-            }
-            while (d.Next(now + d.EscapeTimeoutMs(), &e)) events.push_back(e);
+            std::vector<KeyEvent> events = FeedAndDrain(d, c.bytes, bytewise, now);
             EXPECT_EQ(events, c.events) << int(c.codeset) << " " << c.what << ": "
                                         << Printable(c.bytes) << (bytewise ? " (bytewise)" : "");
             EXPECT_EQ(d.MsUntilTimeout(now + d.EscapeTimeoutMs()), -1) << c.what;
@@ -417,18 +419,8 @@ TEST(KeyDecoderCursorReport, AnswerIsHandedOverAndKeysKeepTheirOrder) {
         for (const ReportCase& c : kReportCases) {
             SCOPED_TRACE(std::string(c.what) + (byteByByte ? ", one byte per read" : ""));
             KeyDecoder d;
-            std::vector<KeyEvent> events;
-            KeyEvent e;
             uint64_t now = 0;
-            if (byteByByte) {
-                for (char ch : c.bytes) {
-                    d.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, ++now);
-                    while (d.Next(now, &e)) events.push_back(e);
-                }
-            } else {
-                Feed(d, c.bytes.c_str(), now);
-            }
-            while (d.Next(now + d.EscapeTimeoutMs(), &e)) events.push_back(e);
+            std::vector<KeyEvent> events = FeedAndDrain(d, c.bytes, byteByByte, now);
             EXPECT_EQ(events, c.events) << Printable(c.bytes);
             int column = -1;
             if (!d.TakeRow2Report(&column)) column = -1;

@@ -13,11 +13,13 @@
 
 #include "tests/e2e/codeset_bytes.h"
 #include "tests/e2e/vterm_screen.h"
+#include "tests/platform/terminal/output_settings.h"
 
 namespace zq::term {
 namespace {
 
 using testing::ScreenCell;
+using testing::SgrParameters;
 using testing::VtermScreen;
 
 std::string Hex(uint8_t b) {
@@ -87,11 +89,8 @@ const CodesetCase kCodesets[] = {
 WriterSettings SettingsIn(Codeset codeset, GlyphKind kind, bool alternate = true) {
     WriterSettings settings{kind, false, 256, {}};
     settings.output.codeset = codeset;
-    if (alternate)
-        settings.output.lines = MakeAlternateCharset(
-            "\x1b(0", "\x1b(B", "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
-    if (codeset == Codeset::kEightBit)
-        for (uint32_t b = 0xA0; b <= 0xFF; ++b) settings.output.upper[b - 0x80] = b;
+    if (alternate) settings.output.lines = MakeAlternateCharset("\x1b(0", "\x1b(B", kXtermAcsc);
+    if (codeset == Codeset::kEightBit) settings.output.upper = Latin1UpperHalf();
     return settings;
 }
 
@@ -121,17 +120,6 @@ TEST(ScreenWriterColours, EveryAttributeShowsItsColours) {
             EXPECT_EQ(cell.bold, !rich && (fg & 8) != 0);
         }
     }
-}
-
-// The parameters of every CSI ... m sequence in `out`, one string per sequence.
-std::vector<std::string> SgrParameters(const std::string& out) {
-    std::vector<std::string> all;
-    for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
-        size_t end = out.find_first_not_of("0123456789;", at + 2);
-        if (end != std::string::npos && out[end] == 'm')
-            all.push_back(out.substr(at + 2, end - at - 2));
-    }
-    return all;
 }
 
 TEST(ScreenWriterMono, LookOfTheAttributesTheProgramDrawsWith) {

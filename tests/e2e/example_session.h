@@ -1,0 +1,76 @@
+// zqcust on a copy of the example configuration in a folder of its own: the program, the
+// xterm/UTF-8 terminal most tests play, the folder, the example as the writer saves it, and the
+// steps to the main menu and out of it. Header-only for the end-to-end tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_program.h"
+
+namespace zq::testing {
+
+inline const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
+inline const std::filesystem::path kExample =
+    std::filesystem::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg";
+inline const std::vector<std::string> kXtermUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The example configuration as the writer saves it: its lines without the comment, in the same
+// order (the example keeps the writer's order of keys), with the tab the writer puts after each
+// entry's ';'.
+inline std::string ExampleAsWritten() {
+    const std::string in = ReadFile(kExample);
+    std::string out;
+    for (size_t start = 0; start < in.size();) {
+        size_t end = in.find('\n', start) + 1;
+        std::string line = in.substr(start, end - start);
+        start = end;
+        if (line[0] == '#') continue;
+        if (line.rfind("m_menu[", 0) == 0 || line.rfind("[F", 0) == 0 || line.rfind("\\[F", 0) == 0)
+            line.insert(line.find(';') + 1, "\t");
+        out += line;
+    }
+    return out;
+}
+
+// An empty folder under the system's temporary one, named by `tag`, this process and a count, so
+// that no two tests share one; whatever an earlier run left under the name is removed first.
+inline std::filesystem::path FreshFolder(const std::string& tag) {
+    static int count = 0;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        (tag + "-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Starts zqcust on `config` on the xterm/UTF-8 terminal and waits for the main menu's title. Its
+// failure is fatal only here: a caller that must stop then wraps it in ASSERT_NO_FATAL_FAILURE.
+inline void StartToMenu(PtyProgram& p, const std::filesystem::path& config) {
+    p.Start(kProgram, kXtermUtf8, {config.string()});
+    ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+}
+
+// Q on the main menu: the program ends, with status 0.
+inline void QuitFromMenu(PtyProgram& p) {
+    p.Type("q");
+    int status = p.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace zq::testing
