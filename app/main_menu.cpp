@@ -5,6 +5,7 @@
 #include "config/save_command.h"
 #include "console/display.h"
 #include "console/draw.h"
+#include "errors/texts.h"
 #include "pages/color_page.h"
 #include "pages/function_key_page.h"
 #include "pages/menu_page.h"
@@ -13,15 +14,14 @@
 
 namespace zq {
 
-const char* const kMainMenuItems[7] = {
-    " F \x83t\x83@\x83\x93\x83N\x83V\x83\x87\x83\x93\x83L\x81[ ",  // F function keys
-    " M \x83\x81\x83j\x83\x85\x81[           ",                        // M menu
-    " O \x83I\x83v\x83V\x83\x87\x83\x93         ",                      // O options
-    " C \x95\\\x8e\xa6\x90" "F             ",                           // C display colours
-    " S \x83Z\x81[\x83u             ",                                  // S save
-    " Q \x8fI\x97\xb9               ",                                  // Q quit
-    nullptr,
-};
+const char* const* MainMenuItems() {
+    static const char* items[7];
+    static const TextId kIds[6] = {kTextMenuFunctionKeys, kTextMenuUserMenu, kTextMenuOptions,
+                                   kTextMenuColors,       kTextMenuSave,     kTextMenuQuit};
+    for (int i = 0; i < 6; ++i) items[i] = ProgramText(kIds[i]);
+    items[6] = nullptr;
+    return items;
+}
 
 namespace {
 
@@ -45,7 +45,7 @@ int MainMenu() {
         // Colours are read at every opening, so a change in the colour page shows next time.
         uint16_t choice = ChoiceMenu(-1, -1, configArea.colors[a_bp], FRAME_DOUBLE,
                                      configArea.colors[a_ca], configArea.colors[a_kp], kTitle,
-                                     kMainMenuItems);
+                                     MainMenuItems());
         if (choice == 0 || choice == kQuit) return 0;
         if (MainMenuAction action = mainMenuActions[choice - 1]) action();
     }

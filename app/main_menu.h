@@ -4,8 +4,9 @@
 
 namespace zq {
 
-// The six items, each exactly 22 bytes; their hot keys are F, M, O, C, S and Q.
-extern const char* const kMainMenuItems[7];
+// The six items in the message language, each exactly 22 bytes, then a null; their hot keys
+// are F, M, O, C, S and Q in either language. The array is the same one at every call.
+const char* const* MainMenuItems();
 
 // What items 1-5 run (function keys, menu, options, colours, save); null returns to the menu at
 // once, for an item whose page this build does not have.

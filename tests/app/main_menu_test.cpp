@@ -56,8 +56,8 @@ TEST_F(MainMenuTest, OpensCentredInTheListColours) {
         EXPECT_EQ(machine.CharAt(51, 15), 0x04);
         EXPECT_EQ(machine.TextAt(30, 8, 7), "ZQ riva");
         EXPECT_EQ(machine.AttrAt(30, 8), 0x1F);
-        EXPECT_EQ(machine.TextAt(29, 9, 22), kMainMenuItems[0]);
-        EXPECT_EQ(machine.TextAt(29, 14, 22), kMainMenuItems[5]);
+        EXPECT_EQ(machine.TextAt(29, 9, 22), MainMenuItems()[0]);
+        EXPECT_EQ(machine.TextAt(29, 14, 22), MainMenuItems()[5]);
         EXPECT_EQ(machine.AttrAt(29, 10), 0x17);
         EXPECT_EQ(BarRow(), 9);
         const std::string unit = "zqcust ";
