@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers' run time
   locales
   groff-base                # checks the manual page
+  dpkg-dev file             # cpack -G DEB: dpkg-shlibdeps, and file to find the programs in it
 )
 
 missing=()

@@ -107,8 +107,15 @@ bool Write(const Tables& t, const std::string& path) {
     Array(out, "const uint16_t kPairCodePoints[kLeadCount * kTrailCount]", t.pairs, 16, number);
     Array(out, "\nconst uint16_t kEncodeOrder[]", t.encodeOrder, 16, number);
     out << "const size_t kEncodeOrderSize = " << t.encodeOrder.size() << ";\n";
+    // Appended piece by piece: GCC 12 at -O3 takes the literal + std::string form, which
+    // inserts at the front, for an overlapping copy and warns (-Wrestrict) where none is.
     Array(out, "\nconst OneWay kOneWay[]", t.oneWay, 4, [](const OneWay& w) {
-        return "{" + std::to_string(w.codePoint) + ", " + std::to_string(w.bytes) + "}";
+        std::string entry = "{";
+        entry += std::to_string(w.codePoint);
+        entry += ", ";
+        entry += std::to_string(w.bytes);
+        entry += '}';
+        return entry;
     });
     out << "const size_t kOneWaySize = " << t.oneWay.size() << ";\n\n";
     out << "}  // namespace zq::term::sjis\n";
