@@ -42,12 +42,13 @@ void ShowKeyHelp(const KeyHelp& help) {
     int widest = Length(kTextHelpClose);
     for (int i = 0; i < help.count; ++i)
         if (Length(help.lines[i]) > widest) widest = Length(help.lines[i]);
-    const int width = widest + 4, height = rows + 2;
-    // Centred; a box larger than the screen starts at its edge and is fitted there.
-    const int left = (displayState.screenColumns - width) / 2 > 0
-                         ? (displayState.screenColumns - width) / 2 : 0;
-    const int top = (displayState.screenRows - height) / 2 > 0
-                        ? (displayState.screenRows - height) / 2 : 0;
+    // Centred; on a screen too small for it the box keeps within the screen (and off its last
+    // row, like every window), its lines cut at the right frame and the last ones left out.
+    const int columns = displayState.screenColumns, screenRows = displayState.screenRows;
+    const int width = widest + 4 < columns ? widest + 4 : columns;
+    const int height = rows + 2 < screenRows - 1 ? rows + 2 : screenRows - 1;
+    if (width < 4 || height < 3) return;
+    const int left = (columns - width) / 2, top = (screenRows - height) / 2;
     Window* window = OpenWindow(int16_t(left), int16_t(top), int16_t(left + width - 1),
                                 int16_t(top + height - 1), WINDOW_SAVE, FRAME_DOUBLE,
                                 configArea.colors[a_bp]);
@@ -59,9 +60,11 @@ void ShowKeyHelp(const KeyHelp& help) {
     if (titleCells > window->right - window->left - 2)
         titleCells = int16_t(window->right - window->left - 2);
     PutField(int16_t(window->left + 2), window->top, window->frameColor, titleCells, title);
-    for (int i = 0; i < help.count; ++i)
+    const int shown = window->bottom - window->top - 1;
+    for (int i = 0; i < help.count && i < shown; ++i)
         WindowText(1, int16_t(i), interior, ProgramText(help.lines[i]), window);
-    WindowText(1, int16_t(help.count + 1), interior, ProgramText(kTextHelpClose), window);
+    if (help.count + 1 < shown)
+        WindowText(1, int16_t(help.count + 1), interior, ProgramText(kTextHelpClose), window);
     WaitForClosingKey();
     CloseWindow(window);
 }
