@@ -30,6 +30,10 @@ const char kBanner[] = "zqcust zqcust zqcust ";
 constexpr int kBannerLength = 21;
 constexpr uint16_t kQuit = 6;
 
+constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1, kTextHelpMenu2, kTextHelpMenu3,
+                                         kTextHelpMenu4, kTextHelpMenu5};
+constexpr KeyHelp kMainMenuHelp = {kMainMenuHelpLines, 5};
+
 }  // namespace
 
 MainMenuAction mainMenuActions[5] = {
@@ -45,7 +49,7 @@ int MainMenu() {
         // Colours are read at every opening, so a change in the colour page shows next time.
         uint16_t choice = ChoiceMenu(-1, -1, configArea.colors[a_bp], FRAME_DOUBLE,
                                      configArea.colors[a_ca], configArea.colors[a_kp], kTitle,
-                                     MainMenuItems());
+                                     MainMenuItems(), &kMainMenuHelp);
         if (choice == 0 || choice == kQuit) return 0;
         if (MainMenuAction action = mainMenuActions[choice - 1]) action();
     }

@@ -11,18 +11,12 @@ namespace zq {
 const char kSavePrompt[] =
     "\x83Z\x81[\x83u\x83t\x83@\x83" "C\x83\x8b\x96\xbc? ([ESC]\x82\xc5\x92\x86\x8e~)";
 
-namespace {
-
-// Room for the longest name ConfigFileName gives and for the field's full width.
-constexpr size_t kNameBufferSize =
-    kFileNameSize > kSaveNameWidth + 1u ? kFileNameSize : kSaveNameWidth + 1u;
-
-}  // namespace
+static_assert(kFileNameSize - 1 <= kLongestEditText, "the field holds any name a file may have");
 
 void SaveCommand() {
-    char name[kNameBufferSize];
+    char name[kFileNameSize];
     ConfigFileName(name, sizeof name);
-    if (!TextPrompt(-1, -1, kSaveNameWidth, name, kSavePrompt)) return;
+    if (!TextPrompt(-1, -1, kSaveNameWidth, kFileNameSize - 1, name, kSavePrompt)) return;
     WriteConfiguration(name);
 }
 

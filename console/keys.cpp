@@ -88,14 +88,17 @@ uint16_t ReadKey() {
     return uint16_t(s << 8 | k);
 }
 
-uint16_t ReadWholeKey() {
+uint16_t ReadWholeKey(uint8_t* functionLetter) {
     // The slot holds a letter only when a function key's scan code was decoded: before the
     // read, one whose lead code another reader took; after it, the letter of this very key.
     pendingKey = 0;
     const uint16_t key = ReadKey();
+    if (functionLetter != nullptr) *functionLetter = uint8_t(pendingKey);
     pendingKey = 0;
     return key;
 }
+
+uint16_t ReadWholeKey() { return ReadWholeKey(nullptr); }
 
 int KeysEnded() { return pendingKey == 0 && Machine().InputEnded() ? 1 : 0; }
 

@@ -34,6 +34,16 @@ uint16_t ReadKey();
 // key like any other. A letter left behind by an earlier ReadKey is discarded first.
 uint16_t ReadWholeKey();
 
+// ReadWholeKey that also says which function key it was: *functionLetter is 'A'-'J' for F1-F10
+// and 'K'-'T' for Shift+F1-Shift+F10 (the letter ReadKey would have left behind), 0 for every
+// other key, a typed Ctrl+O included.
+uint16_t ReadWholeKey(uint8_t* functionLetter);
+
+// F1, the help key, as ReadWholeKey(&letter) gave it.
+constexpr bool IsHelpKey(uint16_t key, uint8_t functionLetter) {
+    return (key & 0xFF) == KEY_FUNCTION && functionLetter == 'A';
+}
+
 // The next code 0-255 without shift state (a function key's letter comes from the pending slot
 // on the call after its lead code); 0 when no key is waiting or the key is dropped.
 uint16_t PollKey();

@@ -132,6 +132,8 @@ const char* ErrorMessage(ErrorCode code) {
 
 void ShowError(ErrorCode code, const char* detail) { ShowMessageBox(ErrorMessage(code), detail); }
 
+void ShowErrorText(const char* message) { ShowMessageBox(message, nullptr); }
+
 void ShowSystemError(const char* fileName) {
     Platform& m = Machine();
     const int number = m.ErrorNumber();

@@ -8,6 +8,7 @@
 #include "console/draw.h"
 #include "console/keys.h"
 #include "pages/color_preview.h"
+#include "widgets/key_help.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -48,6 +49,10 @@ const char kSample[] = " 012345678 abcdfghi ";
 constexpr int16_t kSampleCells = 20;
 constexpr int16_t kPickerMinWidth = 20;
 
+constexpr TextId kPickerHelpLines[] = {kTextHelpPicker1, kTextHelpPicker2, kTextHelpPicker3,
+                                       kTextHelpPicker4, kTextHelpPicker5};
+constexpr KeyHelp kPickerHelp = {kPickerHelpLines, 5};
+
 // The rectangle under the preview: columns X to X + 40, rows Y to Y + 22.
 constexpr int16_t kSavedWidth = 41, kSavedHeight = 23;
 uint16_t savedBlock[2 + 2 * kSavedWidth * kSavedHeight];
@@ -85,7 +90,7 @@ uint16_t StepColor(uint16_t color, uint8_t key) {
     return uint16_t(background << 4 | foreground);
 }
 
-uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name) {
+uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int previewSlot) {
     const int16_t length = Length(name);
     const int16_t w = length > kPickerMinWidth ? length : kPickerMinWidth;
     // The box keeps the screen's last row free, like every window.
@@ -105,17 +110,31 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name) {
     int16_t cells = int16_t(window->right - window->left - 2);
     if (cells > kSampleCells) cells = kSampleCells;
     uint16_t candidate = *word;
+    uint16_t previewed = *word;  // what the preview shows in the slot
     for (;;) {
         // Rewritten on every pass: the same cells unless the candidate changed, so an idle
         // picker changes nothing on the screen.
         PutField(int16_t(window->left + 2), int16_t(window->top + 2), candidate, cells, kSample);
-        const uint8_t c = uint8_t(ReadWholeKey());
+        uint8_t letter = 0;
+        const uint16_t key = ReadWholeKey(&letter);
+        if (IsHelpKey(key, letter)) {
+            ShowKeyHelp(kPickerHelp);
+            continue;
+        }
+        const uint8_t c = uint8_t(key);
         if (c == KEY_ENTER) {
             *word = candidate;
             break;
         }
-        if (c == KEY_ESC) break;
+        if (c == KEY_ESC) {
+            if (previewed != *word) DrawColorPreview();
+            break;
+        }
         candidate = StepColor(candidate, c);
+        if (previewSlot >= 0 && candidate != previewed) {
+            DrawColorPreviewWith(previewSlot, candidate);
+            previewed = candidate;
+        }
     }
     CloseWindow(window);
     return 1;
@@ -123,7 +142,8 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name) {
 
 void OnColorChosen(MenuPick* pick) {
     pick->done = 0;
-    ColorPicker(pick->x, pick->y, kColorNameTable[pick->index].word, colorItems[pick->index]);
+    ColorPicker(pick->x, pick->y, kColorNameTable[pick->index].word, colorItems[pick->index],
+                pick->index);
     DrawColorPreview();
 }
 

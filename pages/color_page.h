@@ -33,18 +33,22 @@ extern const ColorName kColorNameTable[kColorSlots + 1];
 // A picker that would not fit on the screen does not open (see ColorPicker).
 void ColorPage();
 
-// The list's callback: opens the picker for the chosen colour on the chosen row and draws the
-// preview again whatever the picker's outcome. Leaves `done` 0: only ESC closes the list.
+// The list's callback: opens the picker for the chosen colour on the chosen row, the preview
+// following its candidate, and draws the preview again whatever the picker's outcome. Leaves `done` 0: only ESC closes the list.
 void OnColorChosen(MenuPick* pick);
 
 // A box of max(name length, 20) + 4 columns and 5 rows, at (x, y), or centred when x or y is
 // negative, moved to fit by OpenWindow: the name, a sample text in the candidate colour and the
 // help line. The cursor keys step the candidate (StepColor); Enter stores it into *word, ESC
-// leaves *word as it was. The sample is rewritten on every pass, key or no key; the cells only
-// change when the candidate does. Returns 1 after Enter or ESC, 0 without touching *word when
-// the window could not be opened: lack of memory (reported), or a box wider than the screen or
-// taller than all rows but the last.
-uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name);
+// leaves *word as it was; F1 shows the picker's keys. The sample is rewritten on every pass, key
+// or no key; the cells only change when the candidate does. With a `previewSlot` (0-21) the
+// preview, where it is shown, follows the candidate in that slot at each step that changes it
+// (DrawColorPreviewWith), and ESC draws it again as the configuration has it; the caller draws
+// it after an Enter. Returns 1 after Enter or ESC, 0 without touching *word when the window
+// could not be opened: lack of memory (reported), or a box wider than the screen or taller than
+// all rows but the last.
+uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name,
+                     int previewSlot = -1);
 
 // The colour after one key (the key code's low byte): Up and Down step the foreground (bits
 // 0-3) down and up, Left and Right the background (bits 4-7), each wrapping between 0 and 15;

@@ -44,7 +44,11 @@ char driveText[] = "A:\\";
 
 const char* DriveText() { return FoldCase(configArea.o_wc, driveText); }
 
-uint16_t Slot(int slot) { return configArea.colors[slot]; }
+// The one slot DrawColorPreviewWith shows with another word, while it draws; -1 for none.
+int candidateSlot = -1;
+uint16_t candidateWord = 0;
+
+uint16_t Slot(int slot) { return slot == candidateSlot ? candidateWord : configArea.colors[slot]; }
 
 // The element helpers take positions relative to the origin and read the slot when drawing.
 void Field(PreviewOrigin o, int dx, int dy, int16_t cells, int slot, const char* text) {
@@ -118,6 +122,13 @@ void DrawColorPreview() {
     Field(o, 2, 15, 16, a_fo, kReadOnly);
     Field(o, 2, 16, 16, a_fd, kSubdirectory);
     Field(o, 2, 17, 16, a_ke, kEndOfDir);
+}
+
+void DrawColorPreviewWith(int slot, uint16_t word) {
+    candidateSlot = slot >= 0 && slot < kColorSlots ? slot : -1;
+    candidateWord = word;
+    DrawColorPreview();
+    candidateSlot = -1;
 }
 
 char* FoldCase(int16_t upper, char* text) {

@@ -24,6 +24,11 @@ int ColorPreviewFits();
 // the screen's edge would misplace what it stands for, and no cell outside the screen is written.
 void DrawColorPreview();
 
+// DrawColorPreview with slot `slot`'s word taken as `word` in place of the configuration's: a
+// candidate shown in every element of that slot (for the masks a_ca and a_cs, in their bars)
+// while the configuration is left as it is. A slot outside 0-21 draws the configuration's.
+void DrawColorPreviewWith(int slot, uint16_t word);
+
 // Folds the ASCII letters of a zero-terminated Shift-JIS text in place: a-z to capitals when
 // `upper` is not 0, A-Z to small letters when it is 0. Double-byte characters (by the lead-byte
 // test) and every other byte stay. Returns the text.

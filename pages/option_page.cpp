@@ -6,6 +6,7 @@
 
 #include "config/config_area.h"
 #include "config/config_reader.h"
+#include "config/value_rules.h"
 #include "console/draw.h"
 #include "pages/page_items.h"
 #include "widgets/input_dialog.h"
@@ -24,9 +25,9 @@ enum class Kind { kText, kTime, kSwitch };
 struct OptionRow {
     const char* label;       // exactly 15 bytes
     Kind kind;
-    // kText: the field, its size, the input field's width, the prompt.
+    // kText: the field, the rules of its value, the input field's width, the prompt.
     char* text;
-    uint16_t textSize;
+    ValueKind value;
     uint16_t inputWidth;
     const char* prompt;
     // kSwitch: the field, the choice list's title, its two items (first stores 1), and the
@@ -47,28 +48,28 @@ const char kConfirm[] = "\x8am\x94" "F";                 // confirm
 const char kNoConfirm[] = "\x96\xb3\x8am\x94" "F";       // no confirmation
 const char kTimePrompt[] = "CRT\x8a\xc4\x8e\x8b\x8e\x9e\x8a\xd4(\x92P\x88\xca:\x95" "b)";
 
-constexpr OptionRow TextRow(const char* label, char* text, uint16_t size, uint16_t width,
+constexpr OptionRow TextRow(const char* label, char* text, ValueKind value, uint16_t width,
                   const char* prompt) {
-    return OptionRow{label, Kind::kText, text, size, width, prompt, nullptr, nullptr, {}, nullptr,
-                     nullptr};
+    return OptionRow{label, Kind::kText, text, value, width, prompt, nullptr, nullptr, {},
+                     nullptr, nullptr};
 }
 
 constexpr OptionRow SwitchRow(const char* label, int16_t* flag, const char* title, const char* first,
                     const char* second, const char* on, const char* off) {
-    return OptionRow{label, Kind::kSwitch, nullptr, 0, 0, nullptr, flag, title,
+    return OptionRow{label, Kind::kSwitch, nullptr, ValueKind::kProgramPath, 0, nullptr, flag, title,
                      {first, second, nullptr}, on, off};
 }
 
 constexpr OptionRow kRows[kOptionRows] = {
-    TextRow("\x83t\x83@\x83" "C\x83\x89\x81[     ", configArea.ZQFMAN, kProgramTextSize,
+    TextRow("\x83t\x83@\x83" "C\x83\x89\x81[     ", configArea.ZQFMAN, ValueKind::kProgramPath,
             kPathField, "\x83t\x83@\x83" "C\x83\x89\x81["),                      // filer
-    TextRow("\x83G\x83" "f\x83" "B\x83^\x81[     ", configArea.ZQEDITOR, kProgramTextSize,
+    TextRow("\x83G\x83" "f\x83" "B\x83^\x81[     ", configArea.ZQEDITOR, ValueKind::kProgramPath,
             kPathField, "\x83G\x83" "f\x83" "B\x83^\x81["),                      // editor
-    TextRow("CRT\x83V\x83\x83\x83" "b\x83^\x81[  ", configArea.ZQSHUTTER, kProgramTextSize,
+    TextRow("CRT\x83V\x83\x83\x83" "b\x83^\x81[  ", configArea.ZQSHUTTER, ValueKind::kProgramPath,
             kPathField, "CRT \x83V\x83\x83\x83" "b\x83^\x81["),                  // CRT shutter
-    OptionRow{"CRT\x8a\xc4\x8e\x8b\x8e\x9e\x8a\xd4    ", Kind::kTime, nullptr, 0, 0,
+    OptionRow{"CRT\x8a\xc4\x8e\x8b\x8e\x9e\x8a\xd4    ", Kind::kTime, nullptr, ValueKind::kTime, 0,
               kTimePrompt, nullptr, nullptr, {}, nullptr, nullptr},              // CRT watch time
-    TextRow("SHIFT+[ESC]    ", configArea.escCommand, kEscCommandSize, kEscCommandSize - 1,
+    TextRow("SHIFT+[ESC]    ", configArea.escCommand, ValueKind::kEscCommand, kEscCommandSize - 1,
             "SHIFT+[ESC]"),
     SwitchRow("\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a\x96\xbc ", &configArea.o_wc,
               "\xc3\xde\xa8\xda\xb8\xc4\xd8\x96\xbc", "  \x91\xe5\x95\xb6\x8e\x9a  ",
@@ -94,14 +95,17 @@ void TimeText(char* out, size_t size) {
 
 void EditText(const OptionRow& row, int16_t x, int16_t y) {
     char text[kProgramTextSize];
-    CopyField(text, row.textSize, row.text);
-    if (CommandEntry(x, y, row.inputWidth, text, row.prompt)) CopyField(row.text, row.textSize, text);
+    const size_t size = ValueLimit(row.value) + 1u;
+    const EntryCheck check = row.value == ValueKind::kEscCommand ? CheckEscCommand : CheckProgramPath;
+    CopyField(text, size, row.text);
+    if (CommandEntry(x, y, row.inputWidth, uint16_t(size - 1), text, row.prompt, check))
+        CopyField(row.text, size, text);
 }
 
 void EditTime(int16_t x, int16_t y) {
-    char text[kTimeField + 1];
+    char text[ValueLimit(ValueKind::kTime) + 1];
     TimeText(text, sizeof text);
-    if (TextPrompt(x, y, kTimeField, text, kTimePrompt))
+    if (TextPrompt(x, y, kTimeField, ValueLimit(ValueKind::kTime), text, kTimePrompt))
         configArea.ZQSHUTTIME = int16_t(uint16_t(uint32_t(ParseDecimal(text))));  // low 16 bits
 }
 

@@ -17,8 +17,9 @@ void OptionPage();
 // first caption.
 void BuildOptionItems();
 
-// The list's callback: a command entry for the texts (20 wide for the Shift+ESC command, which
-// holds no more), a prompt for the time (a signed decimal, kept to 16 bits), a two-item choice
+// The list's callback: a command entry for the texts, as long as the file holds them (76 cells
+// scrolling through a path's 127 bytes, 20 for the Shift+ESC command), blanks only refused at
+// Enter; a prompt for the time (a signed decimal, kept to 16 bits), a two-item choice
 // for a switch (first item 1, second 0, ESC keeps it). Redraws the row with the bar whatever the
 // outcome, and leaves done at 0.
 void OnOptionChosen(MenuPick* pick);

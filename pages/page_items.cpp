@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "config/config_area.h"
+#include "config/value_rules.h"
 #include "widgets/input_dialog.h"
 #include "widgets/window.h"
 
@@ -56,7 +57,8 @@ void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
     char prompt[kPageItemSize];
     char label[kLabelSize];
     CopyField(label, sizeof label, entry.label);
-    if (!TextPrompt(x, y, kLabelField, label, JoinText(prompt, sizeof prompt, caption, kLabelWord)))
+    if (!TextPrompt(x, y, kLabelField, ValueLimit(ValueKind::kLabel), label,
+                    JoinText(prompt, sizeof prompt, caption, kLabelWord), CheckLabel))
         return;
     CopyField(entry.label, kLabelSize, label);
     RedrawPickedRow(pick, JoinText(pageItemBuffers[pick->index], kPageItemSize, caption,
@@ -64,7 +66,8 @@ void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
 
     char command[kCommandSize];
     CopyField(command, sizeof command, entry.command);
-    if (CommandEntry(x, y, kCommandField, command, JoinText(prompt, sizeof prompt, caption, label)))
+    if (CommandEntry(x, y, kCommandField, ValueLimit(ValueKind::kCommand), command,
+                     JoinText(prompt, sizeof prompt, caption, label)))
         CopyField(entry.command, kCommandSize, command);
 }
 

@@ -33,9 +33,10 @@ void CopyField(char* field, size_t size, const char* text);
 void RedrawPickedRow(const MenuPick* pick, const char* text);
 
 // The function-key and menu pages' callback body, under the picked row: a TextPrompt for the
-// label (caption + "title"; ESC there skips the rest), the label stored and the row rewritten as
-// caption + label with its bar, then a CommandEntry for the command (caption + label as its
-// prompt), stored after Enter. The menu page's caption is empty.
+// label (caption + "title"; 20 cells and the label's limit; a ';' refused at Enter; ESC there
+// skips the rest), the label stored and the row rewritten as caption + label with its bar, then
+// a CommandEntry for the command (caption + label as its prompt; 76 cells scrolling through the
+// command's 79 bytes), stored after Enter. The menu page's caption is empty.
 void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption);
 
 }  // namespace zq

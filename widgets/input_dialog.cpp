@@ -49,10 +49,10 @@ namespace {
 constexpr int16_t kPromptRows = 4;    // frame, prompt, field, frame
 constexpr int16_t kCommandRows = 14;  // the same with the ten macro lines under the field
 
-uint16_t RunDialog(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt,
-                   int16_t height) {
+uint16_t RunDialog(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
+                   const char* prompt, EntryCheck check, int16_t height) {
     const int promptLength = int(std::strlen(prompt));
-    int w = promptLength > maxLength ? promptLength : maxLength;
+    int w = promptLength > width ? promptLength : width;
     if (height == kCommandRows && w < kMacroListWidth) w = kMacroListWidth;
     int16_t left = x, top = y;
     if (x < 0 || y < 0) {
@@ -66,7 +66,8 @@ uint16_t RunDialog(int16_t x, int16_t y, uint16_t maxLength, char* text, const c
     ClearWindow(interior, window);
     WindowText(1, 0, interior, prompt, window);
     int16_t cells = int16_t(window->right - window->left - 2);
-    if (cells > maxLength) cells = int16_t(maxLength);
+    if (cells > width) cells = int16_t(width);
+    if (cells < 0) cells = 0;
     PutField(int16_t(window->left + 2), int16_t(window->top + 2), field, cells, "");
     if (height == kCommandRows) {
         const char* lines[11];
@@ -74,22 +75,24 @@ uint16_t RunDialog(int16_t x, int16_t y, uint16_t maxLength, char* text, const c
         lines[10] = nullptr;
         WindowList(2, ALIGN_CENTRE, interior, lines, window);
     }
-    const uint16_t result =
-        EditLine(int16_t(window->left + 2), int16_t(window->top + 2), maxLength, field, text);
+    const uint16_t result = EditCheckedLine(int16_t(window->left + 2), int16_t(window->top + 2),
+                                            uint16_t(cells), maxLength, field, text, check);
     CloseWindow(window);
     return result;
 }
 
 }  // namespace
 
-uint16_t TextPrompt(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt) {
+uint16_t TextPrompt(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
+                    const char* prompt, EntryCheck check) {
     // Keys typed before the dialog appeared were meant for what was there before it.
     DrainKeys();
-    return RunDialog(x, y, maxLength, text, prompt, kPromptRows);
+    return RunDialog(x, y, width, maxLength, text, prompt, check, kPromptRows);
 }
 
-uint16_t CommandEntry(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt) {
-    return RunDialog(x, y, maxLength, text, prompt, kCommandRows);
+uint16_t CommandEntry(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
+                      const char* prompt, EntryCheck check) {
+    return RunDialog(x, y, width, maxLength, text, prompt, check, kCommandRows);
 }
 
 }  // namespace zq

@@ -4,22 +4,30 @@
 
 #include <cstdint>
 
+#include "widgets/line_editor.h"
+
 namespace zq {
 
 // The ten 52-byte lines of help on the macros a command line may hold (no null at the end).
 extern const char* const kBuiltInMacroList[10];
 constexpr int kMacroListWidth = 52;
 
-// Both: (x, y) is the dialog's top-left corner, either negative centres it; maxLength is the
-// field's width L; text is the caller's buffer (at least L + 1 bytes, holding the initial text).
-// Result 1 after Enter (text holds the edited text), 0 after ESC (text emptied) or when the
-// window could not open (text unchanged). The screen is as it was before the call either way.
+// Both: (x, y) is the dialog's top-left corner, either negative centres it; `width` is the
+// field's cells on the screen and `maxLength` the text's limit in bytes (at most
+// kLongestEditText), which may be more: the field then scrolls sideways. `text` is the caller's
+// buffer (maxLength + 1 bytes, holding the initial text). `check`, when not null, is asked at
+// Enter: a message refuses the text, is shown, and the field stays open with the text as it
+// was (EditCheckedLine). Result 1 after an accepted Enter (text holds the edited text), 0 after
+// ESC (text emptied) or when the window could not open (text unchanged). The screen is as it
+// was before the call either way.
 
 // Discards keys typed ahead before it opens.
-uint16_t TextPrompt(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt);
+uint16_t TextPrompt(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
+                    const char* prompt, EntryCheck check = nullptr);
 
 // Keeps keys typed ahead: they go into the field. The box is at least as wide as the macro list
 // (kMacroListWidth), however short the field and the prompt.
-uint16_t CommandEntry(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt);
+uint16_t CommandEntry(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
+                      const char* prompt, EntryCheck check = nullptr);
 
 }  // namespace zq

@@ -1,5 +1,6 @@
-// The line editor: the working copy of a text with its cursor, the key table that edits it, and
-// the prefix recall that walks the input history in both directions.
+// The line editor: the working copy of a text with its cursor and the part of it the field
+// shows, the key table that edits it, and the prefix recall that walks the input history in both
+// directions.
 #include "widgets/line_editor.h"
 
 #include <cstring>
@@ -8,25 +9,32 @@
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/errors.h"
+#include "widgets/key_help.h"
 
 namespace zq {
 
 namespace {
 
-constexpr int kWorkingBytes = 300;  // the working copy, terminator included
-
 enum class Recall { kNone, kOlder, kNewer };
 enum class Outcome { kGoOn, kAccepted, kCancelled };
 
+// A key as the loop reads it: the code and, for a function key, its letter.
+struct Key {
+    uint16_t code;
+    uint8_t letter;
+};
+
 struct Editor {
     int16_t column, row;
-    int limit;  // L: the field's cells, the most bytes typing may give the text
+    int width;  // the field's cells
+    int limit;  // the most bytes the text may hold
     uint16_t color;
-    char text[kWorkingBytes];
+    char text[kLongestEditText + 1];
     int cursor;  // on the first byte of a character, or at the end
+    int first;   // the byte shown in the field's first cell: a character boundary
     int recallPosition;
     Recall recallDirection;
-    uint16_t carriedKey;  // read in place of a second byte; handled as the next key
+    Key carriedKey;  // read in place of a second byte; handled as the next key
 };
 
 // The bytes of the character at offset i, a character boundary: a lead byte takes the byte
@@ -73,20 +81,49 @@ bool IsSecondByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && 
 // Half-width characters: ASCII blank to tilde, and half-width katakana with kana punctuation.
 bool IsPrintable(uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
 
-void Redraw(const Editor* e) {
-    PutField(e->column, e->row, e->color, int16_t(e->limit), e->text);
+// Where the field must reach for the cursor at p to be seen: past the character at p, or past
+// the end cell. A text at its limit takes no more typing, so its end cell may lie just past the
+// field, and a full field never scrolls for it.
+int CursorReach(const Editor* e, int p) {
+    if (e->text[p] != '\0') return p + CharacterBytes(e->text, p);
+    return TextLength(e) < e->limit ? p + 1 : p;
 }
 
-// Inserts a character of n bytes at the cursor and moves the cursor past it. A text that would
-// grow beyond L loses whole characters from its end first; the cursor has room (cursor + n <= L),
-// so the cut never reaches it.
+// Moves the shown part so that the cursor's character is in the field whole. After a deletion
+// near the end it first steps back over hidden characters while the rest still fits (with the
+// end cell when the cursor is there), so that a field is never left half empty beside a hidden
+// head.
+void Scroll(Editor* e) {
+    const int length = TextLength(e);
+    const int end = e->cursor < length ? length : CursorReach(e, length);
+    while (e->first > 0) {
+        const int before = PreviousBoundary(e->text, e->first);
+        if (end - before > e->width) break;
+        e->first = before;
+    }
+    if (e->cursor < e->first) e->first = e->cursor;
+    while (e->first < e->cursor && CursorReach(e, e->cursor) - e->first > e->width)
+        e->first += CharacterBytes(e->text, e->first);
+}
+
+void Redraw(const Editor* e) {
+    PutField(e->column, e->row, e->color, int16_t(e->width), e->text + e->first);
+}
+
+void PlaceCursor(const Editor* e) {
+    SetCursorPosition(int16_t(e->column + e->cursor - e->first), e->row);
+}
+
+// Inserts a character of n bytes at the cursor and moves the cursor past it; the caller has
+// made sure that the text has room for it.
 void Insert(Editor* e, const uint8_t* bytes, int n) {
-    if (TextLength(e) + n > e->limit) SetText(e, e->text, e->limit - n);
     const int length = TextLength(e);
     std::memmove(e->text + e->cursor + n, e->text + e->cursor, size_t(length - e->cursor + 1));
     std::memcpy(e->text + e->cursor, bytes, size_t(n));
     e->cursor += n;
 }
+
+bool HasRoom(const Editor* e, int n) { return TextLength(e) + n <= e->limit; }
 
 // Removes n bytes at offset p.
 void Delete(Editor* e, int p, int n) {
@@ -100,7 +137,8 @@ bool Matches(const Editor* e, const char* entry) {
 
 void Show(Editor* e, const char* entry) {
     SetText(e, entry, e->limit);
-    // Only a cursor beyond L (in an initial text longer than the field) can pass the entry's end.
+    // An entry shorter than the prefix cannot match, but one cut at the limit can end before
+    // the cursor.
     if (e->cursor > TextLength(e)) e->cursor = TextLength(e);
 }
 
@@ -147,12 +185,13 @@ void RecallNewer(Editor* e) {
 // is there (nothing waiting, or a key that cannot be one), the lead byte is dropped, and a key
 // read in its place is handled as a key of its own.
 void TypeLeadByte(Editor* e, uint8_t lead) {
-    const uint16_t next = ReadWholeKey();
+    uint8_t letter = 0;
+    const uint16_t next = ReadWholeKey(&letter);
     if (!IsSecondByte(uint8_t(next))) {
-        e->carriedKey = next;
+        e->carriedKey = Key{next, letter};
         return;
     }
-    if (e->cursor + 2 > e->limit) return;  // does not fit: dropped whole
+    if (!HasRoom(e, 2)) return;  // does not fit: dropped whole
     const uint8_t pair[2] = {lead, uint8_t(next)};
     Insert(e, pair, 2);
 }
@@ -160,6 +199,8 @@ void TypeLeadByte(Editor* e, uint8_t lead) {
 Outcome HandleKey(Editor* e, uint8_t c) {
     const bool shift = (ShiftState() & 0x01) != 0;
     switch (c) {
+    case KEY_HOME: e->cursor = 0; break;
+    case KEY_END: e->cursor = TextLength(e); break;
     case KEY_RIGHT:
         if (shift) e->cursor = TextLength(e);
         else if (e->text[e->cursor] != '\0') e->cursor += CharacterBytes(e->text, e->cursor);
@@ -187,50 +228,85 @@ Outcome HandleKey(Editor* e, uint8_t c) {
     default:
         if (IsLeadByte(c)) {
             TypeLeadByte(e, c);
-        } else if (IsPrintable(c) && e->cursor < e->limit) {
+        } else if (IsPrintable(c) && HasRoom(e, 1)) {
             Insert(e, &c, 1);
         }
-        // Anything else (Tab, Home, End, Ins, PgUp, PgDn, Ctrl with an arrow, Shift+Enter,
-        // Shift+ESC, a function key) does nothing.
+        // Anything else (Tab, Ins, PgUp, PgDn, Ctrl with an arrow, Shift+Enter, Shift+ESC, a
+        // function key) does nothing.
         break;
     }
-    Redraw(e);
     return Outcome::kGoOn;
 }
 
-uint16_t NextKey(Editor* e) {
-    const uint16_t key = e->carriedKey != 0 ? e->carriedKey : ReadWholeKey();
-    e->carriedKey = 0;
+Key NextKey(Editor* e) {
+    Key key = e->carriedKey;
+    if (key.code == 0) key.code = ReadWholeKey(&key.letter);
+    e->carriedKey = Key{0, 0};
     return key;
+}
+
+// A box over the field (the help, a refusal): the hardware cursor is hidden while it is up.
+void ShowHelp(const Editor* e) {
+    SetCursorVisible(0);
+    ShowKeyHelp(kFieldHelp);
+    SetCursorVisible(1);
+    PlaceCursor(e);
+}
+
+// Whether `check` refuses the text; its message is shown first.
+bool Refused(const Editor* e, EntryCheck check) {
+    const char* message = check != nullptr ? check(e->text) : nullptr;
+    if (message == nullptr) return false;
+    SetCursorVisible(0);
+    ShowErrorText(message);
+    SetCursorVisible(1);
+    return true;
 }
 
 }  // namespace
 
-uint16_t EditLine(int16_t column, int16_t row, uint16_t maxLength, uint16_t color, char* text) {
+uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength,
+                         uint16_t color, char* text, EntryCheck check) {
     CheckHeap(1);
     Editor e{};
     e.column = column;
     e.row = row;
-    e.limit = maxLength < kWorkingBytes - 1 ? maxLength : kWorkingBytes - 1;
+    e.width = width;
+    e.limit = maxLength < kLongestEditText ? maxLength : kLongestEditText;
     e.color = color;
-    SetText(&e, text, kWorkingBytes - 1);
+    // Kept whole even beyond the limit: the buffer that holds it takes it back, and typing waits
+    // until deletions bring it under the limit.
+    SetText(&e, text, kLongestEditText);
     Redraw(&e);
-    SetCursorPosition(column, row);
+    PlaceCursor(&e);
     SetCursorVisible(1);
 
     Outcome outcome = Outcome::kGoOn;
     while (outcome == Outcome::kGoOn) {
-        const uint8_t c = uint8_t(NextKey(&e));
-        if (c == 0) continue;
-        outcome = HandleKey(&e, c);
-        SetCursorPosition(int16_t(column + e.cursor), row);
+        const Key key = NextKey(&e);
+        if (uint8_t(key.code) == 0) continue;
+        if (IsHelpKey(key.code, key.letter)) {
+            ShowHelp(&e);
+            continue;
+        }
+        outcome = HandleKey(&e, uint8_t(key.code));
+        if (outcome == Outcome::kAccepted && Refused(&e, check)) outcome = Outcome::kGoOn;
+        if (outcome != Outcome::kGoOn) break;
+        Scroll(&e);
+        Redraw(&e);
+        PlaceCursor(&e);
     }
 
     SetCursorVisible(0);
     std::strcpy(text, e.text);
-    if (e.text[0] != '\0') HistoryAdd(e.text);
+    if (e.text[0] != '\0' && outcome == Outcome::kAccepted) HistoryAdd(e.text);
     CheckHeap(6);
     return outcome == Outcome::kAccepted ? 1 : 0;
+}
+
+uint16_t EditLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength, uint16_t color,
+                  char* text) {
+    return EditCheckedLine(column, row, width, maxLength, color, text, nullptr);
 }
 
 }  // namespace zq

@@ -1,19 +1,43 @@
 // The one-line input field: edits a Shift-JIS text in place, always inserting, keeping
-// double-byte characters whole, with history recall by prefix and the history updated at the end.
+// double-byte characters whole, scrolling sideways with the cursor through a text longer than
+// the field, with history recall by prefix and the history updated at the end.
 #pragma once
 
 #include <cstdint>
 
 namespace zq {
 
-// Edits `text` in an L-cell field at (column, row) drawn in `color`, from a working copy.
-// `text` holds at least L + 1 bytes; L is at most 299. Returns 1 after Enter, with the edited
-// text in `text` (added to the history when not empty), and 0 after ESC, with `text` emptied and
-// the history unchanged. The hardware cursor is shown while the field is edited and hidden after.
-// Editing never puts a zero byte or half of a double-byte character into the text: a lead byte
-// whose second byte is not waiting is dropped, and a cut (typing into a full text, an entry
-// recalled from the history, an initial text longer than L) falls between whole characters. A
-// function key is read whole and types nothing.
-uint16_t EditLine(int16_t column, int16_t row, uint16_t maxLength, uint16_t color, char* text);
+// The longest text a field edits: any file name Linux takes (4095 bytes).
+constexpr uint16_t kLongestEditText = 4095;
+
+// Asked about the text when Enter is pressed: null accepts it, else the message (in the message
+// language) saying what is wrong with it.
+using EntryCheck = const char* (*)(const char* text);
+
+// Edits `text` in a field of `width` cells at (column, row) drawn in `color`, from a working
+// copy that holds the whole text. `maxLength` is the text's limit in bytes (at most
+// kLongestEditText), independent of the width: `text` holds maxLength + 1 bytes, and typing
+// stops at the limit without dropping anything already there (a character that does not fit is
+// not typed). An initial text longer than the limit (in a buffer that holds it) is kept whole,
+// up to kLongestEditText bytes, and takes no typing until deletions bring it under the limit. The field shows the text from a character boundary and scrolls sideways so that
+// the cursor's character is always shown whole; a double-byte character that does not fit in
+// the last cell shows as a blank. At the end of a text at its limit the cursor may stand on the
+// cell just past the field.
+//
+// Returns 1 after Enter, with the edited text in `text` (added to the history when not empty),
+// and 0 after ESC, with `text` emptied and the history unchanged. The hardware cursor is shown
+// while the field is edited and hidden after. Editing never puts a zero byte or half of a
+// double-byte character into the text: a lead byte whose second byte is not waiting is dropped,
+// and an entry recalled from the history longer than the limit is cut between characters. A
+// function key is read whole and types nothing; F1 opens the field's help (kFieldHelp).
+// Home and Shift+Left move to the text's start, End and Shift+Right to its end.
+uint16_t EditLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength, uint16_t color,
+                  char* text);
+
+// EditLine whose Enter first asks `check` (when not null): a message refuses the text. It is
+// shown in an error box, and editing goes on with the text and the cursor as they were; the
+// history is only updated by the Enter that is accepted.
+uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength,
+                         uint16_t color, char* text, EntryCheck check);
 
 }  // namespace zq

@@ -16,10 +16,11 @@ namespace {
 constexpr int16_t kNoChoice = -1;
 constexpr int16_t kCancelled = -2;
 
-// An open list: its window and the item under the bar.
+// An open list: its window, the item under the bar, and what F1 shows.
 struct List {
     Window* window;
     int16_t current;
+    const KeyHelp* help;
 };
 
 // Opens the list's window with its title, items and the bar on the first item; null when the
@@ -76,7 +77,13 @@ bool IsLetterOrDigit(uint8_t c) {
 // key, the bar then on it), kCancelled for ESC, or kNoChoice.
 int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
     const int16_t last = int16_t(list->window->bottom - list->window->top - 2);
-    const uint8_t c = uint8_t(ReadWholeKey());
+    uint8_t letter = 0;
+    const uint16_t key = ReadWholeKey(&letter);
+    if (IsHelpKey(key, letter)) {
+        ShowKeyHelp(list->help != nullptr ? *list->help : kListHelp);
+        return kNoChoice;
+    }
+    const uint8_t c = uint8_t(key);
     switch (c) {
     case KEY_ESC:
         return kCancelled;
@@ -108,8 +115,9 @@ void ToggleMenuBar(const Window* window, int16_t row, uint16_t barMask) {
 
 uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
                    uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
-                   const char* title, const char* const* items) {
-    List list{OpenList(x, y, frameKind, barMask, interiorColor, frameColor, title, items), 0};
+                   const char* title, const char* const* items, const KeyHelp* help) {
+    List list{OpenList(x, y, frameKind, barMask, interiorColor, frameColor, title, items), 0,
+              help};
     if (list.window == nullptr) return 0;
     uint16_t result = 0;
     for (;;) {
@@ -130,8 +138,9 @@ uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKi
 
 uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
                     uint16_t barMask, uint16_t interiorColor, const char* title,
-                    const char* const* items) {
-    List list{OpenList(x, y, frameKind, barMask, interiorColor, frameColor, title, items), 0};
+                    const char* const* items, const KeyHelp* help) {
+    List list{OpenList(x, y, frameKind, barMask, interiorColor, frameColor, title, items), 0,
+              help};
     if (list.window == nullptr) return 0;
     int16_t k = kNoChoice;
     while (k == kNoChoice) k = NextChoice(&list, items, barMask);

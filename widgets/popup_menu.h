@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "widgets/key_help.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -20,15 +21,17 @@ struct MenuPick {
 using MenuCallback = void (*)(MenuPick* pick);
 
 // Both: x or y negative centres the list. Items end with a null pointer; there is at least one.
+// F1 shows `help` (kListHelp when null) and picks nothing.
 // PopupMenu returns 0 after ESC or when its window failed to open, 1 when a callback set done.
 uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
                    uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
-                   const char* title, const char* const* items);
+                   const char* title, const char* const* items,
+                   const KeyHelp* help = nullptr);
 
 // Returns 0 after ESC or when its window failed to open, else the chosen item's number 1-n.
 uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
                     uint16_t barMask, uint16_t interiorColor, const char* title,
-                    const char* const* items);
+                    const char* const* items, const KeyHelp* help = nullptr);
 
 // The item's hot key: its first ASCII capital or digit outside double-byte characters; 0 when it
 // has none.

@@ -49,7 +49,7 @@ std::string NextKeyAfterErrorBox() {
 }
 std::string Field() {
     char text[16] = "";
-    EditLine(2, 2, 10, 0x07, text);
+    EditLine(2, 2, 10, 10, 0x07, text);
     return text;
 }
 
@@ -75,7 +75,7 @@ TEST_F(FunctionKeyRuleTest, CtrlOIsOneKeyAndAFunctionKeysLetterIsNeverTyped) {
          "y", 0},
         {"a key after Ctrl+O is typed into a field", {kCtrlO, Typed('x'), kEnter}, Field, "x", 0},
         {"function keys' letters are not typed into a field",
-         {kF1, {0, 0x56, kBiosLeftShift}, Typed('x'), kEnter}, Field, "x", 0},
+         {kF3, {0, 0x56, kBiosLeftShift}, Typed('x'), kEnter}, Field, "x", 0},
     };
     for (const auto& c : cases) {
         PushKeys(machine, c.keys);

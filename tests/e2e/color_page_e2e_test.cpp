@@ -1,6 +1,7 @@
 // The colour page of zqcust in a pseudo-terminal under libvterm, on a copy of the example
-// configuration: a colour picked in the picker shows in the preview's cells in the terminal's
-// own colours at once, and leaving the page gives back the screen that was under it.
+// configuration: each step of the picker shows its candidate in the preview's cells in the
+// terminal's own colours at once, ESC puts them back, Enter keeps the colour, and leaving the
+// page gives back the screen that was under it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // ANSI palette numbers of the BIOS colours used here (red and blue swap places).
-constexpr int kBlack = 0, kRed = 1, kCyan = 6;
+constexpr int kBlack = 0, kRed = 1, kMagenta = 5, kCyan = 6;
 
 // The right half of a wide glyph shows in the left half's colours; the emulator keeps whatever
 // colours it last had, so only the left half's count.
@@ -62,7 +63,7 @@ protected:
     std::string original;
 };
 
-TEST_F(ColorPageEndToEnd, PickedColourShowsAtOnceAndLeavingGivesTheScreenBack) {
+TEST_F(ColorPageEndToEnd, EachPickerStepShowsInThePreviewEscPutsItBackAndLeavingGivesTheScreenBack) {
     PtyProgram p(25, 80);
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
     p.Pump(200);
@@ -78,11 +79,23 @@ TEST_F(ColorPageEndToEnd, PickedColourShowsAtOnceAndLeavingGivesTheScreenBack) {
     p.Type("\r");  // the first colour, the function keys
     ASSERT_TRUE(p.WaitForText(3, "012345678 abcdfghi")) << p.screen.Text();
     EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(3, 6).background == kCyan; }));
-    p.Type("\x1b[C");  // Right: the background steps from cyan (3) to red (4)
-    EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(3, 6).background == kRed; }))
-        << "the sample shows the candidate";
-    EXPECT_TRUE(FunctionKeyRowIs(p, kBlack, kCyan)) << "nothing changes before Enter";
-    p.Type("\r");
+    // Each step shows its candidate in the sample and in the preview at once: Right steps the
+    // background from cyan (3) to red (4), Right again to magenta (5), Left back to red.
+    const struct {
+        const char* key;
+        int background;
+    } steps[] = {{"\x1b[C", kRed}, {"\x1b[C", kMagenta}, {"\x1b[D", kRed}};
+    for (const auto& step : steps) {
+        p.Type(step.key);
+        EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(3, 6).background == step.background; }))
+            << "the sample shows the candidate";
+        EXPECT_TRUE(FunctionKeyRowIs(p, kBlack, step.background)) << "and so does the preview";
+    }
+    p.Type("\x1b");  // ESC: the colour and the preview as they were
+    EXPECT_TRUE(FunctionKeyRowIs(p, kBlack, kCyan)) << p.screen.Text();
+    ASSERT_TRUE(p.WaitFor([&] { return p.screen.RowText(3).find("012345678") == std::string::npos; }));
+
+    p.Type("\r\x1b[C\r");  // the picker again: one step, kept by Enter
     EXPECT_TRUE(FunctionKeyRowIs(p, kBlack, kRed)) << p.screen.Text();
     EXPECT_EQ(p.screen.Cell(23, 40).text, "フ");
 

@@ -30,9 +30,9 @@ TEST(LineEditorEndToEnd, JapaneseTypedAsUtf8IsEditedAndStoredAsShiftJis) {
         << "two cells for each kanji: " << p.screen.Cursor().col;
     EXPECT_EQ(p.screen.Cursor().row, 12);
 
-    // Left over the second kanji, Backspace over the first, c, then F1, whose letter A must not
+    // Left over the second kanji, Backspace over the first, c, then F2, whose letter B must not
     // be typed.
-    p.Type("\x1b[D\x7f" "c\x1bOP");
+    p.Type("\x1b[D\x7f" "c\x1bOQ");
     ASSERT_TRUE(p.WaitForText(12, "abc\xe6\x9c\xac ")) << p.screen.RowText(12);
     EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cursor().col == 33; }));
 

@@ -228,6 +228,47 @@ TEST_F(ColorPageTest, PickedColourShowsInThePreviewAtOnce) {
     EXPECT_EQ(configArea.colors[a_ca], 0x76);
 }
 
+// While the picker walks, the preview shows each candidate in the slot's elements (a mask in
+// its bar) and the configuration keeps its word; ESC puts the preview back as it was.
+TEST_F(ColorPageTest, ThePreviewFollowsEachStepAndEscPutsItBack) {
+    struct {
+        const char* name;
+        std::vector<BiosKey> choose;
+        int slot;
+        uint16_t word;
+        int column, row;
+        uint8_t under;  // what a mask is combined with there
+    } cases[] = {
+        {"a normal file's colour", std::vector<BiosKey>(14, kDown), a_fn, 0x1E, 45, 12, 0},
+        {"the cursor mask, in the tree's bar", {kUp, kUp}, a_ca, 0x66, 39, 4, 0x08},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        configArea.colors[c.slot] = c.word;
+        std::vector<uint8_t> shown;
+        auto look = [&] { shown.push_back(uint8_t(machine.AttrAt(c.column, c.row) ^ c.under)); };
+        Push(c.choose);
+        Push({kEnter});
+        machine.PushProbe(look);
+        for (const BiosKey& k : {kRight, kRight, kUp}) {
+            Push({k});
+            machine.PushProbe(look);
+            machine.PushProbe([&] { EXPECT_EQ(configArea.colors[c.slot], c.word); });
+        }
+        Push({kEsc});
+        machine.PushProbe(look);
+        Push({kEsc});
+        ColorPage();
+        const uint8_t w = uint8_t(c.word);
+        const uint8_t step1 = StepColor(w, KEY_RIGHT), step2 = StepColor(step1, KEY_RIGHT);
+        EXPECT_EQ(shown, (std::vector<uint8_t>{w, step1, step2, uint8_t(StepColor(step2, KEY_UP)),
+                                               w}));
+        EXPECT_EQ(configArea.colors[c.slot], c.word);
+        EXPECT_EQ(machine.Dump(), pattern);
+        EXPECT_EQ(machine.KeysLeft(), 0u);
+    }
+}
+
 // ESC leaves the colour, and the preview is still drawn again: a cell spoilt while the picker
 // waits comes back.
 TEST_F(ColorPageTest, EscapedPickStillRedrawsThePreview) {

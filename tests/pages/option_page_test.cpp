@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "errors/texts.h"
 #include "pages/option_page.h"
 #include "pages/page_items.h"
 #include "widgets/input_dialog.h"
@@ -167,6 +168,67 @@ TEST_F(OptionPageTest, ShiftEscCommandKeepsWithinTwentyCharacters) {
     Esc();
     OptionPage();
     EXPECT_STREQ(configArea.escCommand, "command.com /c menu.");
+}
+
+// A path longer than the field scrolls in it: one letter typed at the end of a 107-byte path
+// keeps all 107 before it; a full 127-byte path takes no letter and loses nothing.
+TEST_F(OptionPageTest, APathLongerThanItsFieldKeepsEverythingTheUserDidNotDelete) {
+    struct {
+        const char* name;
+        int row;
+        char* field;
+        std::string value, typed, stored;
+    } cases[] = {
+        {"a 107-byte filer, x typed at its end", 0, configArea.ZQFMAN,
+         "/opt/" + std::string(98, 'f') + "/zqfm", "x", "/opt/" + std::string(98, 'f') + "/zqfmx"},
+        {"a full editor path takes no more", 1, configArea.ZQEDITOR, std::string(127, 'e'), "x",
+         std::string(127, 'e')},
+        {"a 126-byte shutter takes one more", 2, configArea.ZQSHUTTER, std::string(126, 's'), "xy",
+         std::string(126, 's') + "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(c.field, kProgramTextSize, c.value.c_str());
+        Choose(c.row);
+        machine.PushKey(0, 0x4F);  // End
+        Type(c.typed);
+        Probe([&] {
+            const int row = RowOf(c.stored.substr(c.stored.size() - 20));
+            EXPECT_GE(row, 0) << "the field shows the text's tail: " << machine.Dump();
+        });
+        Enter();
+        Esc();
+        OptionPage();
+        EXPECT_EQ(std::string(c.field), c.stored);
+        EXPECT_EQ(machine.KeysLeft(), 0u);
+    }
+}
+
+// Values the file could not hold are refused at Enter: the message says why, the field stays
+// open with the text, and the mended value is stored.
+TEST_F(OptionPageTest, BlankOnlyPathsAndShiftEscCommandsAreRefusedAtEnter) {
+    const std::string message = ProgramText(kTextRefuseBlanks);
+    struct { int row; char* field; } cases[] = {
+        {0, configArea.ZQFMAN}, {2, configArea.ZQSHUTTER}, {4, configArea.escCommand},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        c.field[0] = '\0';
+        Choose(c.row);
+        Type("   ");
+        Enter();
+        Probe([&] { EXPECT_TRUE(Shows(message)) << machine.Dump(); });
+        Type("q");  // closes the message, and is not typed
+        Probe([&] {
+            EXPECT_FALSE(Shows(message));
+            EXPECT_TRUE(Shows(kBuiltInMacroList[0])) << "the entry is still open";
+        });
+        Type("\x08\x08\x08zq\r");
+        Esc();
+        OptionPage();
+        EXPECT_STREQ(c.field, "zq");
+        EXPECT_EQ(machine.KeysLeft(), 0u);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "errors/texts.h"
 #include "pages/function_key_page.h"
 #include "pages/menu_page.h"
 #include "pages/page_items.h"
@@ -188,6 +189,58 @@ TEST_F(TextPageTest, BarStaysOnTheEditedRow) {
         Esc();
         p.run();
         EXPECT_STREQ(p.entry(c.index).label, c.label);
+    }
+}
+
+// A ';' in a label or title is refused at Enter, the message shown and the field kept open with
+// the text; the label mended there is stored and the command entry follows.
+TEST_F(TextPageTest, ASemicolonInALabelIsRefusedAtEnter) {
+    const std::string message = ProgramText(kTextRefuseSemicolon);
+    for (const TextPage* page : {&kKeysPage, &kMenuPage}) {
+        const TextPage& p = *page;
+        SCOPED_TRACE(p.name);
+        Enter();
+        Pause();
+        Type("a;b\r");
+        Probe([&] {
+            EXPECT_TRUE(Shows(message)) << machine.Dump();
+            EXPECT_EQ(CommandPrompt(), "-") << "no command entry yet";
+        });
+        Type("x");  // closes the message, and is not typed
+        Probe([&] {
+            EXPECT_FALSE(Shows(message));
+            EXPECT_TRUE(Shows("a;b" + std::string(17, ' '))) << "the field with the text";
+        });
+        Type("\x13\x08\r");  // Left, Backspace: "ab"
+        Probe([&] { EXPECT_NE(CommandPrompt(), "-") << "the command entry opened"; });
+        Esc();
+        Esc();
+        p.run();
+        EXPECT_STREQ(p.entry(0).label, "ab");
+        EXPECT_EQ(machine.KeysLeft(), 0u);
+    }
+}
+
+// Commands of 77-79 bytes scroll in their 76-cell field, and typing never drops their tail.
+TEST_F(TextPageTest, LongCommandsKeepTheirTail) {
+    struct { size_t length; std::string stored; } cases[] = {
+        {77, std::string(76, 'c') + "zx"}, {78, std::string(77, 'c') + "zx"},
+        {79, std::string(78, 'c') + "z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        EntryFields e = MenuEntry(0);
+        Set(e.label, kLabelSize, "Long");
+        Set(e.command, kCommandSize, (std::string(c.length - 1, 'c') + "z").c_str());
+        Enter();
+        Pause();
+        Enter();  // the label as it is
+        machine.PushKey(0, 0x4F);  // End
+        Type("x\r");
+        Esc();
+        MenuPage();
+        EXPECT_EQ(std::string(e.command), c.stored);
+        EXPECT_EQ(machine.KeysLeft(), 0u);
     }
 }
 

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     zq::SetCursorVisible(0);
     zq::HistoryCreate(zq::kHistoryEntries);
     char text[77] = "";
-    const uint16_t result = command ? zq::CommandEntry(-1, -1, 76, text, "Command?")
-                                    : zq::TextPrompt(-1, -1, 20, text, "Name?");
+    const uint16_t result = command ? zq::CommandEntry(-1, -1, 76, 76, text, "Command?")
+                                    : zq::TextPrompt(-1, -1, 20, 20, text, "Name?");
     zq::HistoryFree();
     zq::SetCursorVisible(1);
     zq::RestoreDisplay();

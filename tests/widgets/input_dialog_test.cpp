@@ -35,7 +35,7 @@ protected:
     ~InputDialogTest() override { HistoryFree(); }
 };
 
-using Dialog = uint16_t (*)(int16_t, int16_t, uint16_t, char*, const char*);
+using Dialog = uint16_t (*)(int16_t, int16_t, uint16_t, uint16_t, char*, const char*, EntryCheck);
 
 TEST_F(InputDialogTest, GeometryAndColoursOnTheScreen) {
     const std::string wide(30, 'P');
@@ -95,7 +95,7 @@ TEST_F(InputDialogTest, GeometryAndColoursOnTheScreen) {
         });
         machine.PushKey(0x1B, 0x01);
         char text[80] = "old";
-        EXPECT_EQ(c.dialog(c.x, c.y, c.length, text, c.prompt), 0);
+        EXPECT_EQ(c.dialog(c.x, c.y, c.length, c.length, text, c.prompt, nullptr), 0);
         EXPECT_TRUE(looked);
         EXPECT_STREQ(text, "") << "ESC leaves the text empty";
         EXPECT_EQ(machine.Dump(), before) << "closing gives the screen back";
@@ -110,7 +110,7 @@ TEST_F(InputDialogTest, TheEditorRunsInTheFieldAndEnterAccepts) {
         machine.PushIdle(1);
         machine.PushText("ab\r");
         char text[80] = "x";
-        EXPECT_EQ(dialog(-1, -1, 64, text, kSavePrompt), 1);
+        EXPECT_EQ(dialog(-1, -1, 64, 64, text, kSavePrompt, nullptr), 1);
         EXPECT_STREQ(text, "abx");
         ASSERT_FALSE(places.empty());
         EXPECT_EQ(places.front().column, 8) << "the field starts at the window's left + 2";
@@ -130,7 +130,7 @@ TEST_F(InputDialogTest, KeysTypedAheadAreLostForAPromptAndKeptForACommand) {
         machine.PushIdle(1);
         machine.PushText("cd\r");
         char text[80] = "";
-        EXPECT_EQ(c.dialog(-1, -1, 20, text, "Text"), 1);
+        EXPECT_EQ(c.dialog(-1, -1, 20, 20, text, "Text", nullptr), 1);
         EXPECT_STREQ(text, c.text);
         EXPECT_EQ(machine.KeysLeft(), 0u);
     }
@@ -144,7 +144,7 @@ TEST_F(InputDialogTest, ADialogWhoseWindowFailsLeavesTheTextAlone) {
         machine.PushIdle(1);
         machine.PushKey(0x0D, 0x1C);  // closes the memory box
         char text[80] = "kept";
-        EXPECT_EQ(dialog(-1, -1, 20, text, "Text"), 0);
+        EXPECT_EQ(dialog(-1, -1, 20, 20, text, "Text", nullptr), 0);
         EXPECT_STREQ(text, "kept");
         EXPECT_EQ(machine.Dump(), before);
         EXPECT_EQ(machine.KeysLeft(), 0u);

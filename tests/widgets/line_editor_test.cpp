@@ -57,7 +57,8 @@ protected:
             {"<PGUP>", 0, 0x49, 0},   {"<CL>", 0, 0x73, kBiosCtrl},
             {"<SENT>", 0x0D, 0x1C, kBiosLeftShift}, {"<SESC>", 0x1B, 0x01, kBiosLeftShift},
             {"<CTRLO>", 0x0F, 0x18, kBiosCtrl},
-            {"<F1>", 0, 0x3B, 0},     {"<SF3>", 0, 0x56, kBiosLeftShift},
+            {"<F1>", 0, 0x3B, 0},     {"<F3>", 0, 0x3D, 0},
+            {"<SF3>", 0, 0x56, kBiosLeftShift},
             {"<ALTX>", 0, 0x2D, kBiosAlt},  // dropped by the keyboard: code 0
             {"<IDLE>", 0, 0, 0},            // nothing waiting at that poll
         };
@@ -78,6 +79,11 @@ protected:
     static void SetHistory(const Texts& newestFirst) {
         for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) HistoryAdd(it->c_str());
     }
+    bool Shows(const std::string& text) const {
+        for (int r = 0; r < machine.Rows(); ++r)
+            if (machine.RowText(r).find(text) != std::string::npos) return true;
+        return false;
+    }
     static Texts History() {
         Texts t;
         for (int p = 0; HistoryGet(p) != nullptr; ++p) t.push_back(HistoryGet(p));
@@ -95,7 +101,7 @@ void LineEditorTest::Run(const std::vector<EditCase>& cases) {
         Script(c.keys);
         char buffer[300] = {};
         c.initial.copy(buffer, c.initial.size());
-        EXPECT_EQ(EditLine(kColumn, kRow, c.length, kField, buffer), c.result);
+        EXPECT_EQ(EditLine(kColumn, kRow, c.length, c.length, kField, buffer), c.result);
         EXPECT_EQ(std::string(buffer), c.text);
         EXPECT_EQ(machine.CursorPlaces().back().column - kColumn, c.cursor);
         EXPECT_EQ(machine.KeysLeft(), 0u);
@@ -107,21 +113,22 @@ TEST_F(LineEditorTest, TypingStaysWithinTheFieldAndKeepsCharactersWhole) {
     Run({
         {"twenty letters fill the field, the next is ignored", 20, "", {},
          twenty + "u<ENT>", 1, twenty, 20},
-        {"inserting into a full text drops its last byte", 5, "abcde", {},
-         "<R><R>X<ENT>", 1, "abXcd", 3},
-        {"the cut before an insertion takes a whole character", 4, "ab" + A, {},
-         "X<ENT>", 1, "Xab", 1},
-        {"a double-byte character into a full text", 4, "abcd", {}, A + "<ENT>", 1, A + "ab", 2},
+        {"typing into a full text changes nothing", 5, "abcde", {}, "<R><R>X<ENT>", 1, "abcde",
+         2},
+        {"a letter beside a double-byte character up to the limit", 5, "ab" + A, {},
+         "X<ENT>", 1, "Xab" + A, 1},
+        {"a double-byte character into a full text changes nothing", 4, "abcd", {},
+         A + "<ENT>", 1, "abcd", 0},
         {"a double-byte character fills the field exactly", 4, "ab", {},
          "<SR>" + A + "<ENT>", 1, "ab" + A, 4},
         {"a double-byte character at offset L - 1 is dropped whole", 4, "abc", {},
          "<SR>" + A + "<ENT>", 1, "abc", 3},
         {"an initial text longer than L comes back whole", 4, "abcdef", {}, "<ENT>", 1,
          "abcdef", 0},
-        {"and is cut to L - 1 bytes by the first insertion", 4, "abcdef", {}, "X<ENT>", 1,
-         "Xabc", 1},
-        {"which never leaves a lead byte at its end", 4, "ab" + A + "cd", {}, "X<ENT>", 1,
-         "Xab", 1},
+        {"and takes no typing while it is over the limit", 4, "ab" + A + "cd", {}, "X<ENT>", 1,
+         "ab" + A + "cd", 0},
+        {"until deleting brings it under the limit", 4, "abcdef", {}, "<DEL><DEL><DEL>X<ENT>", 1,
+         "Xdef", 1},
         {"half-width katakana are typed", 3, "", {}, "\xb1\xdf<ENT>", 1, "\xb1\xdf", 2},
         {"control and unused bytes are not", 8, "", {}, "\x02\x7f\x80\xa0\xfd\xfe\xffx<ENT>", 1,
          "x", 1},
@@ -134,7 +141,7 @@ TEST_F(LineEditorTest, ALeadByteWithoutItsSecondByteIsDropped) {
         {"a dropped key after it", 8, "", {}, "\x82<ALTX>x<ENT>", 1, "x", 1},
         {"Enter after it still finishes", 8, "ab", {}, "\x82<ENT>", 1, "ab", 0},
         {"Backspace after it still deletes", 8, "ab", {}, "<SR>\x82<BS><ENT>", 1, "a", 1},
-        {"a function key after it types nothing", 8, "", {}, "\x82<F1>x<ENT>", 1, "x", 1},
+        {"a function key after it types nothing", 8, "", {}, "\x82<F3>x<ENT>", 1, "x", 1},
         {"a lead byte as second byte is one", 8, "", {}, ME + "<ENT>", 1, ME, 2},
     });
 }
@@ -158,9 +165,11 @@ TEST_F(LineEditorTest, CursorKeysBackspaceAndDelKeepDoubleByteCharactersWhole) {
         {"Del on a double-byte character removes both bytes", 10, A + "b", {}, "<DEL><ENT>", 1,
          "b", 0},
         {"Del at the end does nothing", 10, "ab", {}, "<SR><DEL><ENT>", 1, "ab", 2},
+        {"End to the end, Home to the start", 10, "a" + A + "b", {}, "<END>X<HOME>Y<ENT>", 1,
+         "Ya" + A + "bX", 1},
         {"keys without an action do nothing", 10, "ab", {},
-         "<HOME><END><INS><TAB><PGUP><CL><SENT><SESC><CTRLO>x<ENT>", 1, "xab", 1},
-        {"a function key's letter is not typed", 10, "", {}, "<F1><SF3>x<ENT>", 1, "x", 1},
+         "<INS><TAB><PGUP><CL><SENT><SESC><CTRLO>x<ENT>", 1, "xab", 1},
+        {"a function key's letter is not typed", 10, "", {}, "<F3><SF3>x<ENT>", 1, "x", 1},
     });
 }
 
@@ -216,7 +225,7 @@ TEST_F(LineEditorTest, EnterAddsTheTextToTheHistoryAndEscAddsNothing) {
         Script(c.keys);
         char buffer[32] = {};
         c.initial.copy(buffer, c.initial.size());
-        EXPECT_EQ(EditLine(kColumn, kRow, 20, kField, buffer), c.result);
+        EXPECT_EQ(EditLine(kColumn, kRow, 20, 20, kField, buffer), c.result);
         EXPECT_EQ(std::string(buffer), c.text);
         EXPECT_EQ(History(), c.history);
     }
@@ -229,28 +238,145 @@ TEST_F(LineEditorTest, FieldAndCursorOnTheScreen) {
     auto look = [&] {
         fields.push_back(machine.TextAt(kColumn, kRow, 3));
         for (int c = kColumn; c < kColumn + 3; ++c) EXPECT_EQ(machine.AttrAt(c, kRow), kField);
-        EXPECT_EQ(machine.CharAt(kColumn + 3, kRow), beyond) << "the field is L cells wide";
+        EXPECT_EQ(machine.CharAt(kColumn + 3, kRow), beyond) << "the field is 3 cells wide";
         EXPECT_EQ(machine.AttrAt(kColumn + 3, kRow), beyondAttr);
     };
     machine.PushProbe(look);
-    Script("<R><R>X");
+    Script("<R><R>");
+    machine.PushProbe(look);
+    Script("X");
     machine.PushProbe(look);
     Script("<BS><BS>");
     machine.PushProbe(look);
     Script("<ENT>");
-    char buffer[16] = "ab\x82\xa0";  // four bytes in a field of three cells
-    ASSERT_EQ(EditLine(kColumn, kRow, 3, kField, buffer), 1);
-    // A character that does not fit whole shows as a blank; the insertion cut it away.
-    EXPECT_EQ(fields, (Texts{"ab ", "abX", "a  "}));
-    EXPECT_EQ(std::string(buffer), "a");
+    char buffer[16] = "ab\x82\xa0";  // four bytes in a field of three cells, a limit of five
+    ASSERT_EQ(EditLine(kColumn, kRow, 3, 5, kField, buffer), 1);
+    // A character that does not fit whole shows as a blank until the cursor brings it in.
+    EXPECT_EQ(fields, (Texts{"ab ", "b" + A, "X" + A, "a" + A}));
+    EXPECT_EQ(std::string(buffer), "a" + A);
 
     const auto& places = machine.CursorPlaces();
     ASSERT_FALSE(places.empty());
     EXPECT_EQ(places.front().column, kColumn) << "the cursor starts at the text's beginning";
     EXPECT_EQ(places.front().row, kRow);
+    EXPECT_EQ(places.back().column, kColumn + 1);
     const auto& shapes = machine.CursorShapes();
     ASSERT_EQ(shapes.size(), 2u);
     EXPECT_NE(shapes[0], shapes[1]) << "shown while editing, hidden after";
+}
+
+// A field narrower than its limit: what it shows and where the cursor stands after the keys.
+TEST_F(LineEditorTest, AFieldScrollsSidewaysWithTheCursorAndKeepsCharactersWhole) {
+    const std::string ten = "abcdefghij";
+    const std::string long107(107, 'p');
+    struct {
+        const char* name;
+        uint16_t width, limit;
+        std::string initial, keys, shown;
+        int cell;  // the cursor's cell in the field
+        std::string text;
+    } cases[] = {
+        {"a long text shows its head", 5, 20, ten, "", "abcde", 0, ten},
+        {"End shows its tail and the cell after it", 5, 20, ten, "<END>", "ghij ", 4, ten},
+        {"typing at the end scrolls on", 5, 20, ten, "<END>k", "hijk ", 4, ten + "k"},
+        {"Home goes back to the head", 5, 20, ten, "<END><HOME>", "abcde", 0, ten},
+        {"Left past the first shown character scrolls by one", 5, 20, ten,
+         "<END><L><L><L><L><L>", "fghij", 0, ten},
+        {"Right past the last shown character scrolls by one", 5, 20, ten, "<R><R><R><R><R>",
+         "bcdef", 4, ten},
+        {"a double-byte character at the right edge shows as a blank", 5, 20, "abcd" + A + "e",
+         "", "abcd ", 0, "abcd" + A + "e"},
+        {"the cursor on it brings it in whole", 5, 20, "abcd" + A + "e", "<R><R><R><R>",
+         "bcd" + A, 3, "abcd" + A + "e"},
+        {"the field never starts inside a double-byte character", 4, 20, A + A + A, "<END>",
+         A + "  ", 2, A + A + A},
+        {"a full text's end cell lies just past the field", 5, 5, "abcde", "<END>", "abcde", 5,
+         "abcde"},
+        {"deleting near the end brings hidden characters back", 5, 20, ten, "<END><BS><BS>",
+         "efgh ", 4, "abcdefgh"},
+        {"a 107-byte text in a 76-cell field loses nothing to a typed letter", 76, 127, long107,
+         "<END>x", std::string(74, 'p') + "x ", 75, long107 + "x"},
+        {"nor to one typed at its start", 76, 127, long107, "x", "x" + std::string(75, 'p'), 1,
+         "x" + long107},
+        {"a recalled entry is cut at the limit, not at the width", 5, 8, "", "<UP>", "abcde", 0,
+         "abcdefgh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryFree();
+        HistoryCreate(kHistoryEntries);
+        HistoryAdd("abcdefghijk");
+        Script(c.keys);
+        std::string shown;
+        int cell = -1;
+        machine.PushProbe([&] {
+            shown = machine.TextAt(kColumn, kRow, c.width);
+            cell = machine.CursorPlaces().back().column - kColumn;
+        });
+        Script("<ENT>");
+        char buffer[200] = {};
+        c.initial.copy(buffer, c.initial.size());
+        EXPECT_EQ(EditLine(kColumn, kRow, c.width, c.limit, kField, buffer), 1);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(cell, c.cell);
+        EXPECT_EQ(std::string(buffer), c.text);
+        EXPECT_EQ(machine.KeysLeft(), 0u);
+    }
+}
+
+TEST_F(LineEditorTest, ANameOfAnyLengthLinuxTakesIsEditedWhole) {
+    std::string name = "/" + std::string(200, 'a') + "/" + std::string(200, 'b') + "/zq.cfg";
+    while (name.size() < kLongestEditText) name += "c";
+    Script("<END><BS>d<HOME><DEL>/<ENT>");
+    std::vector<char> buffer(kLongestEditText + 1, '\0');
+    name.copy(buffer.data(), name.size());
+    EXPECT_EQ(EditLine(kColumn, kRow, 64, kLongestEditText, kField, buffer.data()), 1);
+    EXPECT_EQ(std::string(buffer.data()), name.substr(0, name.size() - 1) + "d");
+    EXPECT_EQ(HistoryGet(0), std::string(buffer.data()));
+}
+
+TEST_F(LineEditorTest, F1ShowsTheFieldsKeysAndTheKeyThatClosesItDoesNothingElse) {
+    std::string before, during;
+    Script("ab");
+    machine.PushProbe([&] { before = machine.Dump(); });
+    Script("<F1>");
+    machine.PushProbe([&] { during = machine.Dump(); });
+    Script("x");  // closes the box, and is not typed
+    machine.PushProbe([&] { EXPECT_EQ(machine.Dump(), before) << "the screen comes back"; });
+    Script("<F1><ESC>");  // ESC closes the box, and does not cancel the field
+    machine.PushProbe([&] { EXPECT_EQ(machine.Dump(), before); });
+    Script("c<ENT>");
+    char buffer[16] = "";
+    EXPECT_EQ(EditLine(kColumn, kRow, 10, 10, kField, buffer), 1);
+    EXPECT_EQ(std::string(buffer), "abc");
+    EXPECT_NE(during, before);
+    EXPECT_NE(during.find("Home"), std::string::npos) << "the box names the keys";
+    EXPECT_EQ(machine.KeysLeft(), 0u);
+}
+
+TEST_F(LineEditorTest, ACheckRefusesAtEnterAndTheFieldStaysOpenWithTheText) {
+    const EntryCheck noSemicolon = [](const char* text) -> const char* {
+        return std::string(text).find(';') != std::string::npos ? "No semicolons here" : nullptr;
+    };
+    Script("a;b<ENT>");
+    bool shown = false;
+    machine.PushProbe([&] {
+        shown = Shows("No semicolons here");
+        EXPECT_FALSE(machine.CursorShapes().empty());
+    });
+    Script("x");  // closes the message, and is not typed
+    machine.PushProbe([&] {
+        EXPECT_FALSE(Shows("No semicolons here"));
+        EXPECT_EQ(machine.TextAt(kColumn, kRow, 4), "a;b ") << "the text as it was";
+        EXPECT_EQ(machine.CursorPlaces().back().column, kColumn + 3) << "and the cursor";
+    });
+    Script("<L><BS><ENT>");
+    char buffer[16] = "";
+    EXPECT_EQ(EditCheckedLine(kColumn, kRow, 10, 10, kField, buffer, noSemicolon), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(std::string(buffer), "ab");
+    EXPECT_EQ(History(), Texts{"ab"}) << "only the accepted text goes into the history";
+    EXPECT_EQ(machine.KeysLeft(), 0u);
 }
 
 TEST_F(LineEditorTest, HeapIsCheckedAtTheStartAndTheFinish) {
@@ -266,7 +392,7 @@ TEST_F(LineEditorTest, HeapIsCheckedAtTheStartAndTheFinish) {
     });
     Script("<ENT>x<ENT><ENT>");  // the first closes the box of check point 1
     char buffer[8] = "";
-    EXPECT_EQ(EditLine(kColumn, kRow, 5, kField, buffer), 1);
+    EXPECT_EQ(EditLine(kColumn, kRow, 5, 5, kField, buffer), 1);
     EXPECT_EQ(std::string(buffer), "x");
     EXPECT_EQ(details, (Texts{"1", "6"}));
     EXPECT_EQ(machine.KeysLeft(), 0u);

@@ -94,6 +94,10 @@ const Case kCases[] = {
     {"xterm", "Home", "\x1b[H", {{0x47, 0, 0}}},
     {"xterm", "End, application mode", "\x1bOF", {{0x4F, 0, 0}}},
     {"xterm", "Ctrl+End", "\x1b[1;5F", {{0x75, 0, C}}},
+    {"xterm", "End", "\x1b[F", {{0x4F, 0, 0}}},
+    {"xterm", "Home, application mode", "\x1bOH", {{0x47, 0, 0}}},
+    {"xterm", "Shift+Home", "\x1b[1;2H", {{0x47, 0, S}}},
+    {"xterm", "Shift+End", "\x1b[1;2F", {{0x4F, 0, S}}},
     {"xterm", "Ins", "\x1b[2~", {{0x52, 0, 0}}},
     {"xterm", "Del", "\x1b[3~", {{0x53, 0, 0}}},
     {"xterm", "PgUp", "\x1b[5~", {{0x49, 0, 0}}},
@@ -123,6 +127,11 @@ const Case kCases[] = {
     {"linux", "Shift+F3 (F15)", "\x1b[28~", {{0x56, 0, S}}},
     {"linux", "Shift+F8 (F20)", "\x1b[34~", {{0x5B, 0, S}}},
     {"linux", "Home", "\x1b[1~", {{0x47, 0, 0}}},
+    {"linux", "End", "\x1b[4~", {{0x4F, 0, 0}}},
+    // VT220: Find and Select, where its keyboard has Home and End.
+    {"vt220", "Find as Home", "\x1b[1~", {{0x47, 0, 0}}},
+    {"vt220", "Select as End", "\x1b[4~", {{0x4F, 0, 0}}},
+    {"VTE", "End", "\x1bOF", {{0x4F, 0, 0}}},
     {"rxvt", "Home", "\x1b[7~", {{0x47, 0, 0}}},
     {"rxvt", "End", "\x1b[8~", {{0x4F, 0, 0}}},
     // Bytes every terminal sends alike.
@@ -286,6 +295,8 @@ TEST(KeyDecoderFamilies, ShiftedFunctionKeysAndRxvtModifierForms) {
         // '$' ends rxvt's Shift forms; elsewhere it is an intermediate byte, and the form then
         // ends at the next final byte, the 'z' here.
         {"rxvt Shift+Del, then z", "\x1b[3$z", {}, {{0x53, 0, S}, {0x2C, 'z', 0}}},
+        {"rxvt Shift+Home, Shift+End, then z", "\x1b[7$\x1b[8$z", {},
+         {{0x47, 0, S}, {0x4F, 0, S}, {0x2C, 'z', 0}}},
     };
     for (const FamilyCase& c : cases) {
         EXPECT_EQ(DecodeAll(c.bytes, KeyFamily::kCommon), c.common) << "common " << c.key;

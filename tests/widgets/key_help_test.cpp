@@ -1,0 +1,160 @@
+// F1 on the scripted machine in every place that reads keys: the main menu, a page's list, a
+// choice list, the colour picker and a field. The box shows that place's keys in the message
+// language, the key that closes it does nothing else, and the screen under it comes back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main_menu.h"
+#include "config/config_area.h"
+#include "config/history.h"
+#include "console/draw.h"
+#include "errors/language.h"
+#include "errors/texts.h"
+#include "pages/color_page.h"
+#include "widgets/input_dialog.h"
+#include "widgets/popup_menu.h"
+#include "tests/support/bios_keys.h"
+#include "tests/support/main_menu_actions.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+constexpr BiosKey kF1{0, 0x3B, 0};
+const char* const kItems[] = {" Alpha ", " Beta  ", nullptr};
+
+std::string ran;  // what the places picked, as the runners report it
+void PickedF() { ran += "F"; }
+void OnPick(MenuPick*) { ran += "P"; }
+
+class KeyHelpTest : public ScriptedTest {
+protected:
+    KeyHelpTest() {
+        machine.UseJapaneseLeadBytes();
+        SetUpScreen();
+        machine.FillPattern();
+        configArea.colors[a_bp] = 0x1F;
+        configArea.colors[a_kp] = 0x17;
+        configArea.colors[a_ca] = 0x70;
+        configArea.colors[a_dn] = 0x30;
+        HistoryCreate(kHistoryEntries);
+        ran.clear();
+    }
+    ~KeyHelpTest() override { HistoryFree(); }
+    ScopedMainMenuActions actions{PickedF};
+};
+
+std::string MainMenuRun() {
+    MainMenu();
+    return ran;
+}
+std::string PageListRun() {
+    PopupMenu(-1, -1, OnPick, FRAME_DOUBLE, 0x70, 0x17, 0x1F, "Page", kItems);
+    return ran;
+}
+std::string ChoiceRun() {
+    return std::to_string(ChoiceMenu(-1, -1, 0x1F, FRAME_DOUBLE, 0x70, 0x17, "Choice", kItems));
+}
+std::string PickerRun() {
+    uint16_t word = 0x07;
+    ColorPicker(-1, -1, &word, kColorNameTable[0].name);
+    return std::to_string(word);
+}
+std::string FieldRun() {
+    char text[21] = "ab";
+    CommandEntry(-1, -1, 20, 20, text, "Field");
+    return text;
+}
+
+TEST_F(KeyHelpTest, F1ShowsThePlacesKeysAndTheClosingKeyDoesNothingElse) {
+    struct {
+        const char* name;
+        int16_t language;
+        std::function<std::string()> run;
+        BiosKey closing;  // would act in the place itself
+        std::vector<BiosKey> after;
+        TextId shown;
+        std::string result;
+    } cases[] = {
+        {"main menu, closed by a hot key", 1, MainMenuRun, Typed('f'), {kEsc}, kTextHelpMenu3, ""},
+        {"main menu in English, closed by Enter", 0, MainMenuRun, kEnter, {kEsc}, kTextHelpMenu3,
+         ""},
+        {"a page's list, closed by Enter", 1, PageListRun, kEnter, {kEsc}, kTextHelpList2, ""},
+        {"a choice list, closed by ESC", 0, ChoiceRun, kEsc, {kDown, kEnter}, kTextHelpList3,
+         "2"},
+        {"the colour picker, closed by Right", 1, PickerRun, kRight, {kEnter}, kTextHelpPicker1,
+         "7"},
+        {"a field, closed by a letter", 0, FieldRun, Typed('z'), {kEnter}, kTextHelpField2, "ab"},
+        {"a field, closed by F1 itself", 1, FieldRun, kF1, {kEnter}, kTextHelpField5, "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        languageFlag = c.language;
+        ran.clear();
+        HistoryFree();
+        HistoryCreate(kHistoryEntries);
+        const int blocks = machine.LiveBlocks();
+        std::string before, during;
+        machine.PushProbe([&] { before = machine.Dump(); });
+        PushKeys(machine, {kF1});
+        machine.PushProbe([&] { during = machine.Dump(); });
+        PushKeys(machine, {c.closing});
+        machine.PushProbe([&] { EXPECT_EQ(machine.Dump(), before) << "the screen comes back"; });
+        PushKeys(machine, c.after);
+        EXPECT_EQ(c.run(), c.result);
+        EXPECT_NE(during.find(ProgramText(c.shown)), std::string::npos) << during;
+        EXPECT_NE(during.find(ProgramText(kTextHelpTitle)), std::string::npos);
+        EXPECT_NE(during.find(ProgramText(kTextHelpClose)), std::string::npos);
+        EXPECT_EQ(machine.KeysLeft(), 0u);
+        HistoryFree();  // a field's text went into it
+        HistoryCreate(kHistoryEntries);
+        EXPECT_EQ(machine.LiveBlocks(), blocks) << "the box gave its memory back";
+    }
+}
+
+// The box in the list colours, centred, and the Japanese texts in their Shift-JIS widths.
+TEST_F(KeyHelpTest, TheBoxIsCentredInTheListColours) {
+    languageFlag = 1;
+    PushKeys(machine, {kF1});
+    machine.PushProbe([&] {
+        // Five lines, a blank row and the closing line: 9 rows with the frame, rows 8-16.
+        int top = -1;
+        for (int r = 0; r < machine.Rows() && top < 0; ++r)
+            if (machine.RowText(r).find(ProgramText(kTextHelpTitle)) != std::string::npos) top = r;
+        EXPECT_EQ(top, 8);
+        const std::string row = machine.RowText(top);
+        const size_t left = row.find(ProgramText(kTextHelpTitle)) - 2;
+        EXPECT_EQ(machine.AttrAt(int(left), top), 0x1F);
+        EXPECT_EQ(machine.AttrAt(int(left) + 1, top + 1), 0x17);
+        EXPECT_EQ(machine.TextAt(int(left) + 2, top + 7,
+                                 int(std::string(ProgramText(kTextHelpClose)).size())),
+                  ProgramText(kTextHelpClose));
+    });
+    PushKeys(machine, {kEsc, kEsc});
+    EXPECT_EQ(ChoiceRun(), "0");
+}
+
+// On a screen smaller than the box it keeps within the screen, off the last row, its lines cut.
+TEST_F(KeyHelpTest, OnASmallScreenTheBoxKeepsWithinIt) {
+    machine.SetBiosScreen(7, 30);  // 30 x 8
+    SetUpScreen();
+    machine.FillPattern();
+    const std::string lastRow = machine.RowText(7);
+    PushKeys(machine, {kF1});
+    machine.PushProbe([&] {
+        EXPECT_EQ(machine.CharAt(0, 0), BoxCharacter(BOX_DOUBLE_TOP_LEFT));
+        EXPECT_EQ(machine.CharAt(29, 6), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
+        EXPECT_EQ(machine.RowText(7), lastRow);
+        const std::string last = ProgramText(kTextHelpList5) + std::string(26, ' ');
+        EXPECT_EQ(machine.TextAt(2, 5, 26), last.substr(0, 26)) << "the last line that fits";
+    });
+    PushKeys(machine, {kEsc, kEsc});
+    EXPECT_EQ(ChoiceRun(), "0");
+    EXPECT_EQ(machine.KeysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace zq
