@@ -1,12 +1,39 @@
-// The process entry: answers --help and --version without touching the terminal, refuses a
-// terminal that cannot show a screen before touching it, otherwise puts the terminal machine
-// under the program and gives the terminal back.
+// The process entry: answers --help and --version and runs the scripted commands without
+// touching the terminal, refuses a terminal that cannot show a screen before touching it,
+// otherwise puts the terminal machine under the program and gives the terminal back.
 #include <cstdio>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/standard_options.h"
 #include "app/startup.h"
+#include "platform/terminal/codeset.h"
 #include "platform/terminal/terminal_machine.h"
+#include "platform/terminal/value_text.h"
+
+namespace {
+
+// A scripted command on the terminal machine, which it uses for files and the display kind
+// only: the terminal is never looked for, so none is needed.
+int RunScripted(int argc, char** argv) {
+    zq::TerminalMachine machine;
+    zq::InstallPlatform(&machine);
+    if (argc > 0) argv[0] = const_cast<char*>(machine.ProgramPath());
+    const zq::term::LocaleCharacters locale = zq::term::ReadLocaleCharacters();
+    const zq::TextConversion conversion{
+        [&locale](const std::string& text, std::string* sjis) {
+            return zq::term::LocaleToShiftJis(text, locale, sjis);
+        },
+        [&locale](const std::string& sjis, std::string* text) {
+            return zq::term::ShiftJisToLocale(sjis, locale, text);
+        },
+    };
+    const int status = zq::RunScriptedCommand(argc, argv, conversion, stdout, stderr);
+    zq::InstallPlatform(nullptr);
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (const char* text = zq::StandardOptionText(argc, argv)) {
@@ -17,6 +44,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (zq::IsScriptedCommand(argc, argv)) return RunScripted(argc, argv);
     zq::TerminalMachine machine;
     if (std::string why = machine.TerminalRefusal(); !why.empty()) {
         std::fprintf(stderr, "%s\n", why.c_str());

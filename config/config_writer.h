@@ -30,4 +30,17 @@ const char* UnreadableValueKey();
 // the system-error box names the file. No result; the ConfigArea is only read.
 void WriteConfiguration(const char* fileName);
 
+// What a quiet save did. `written` is 1 when the file was replaced; else `unreadableKey` names
+// the value that would not read back (nothing was opened), or `errorNumber` holds the system's
+// error and the old file stays as it was.
+struct WriteOutcome {
+    int written;
+    const char* unreadableKey;
+    int errorNumber;
+};
+
+// Writes the ConfigArea to the file as WriteConfiguration does, but shows no box and touches no
+// screen: the outcome says what happened, for a caller without a terminal.
+WriteOutcome WriteConfigurationFile(const char* fileName);
+
 }  // namespace zq

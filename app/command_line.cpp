@@ -1,0 +1,308 @@
+// The scripted commands: the arguments into a command, then each command on the reader, the key
+// table and the quiet save, with its messages on standard error.
+#include "app/command_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "app/startup.h"
+#include "config/config_area.h"
+#include "config/config_keys.h"
+#include "config/config_reader.h"
+#include "config/config_writer.h"
+#include "config/file_names.h"
+#include "console/display.h"
+#include "errors/language.h"
+#include "errors/texts.h"
+#include "platform/platform.h"
+
+namespace zq {
+
+namespace {
+
+enum class Verb { kNone, kCheck, kList, kGet, kSet };
+
+struct Command {
+    Verb verb = Verb::kNone;
+    bool english = false;
+    bool usable = true;  // false for two commands, or operands the command does not take
+    const char* key = nullptr;                    // --get
+    std::vector<const char*> settings;            // --set: each KEY=VALUE
+    const char* file = "";
+};
+
+Verb VerbNamed(const char* argument) {
+    struct Name {
+        const char* text;
+        Verb verb;
+    } const names[] = {
+        {"--check", Verb::kCheck}, {"--list", Verb::kList}, {"--get", Verb::kGet},
+        {"--set", Verb::kSet},
+    };
+    for (const Name& n : names)
+        if (std::strcmp(argument, n.text) == 0) return n.verb;
+    return Verb::kNone;
+}
+
+// KEY=VALUE, where no key holds a '/': "./a=b" names a file.
+bool IsSetting(const char* operand) {
+    const char* equals = std::strchr(operand, '=');
+    return equals != nullptr && std::memchr(operand, '/', size_t(equals - operand)) == nullptr;
+}
+
+// The operands, in order, into the command's key, settings and file.
+void TakeOperands(const std::vector<const char*>& operands, Command* c) {
+    size_t settings = 0;
+    switch (c->verb) {
+    case Verb::kCheck:
+    case Verb::kList:
+        c->usable = operands.size() <= 1;
+        if (operands.size() == 1) c->file = operands[0];
+        return;
+    case Verb::kGet:
+        c->usable = operands.size() == 1 || operands.size() == 2;
+        if (operands.size() >= 1) c->key = operands[0];
+        if (operands.size() == 2) c->file = operands[1];
+        return;
+    case Verb::kSet:
+        // The last operand is the file unless it is a setting; every other one is a setting.
+        settings = !operands.empty() && !IsSetting(operands.back()) ? operands.size() - 1
+                                                                    : operands.size();
+        for (size_t i = 0; i < settings; ++i) {
+            if (!IsSetting(operands[i])) c->usable = false;
+            c->settings.push_back(operands[i]);
+        }
+        if (settings < operands.size()) c->file = operands.back();
+        if (c->settings.empty()) c->usable = false;
+        return;
+    case Verb::kNone:
+        return;
+    }
+}
+
+Command ParseCommand(int argc, char** argv) {
+    Command c;
+    std::vector<const char*> operands;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        const Verb verb = VerbNamed(argv[i]);
+        if (verb != Verb::kNone) {
+            if (c.verb != Verb::kNone) c.usable = false;
+            c.verb = verb;
+        } else if (IsEnglishSwitch(argv[i])) {
+            c.english = true;
+        } else {
+            operands.push_back(argv[i]);
+        }
+    }
+    const bool usable = c.usable;
+    TakeOperands(operands, &c);
+    c.usable = c.usable && usable;
+    return c;
+}
+
+// Where the messages and values go, in the locale's codeset.
+class Output {
+public:
+    Output(const TextConversion& conversion, FILE* out, FILE* err)
+        : conversion_(conversion), out_(out), err_(err) {}
+
+    // A file value in the locale's codeset, its control characters as \xHH; false when it has
+    // a character the codeset cannot show.
+    bool Shown(const std::string& sjis, std::string* text) const {
+        std::string converted;
+        if (!conversion_.fromShiftJis(sjis, &converted)) return false;
+        *text = Visible(converted);
+        return true;
+    }
+
+    // "zqcust: SUBJECT: TEXT" and an optional detail after the text, to standard error. The
+    // subject is the user's own (a key, a file name); the text is the program's.
+    void Message(const std::string& subject, TextId text, const std::string& detail = "") const {
+        std::string line = "zqcust: ";
+        if (!subject.empty()) line += Visible(subject) + ": ";
+        line += ProgramTextShown(text) + detail + "\n";
+        std::fputs(line.c_str(), err_);
+    }
+
+    void Line(const std::string& text) const {
+        std::fputs(text.c_str(), out_);
+        std::fputc('\n', out_);
+    }
+
+    // Pushes out what was printed; false, with the reason on standard error, when standard
+    // output could not take it.
+    bool Finish() const {
+        if (std::fflush(out_) == 0 && !std::ferror(out_)) return true;
+        Message("", kTextCliStandardOutput, std::string(": ") + std::strerror(errno));
+        return false;
+    }
+
+    std::string ProgramTextShown(TextId text) const {
+        std::string shown;
+        if (conversion_.fromShiftJis(ProgramText(text), &shown)) return shown;
+        return ProgramTextIn(text, 0);
+    }
+
+private:
+    // Control bytes are ASCII in every codeset the program reads, and no part of a character.
+    static std::string Visible(const std::string& text) {
+        static const char kHex[] = "0123456789abcdef";
+        std::string out;
+        for (char c : text) {
+            const unsigned char b = static_cast<unsigned char>(c);
+            if ((b < 0x20 && b != '\t') || b == 0x7F) {
+                out += "\\x";
+                out += kHex[b >> 4];
+                out += kHex[b & 15];
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
+    const TextConversion& conversion_;
+    FILE* out_;
+    FILE* err_;
+};
+
+// The file as start-up reads it; on failure its two lines are on standard output.
+bool LoadForCommand() {
+    if (LoadConfiguration()) return true;
+    // The reason line of a failed load (FILE:LINE: reason, on standard error) goes here, once
+    // the reader gives one.
+    return false;
+}
+
+TextId FaultText(ValueFault fault) {
+    switch (fault) {
+    case ValueFault::kTooLong: return kTextCliTooLong;
+    case ValueFault::kControl: return kTextCliControl;
+    case ValueFault::kOnlyBlanks: return kTextCliOnlyBlanks;
+    case ValueFault::kSemicolonInLabel: return kTextCliSemicolon;
+    case ValueFault::kNoSemicolon: return kTextCliNoSemicolon;
+    case ValueFault::kNotTime: return kTextCliNotTime;
+    case ValueFault::kNotSwitch: return kTextCliNotSwitch;
+    case ValueFault::kNotColor: return kTextCliNotColor;
+    case ValueFault::kNone: break;
+    }
+    return kTextCliUsage;
+}
+
+// One key's line for --list, or its value for --get; false when it cannot be shown.
+bool ShowKey(const Output& output, const FileKey& key, bool withKey) {
+    std::string value;
+    if (!output.Shown(ShownValue(key), &value)) {
+        output.Message(key.name, kTextCliNotLocale);
+        return false;
+    }
+    output.Line(withKey ? std::string(key.name) + "\t" + value : value);
+    return true;
+}
+
+int List(const Output& output) {
+    if (!LoadForCommand()) return kCommandFileError;
+    int status = kCommandDone;
+    for (const FileKey& key : kFileKeyTable)
+        if (KeyIsWritten(key) && !ShowKey(output, key, true)) status = kCommandRefused;
+    return output.Finish() ? status : kCommandFileError;
+}
+
+int Get(const Output& output, const char* name) {
+    const FileKey* key = FindFileKey(name);
+    if (key == nullptr) {
+        output.Message(name, kTextCliUnknownKey);
+        return kCommandRefused;
+    }
+    if (!LoadForCommand()) return kCommandFileError;
+    const int status = ShowKey(output, *key, false) ? kCommandDone : kCommandRefused;
+    return output.Finish() ? status : kCommandFileError;
+}
+
+struct Setting {
+    const FileKey* key;
+    std::string value;  // Shift-JIS
+};
+
+// Every setting as a known key and a value the file can hold; false, after a message for each
+// one that is not, when any is not.
+bool CheckSettings(const Output& output, const TextConversion& conversion,
+                   const std::vector<const char*>& texts, std::vector<Setting>* settings) {
+    bool good = true;
+    for (const char* text : texts) {
+        const char* equals = std::strchr(text, '=');
+        const std::string name(text, size_t(equals - text));
+        Setting s{FindFileKey(name.c_str()), ""};
+        ValueCheck check;
+        if (s.key == nullptr) {
+            output.Message(name, kTextCliUnknownKey);
+        } else if (!conversion.toShiftJis(equals + 1, &s.value)) {
+            output.Message(name, kTextCliNotShiftJis);
+        } else if ((check = CheckKeyValue(*s.key, s.value)).fault != ValueFault::kNone) {
+            const std::string limit =
+                check.fault == ValueFault::kTooLong ? " " + std::to_string(check.limit) : "";
+            output.Message(name, FaultText(check.fault), limit);
+        } else {
+            settings->push_back(s);
+            continue;
+        }
+        good = false;
+    }
+    return good;
+}
+
+int Set(const Output& output, const TextConversion& conversion, const Command& c) {
+    std::vector<Setting> settings;
+    if (!CheckSettings(output, conversion, c.settings, &settings)) {
+        output.Message("", kTextCliNothingWritten);
+        return kCommandRefused;
+    }
+    if (!LoadForCommand()) return kCommandFileError;
+    for (const Setting& s : settings) SetKeyValue(*s.key, s.value);
+    char name[kLongNameSize];
+    ConfigFileName(name, sizeof name);
+    const WriteOutcome outcome = WriteConfigurationFile(name);
+    if (outcome.written) return kCommandDone;
+    if (outcome.unreadableKey != nullptr) {
+        output.Message(outcome.unreadableKey, kTextCliUnreadable);
+        output.Message("", kTextCliNothingWritten);
+        return kCommandRefused;
+    }
+    output.Message(name, kTextCliNotSaved, std::string(": ") + std::strerror(outcome.errorNumber));
+    return kCommandFileError;
+}
+
+}  // namespace
+
+bool IsScriptedCommand(int argc, char** argv) {
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i)
+        if (VerbNamed(argv[i]) != Verb::kNone) return true;
+    return false;
+}
+
+int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, FILE* out,
+                       FILE* err) {
+    const Command c = ParseCommand(argc, argv);
+    SetProgramDirectory(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    languageFlag = c.english ? 0 : 1;
+    if (DetectDisplay() == DISPLAY_PLAIN) languageFlag = 0;
+    ConfigFileArgument = c.file;
+    ResetConfiguration();
+    const Output output(conversion, out, err);
+    if (!c.usable) {
+        output.Message("", kTextCliUsage);
+        return kCommandRefused;
+    }
+    switch (c.verb) {
+    case Verb::kCheck: return LoadForCommand() ? kCommandDone : kCommandFileError;
+    case Verb::kList: return List(output);
+    case Verb::kGet: return Get(output, c.key);
+    case Verb::kSet: return Set(output, conversion, c);
+    case Verb::kNone: break;
+    }
+    output.Message("", kTextCliUsage);
+    return kCommandRefused;
+}
+
+}  // namespace zq

@@ -1,0 +1,273 @@
+// The key table in the writer's order, each kind's file form, and each kind's check.
+#include "config/config_keys.h"
+
+#include <cstring>
+
+#include "config/config_writer.h"
+
+namespace zq {
+
+namespace {
+
+constexpr int kProgramPathLimit = kProgramTextSize - 1;
+constexpr int kEscCommandLimit = kEscCommandSize - 1;
+constexpr int kLabelLimit = kLabelSize - 1;
+constexpr int kCommandLimit = kCommandSize - 2;  // the reader refuses a command of 80
+constexpr int32_t kLongestTime = 32767;          // the file keeps the time's low 16 bits
+constexpr int kLargestColor = 255;
+
+constexpr FileKey Entry(const char* name, int index) { return {name, KeyKind::kEntry, index}; }
+constexpr FileKey Color(const char* name, int slot) { return {name, KeyKind::kColor, slot}; }
+
+char* ProgramPathField(int index) {
+    char* const fields[] = {configArea.ZQFMAN, configArea.ZQEDITOR, configArea.ZQSHUTTER};
+    return fields[index];
+}
+
+int16_t* SwitchField(int index) {
+    int16_t* const fields[] = {&configArea.o_wc, &configArea.o_ys, &configArea.o_sp,
+                               &configArea.o_ss, &configArea.o_qm};
+    return fields[index];
+}
+
+// The text field of a text key (a program path or the Shift+ESC command).
+char* TextField(const FileKey& key) {
+    return key.kind == KeyKind::kEscCommand ? configArea.escCommand : ProgramPathField(key.index);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool OnlyBlanks(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (!IsBlank(c)) return false;
+    return true;
+}
+
+// A control byte never is part of a Shift-JIS pair (trail bytes start at 40h), so the bytes
+// can be looked at one by one.
+bool HasControl(const std::string& text) {
+    for (char c : text) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t') || b == 0x7F) return true;
+    }
+    return false;
+}
+
+ValueCheck Fault(ValueFault fault, int limit = 0) { return ValueCheck{fault, limit}; }
+
+// The checks every text shares: no control character, no more than `limit` bytes.
+ValueCheck CheckText(const std::string& text, int limit) {
+    if (HasControl(text)) return Fault(ValueFault::kControl);
+    if (text.size() > size_t(limit)) return Fault(ValueFault::kTooLong, limit);
+    return {};
+}
+
+ValueCheck CheckCommandText(const std::string& text, int limit) {
+    ValueCheck check = CheckText(text, limit);
+    if (check.fault == ValueFault::kNone && OnlyBlanks(text)) return Fault(ValueFault::kOnlyBlanks);
+    return check;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal digits only, at least one, up to `largest`; the number into `value`.
+bool DecimalUpTo(const char* p, int32_t largest, int32_t* value) {
+    if (*p == '\0') return false;
+    int32_t n = 0;
+    for (; *p != '\0'; ++p) {
+        if (!IsDigit(*p)) return false;
+        n = n * 10 + (*p - '0');
+        if (n > largest) return false;
+    }
+    *value = n;
+    return true;
+}
+
+int HexValue(char c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// An entry's value split at its first ';' into label and command, as the reader splits it;
+// an empty value is an empty entry.
+ValueCheck SplitEntry(const std::string& value, std::string* label, std::string* command) {
+    label->clear();
+    command->clear();
+    if (value.empty()) return {};
+    const size_t semicolon = value.find(';');
+    if (semicolon == std::string::npos) return Fault(ValueFault::kNoSemicolon);
+    // The reader skips the blanks after the ';', so they are no part of the command.
+    size_t start = semicolon + 1;
+    while (start < value.size() && IsBlank(value[start])) ++start;
+    *label = value.substr(0, semicolon);
+    *command = value.substr(start);
+    ValueCheck check = CheckLabel(*label);
+    return check.fault == ValueFault::kNone ? CheckCommand(*command) : check;
+}
+
+void Store(char* field, const std::string& text) {
+    std::memcpy(field, text.c_str(), text.size() + 1);
+}
+
+}  // namespace
+
+const FileKey kFileKeyTable[kFileKeys] = {
+    {"ZQFMAN", KeyKind::kProgramPath, 0},
+    {"ZQEDITOR", KeyKind::kProgramPath, 1},
+    {"ZQSHUTTER", KeyKind::kProgramPath, 2},
+    {"ZQSHUTTIME", KeyKind::kTime, 0},
+    {"\\[ESC]", KeyKind::kEscCommand, 0},
+    Entry("m_menu[0]", 0), Entry("m_menu[1]", 1), Entry("m_menu[2]", 2), Entry("m_menu[3]", 3),
+    Entry("m_menu[4]", 4), Entry("m_menu[5]", 5), Entry("m_menu[6]", 6), Entry("m_menu[7]", 7),
+    Entry("m_menu[8]", 8), Entry("m_menu[9]", 9),
+    Entry("[F01]", 10), Entry("[F02]", 11), Entry("[F03]", 12), Entry("[F04]", 13),
+    Entry("[F05]", 14), Entry("[F06]", 15), Entry("[F07]", 16), Entry("[F08]", 17),
+    Entry("[F09]", 18), Entry("[F10]", 19),
+    Entry("\\[F01]", 20), Entry("\\[F02]", 21), Entry("\\[F03]", 22), Entry("\\[F04]", 23),
+    Entry("\\[F05]", 24), Entry("\\[F06]", 25), Entry("\\[F07]", 26), Entry("\\[F08]", 27),
+    Entry("\\[F09]", 28), Entry("\\[F10]", 29),
+    {"o_wc", KeyKind::kSwitch, 0},
+    {"o_ys", KeyKind::kSwitch, 1},
+    {"o_sp", KeyKind::kSwitch, 2},
+    {"o_ss", KeyKind::kSwitch, 3},
+    {"o_qm", KeyKind::kSwitch, 4},
+    Color("a_pf", a_pf), Color("a_gl", a_gl), Color("a_gm", a_gm), Color("a_ms", a_ms),
+    Color("a_bm", a_bm), Color("a_be", a_be), Color("a_ke", a_ke), Color("a_bp", a_bp),
+    Color("a_kp", a_kp), Color("a_fm", a_fm), Color("a_tr", a_tr), Color("a_dn", a_dn),
+    Color("a_dp", a_dp), Color("a_dc", a_dc), Color("a_fn", a_fn), Color("a_fv", a_fv),
+    Color("a_fs", a_fs), Color("a_fh", a_fh), Color("a_fo", a_fo), Color("a_fd", a_fd),
+    Color("a_ca", a_ca), Color("a_cs", a_cs),
+};
+
+const FileKey* FindFileKey(const char* name) {
+    for (const FileKey& key : kFileKeyTable)
+        if (std::strcmp(key.name, name) == 0) return &key;
+    return nullptr;
+}
+
+bool KeyIsWritten(const FileKey& key) {
+    switch (key.kind) {
+    case KeyKind::kProgramPath:
+    case KeyKind::kEscCommand: return TextField(key)[0] != '\0';
+    case KeyKind::kEntry: return EntryOf(kEntryKeyTable[key.index]).label[0] != '\0';
+    default: return true;
+    }
+}
+
+std::string FileValue(const FileKey& key) {
+    if (!KeyIsWritten(key)) return "";
+    switch (key.kind) {
+    case KeyKind::kProgramPath:
+    case KeyKind::kEscCommand: return TextField(key);
+    case KeyKind::kEntry: {
+        const EntryFields fields = EntryOf(kEntryKeyTable[key.index]);
+        return std::string(fields.label) + ";\t" + fields.command;
+    }
+    // The writer keeps the time's and the switches' low 16 bits, as the filer does.
+    case KeyKind::kTime: return std::to_string(int16_t(uint16_t(uint32_t(configArea.ZQSHUTTIME))));
+    case KeyKind::kSwitch: return std::to_string(*SwitchField(key.index));
+    case KeyKind::kColor: {
+        char hex[kHexByteSize];
+        return std::string("$") + HexByte(configArea.colors[key.index], hex);
+    }
+    }
+    return "";
+}
+
+std::string ShownValue(const FileKey& key) {
+    std::string value = FileValue(key);
+    if (key.kind == KeyKind::kEntry && !value.empty()) value.erase(value.find(";\t") + 1, 1);
+    return value;
+}
+
+ValueCheck CheckProgramPath(const std::string& text) {
+    return CheckCommandText(text, kProgramPathLimit);
+}
+
+ValueCheck CheckEscCommand(const std::string& text) {
+    return CheckCommandText(text, kEscCommandLimit);
+}
+
+ValueCheck CheckLabel(const std::string& label) {
+    if (label.find(';') != std::string::npos) return Fault(ValueFault::kSemicolonInLabel);
+    return CheckText(label, kLabelLimit);
+}
+
+ValueCheck CheckCommand(const std::string& command) { return CheckText(command, kCommandLimit); }
+
+ValueCheck CheckTime(const std::string& text, int32_t* time) {
+    const char* p = text.c_str();
+    while (IsBlank(*p)) ++p;
+    if (*p == '+') ++p;
+    int32_t n = 0;
+    if (!DecimalUpTo(p, kLongestTime, &n) || n < 1) return Fault(ValueFault::kNotTime);
+    *time = n;
+    return {};
+}
+
+ValueCheck CheckSwitch(const std::string& text, int16_t* value) {
+    if (text != "0" && text != "1") return Fault(ValueFault::kNotSwitch);
+    *value = int16_t(text[0] - '0');
+    return {};
+}
+
+ValueCheck CheckColor(const std::string& text, uint16_t* word) {
+    if (!text.empty() && text[0] == '$') {
+        const size_t digits = text.size() - 1;
+        if (digits < 1 || digits > 2) return Fault(ValueFault::kNotColor);
+        int value = 0;
+        for (size_t i = 1; i < text.size(); ++i) {
+            const int digit = HexValue(text[i]);
+            if (digit < 0) return Fault(ValueFault::kNotColor);
+            value = value * 16 + digit;
+        }
+        *word = uint16_t(value);
+        return {};
+    }
+    int32_t value = 0;
+    if (!DecimalUpTo(text.c_str(), kLargestColor, &value)) return Fault(ValueFault::kNotColor);
+    *word = uint16_t(value);
+    return {};
+}
+
+ValueCheck CheckKeyValue(const FileKey& key, const std::string& value) {
+    std::string label, command;
+    int32_t time;
+    int16_t flag;
+    uint16_t word;
+    switch (key.kind) {
+    case KeyKind::kProgramPath: return CheckProgramPath(value);
+    case KeyKind::kEscCommand: return CheckEscCommand(value);
+    case KeyKind::kEntry: return SplitEntry(value, &label, &command);
+    case KeyKind::kTime: return CheckTime(value, &time);
+    case KeyKind::kSwitch: return CheckSwitch(value, &flag);
+    case KeyKind::kColor: return CheckColor(value, &word);
+    }
+    return {};
+}
+
+ValueCheck SetKeyValue(const FileKey& key, const std::string& value) {
+    const ValueCheck check = CheckKeyValue(key, value);
+    if (check.fault != ValueFault::kNone) return check;
+    std::string label, command;
+    switch (key.kind) {
+    case KeyKind::kProgramPath:
+    case KeyKind::kEscCommand: Store(TextField(key), value); break;
+    case KeyKind::kEntry: {
+        SplitEntry(value, &label, &command);
+        const EntryFields fields = EntryOf(kEntryKeyTable[key.index]);
+        Store(fields.label, label);
+        Store(fields.command, command);
+        break;
+    }
+    case KeyKind::kTime: CheckTime(value, &configArea.ZQSHUTTIME); break;
+    case KeyKind::kSwitch: CheckSwitch(value, SwitchField(key.index)); break;
+    case KeyKind::kColor: CheckColor(value, &configArea.colors[key.index]); break;
+    }
+    return check;
+}
+
+}  // namespace zq

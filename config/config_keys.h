@@ -1,0 +1,86 @@
+// Every key of the configuration file, in the order the writer writes them, with each value
+// as the file writes it and a way to set it from a text with the checks the pages make: the
+// configuration as a script sees it, key by key. Values are the file's Shift-JIS bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/config_area.h"
+
+namespace zq {
+
+enum class KeyKind {
+    kProgramPath,  // ZQFMAN, ZQEDITOR, ZQSHUTTER
+    kTime,         // ZQSHUTTIME
+    kEscCommand,   // \[ESC]
+    kEntry,        // m_menu[0-9], [F01]-[F10], \[F01]-\[F10]: "label;command"
+    kSwitch,       // o_wc, o_ys, o_sp, o_ss, o_qm
+    kColor,        // a_pf ... a_cs
+};
+
+struct FileKey {
+    const char* name;
+    KeyKind kind;
+    int index;  // kProgramPath 0-2, kEntry into kEntryKeyTable, kSwitch 0-4, kColor the slot
+};
+
+constexpr int kSwitchKeys = 5;
+constexpr int kFileKeys = 3 + 1 + 1 + kEntryKeys + kSwitchKeys + kColorSlots;
+
+// All keys, in the writer's order: ZQFMAN, ZQEDITOR, ZQSHUTTER, ZQSHUTTIME, \[ESC], the menu
+// entries, [F01]-[F10], \[F01]-\[F10], the five switches, the colours by slot.
+extern const FileKey kFileKeyTable[kFileKeys];
+
+// The key of that name (exactly, case and all), or null when the file format has none.
+const FileKey* FindFileKey(const char* name);
+
+// True when the writer writes the key's line: a text or entry only when it is not empty, every
+// other key always.
+bool KeyIsWritten(const FileKey& key);
+
+// The value as the writer writes it after the key and its tab: an entry as label, ";", tab and
+// command, the time and the switches in decimal, a colour as "$" and HexByte. Empty for a
+// key the writer leaves out.
+std::string FileValue(const FileKey& key);
+
+// The value as the command line shows it: FileValue, but an entry as "label;command".
+std::string ShownValue(const FileKey& key);
+
+// Why a value was refused; kNone for a value taken.
+enum class ValueFault {
+    kNone,
+    kTooLong,           // more bytes than the file takes back (ValueCheck::limit)
+    kControl,           // a control character other than the tab: no line of a text file
+    kOnlyBlanks,        // nothing but blanks: the line would have no value
+    kSemicolonInLabel,  // the reader would split the entry at it
+    kNoSemicolon,       // an entry is "label;command" (or empty, which clears it)
+    kNotTime,           // no decimal number from 1 to 32767
+    kNotSwitch,         // neither 0 nor 1
+    kNotColor,          // neither "$" and one or two hex digits nor a decimal 0-255
+};
+
+struct ValueCheck {
+    ValueFault fault = ValueFault::kNone;
+    int limit = 0;  // kTooLong: the most bytes the field takes
+};
+
+// Checks `value` (Shift-JIS) as a value of the key: a text as its kind's check, an entry as
+// "label;command" split at the first ';' (blanks after it dropped, as the reader drops them) or
+// empty. Stores nothing.
+ValueCheck CheckKeyValue(const FileKey& key, const std::string& value);
+
+// CheckKeyValue, then, only when the value passes, stores it in the ConfigArea. An empty text
+// or entry clears the key.
+ValueCheck SetKeyValue(const FileKey& key, const std::string& value);
+
+// The checks, one a kind, each as the file's limits (the reader's) set them.
+ValueCheck CheckProgramPath(const std::string& text);  // up to 127 bytes, not only blanks
+ValueCheck CheckEscCommand(const std::string& text);   // up to 20 bytes, not only blanks
+ValueCheck CheckLabel(const std::string& label);       // up to 20 bytes, no ';'
+ValueCheck CheckCommand(const std::string& command);   // up to 79 bytes
+ValueCheck CheckTime(const std::string& text, int32_t* time);
+ValueCheck CheckSwitch(const std::string& text, int16_t* value);
+ValueCheck CheckColor(const std::string& text, uint16_t* word);
+
+}  // namespace zq

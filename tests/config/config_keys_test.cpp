@@ -1,0 +1,209 @@
+// The key table of the scripted commands on the scripted machine: its lines are the writer's
+// lines, every key is one the reader takes, each kind's check takes what the file holds and
+// refuses the rest, and a value set reads back through the file as it was shown.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "config/config_area.h"
+#include "config/config_keys.h"
+#include "config/config_reader.h"
+#include "config/config_writer.h"
+#include "config/file_names.h"
+#include "errors/language.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+constexpr char kName[] = "C:\\ZQ\\zq.cfg";
+
+class ConfigKeysTest : public ScriptedTest {
+protected:
+    ConfigKeysTest() { languageFlag = 0; }
+
+    // The file's lines as the key table gives them.
+    static std::string TableLines() {
+        std::string lines;
+        for (const FileKey& key : kFileKeyTable)
+            if (KeyIsWritten(key)) lines += std::string(key.name) + "\t" + FileValue(key) + "\r\n";
+        return lines;
+    }
+    // Writes the configuration and reads it back over fresh defaults.
+    void WriteAndReload() {
+        WriteConfiguration(kName);
+        ResetConfiguration();
+        ConfigFileArgument = kName;
+        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+    }
+};
+
+// Everything the writer's forms have: texts with blanks, tabs and Shift-JIS, a time and
+// switches beyond 0 and 1, entries left out, a ';' in a command, colour words above FFh.
+void FillRichConfiguration() {
+    std::strcpy(configArea.ZQFMAN, "C:\\TOOLS\\FILER.EXE  ");
+    std::strcpy(configArea.ZQSHUTTER, "\x83Z\x81[\x83u.exe");
+    configArea.ZQSHUTTIME = 70000;
+    std::strcpy(configArea.escCommand, "command.com");
+    std::strcpy(MenuEntry(0).label, "Backup ");
+    std::strcpy(MenuEntry(0).command, "xcopy $d\\*.* a:\\ /s");
+    std::strcpy(MenuEntry(4).command, "left out: no title");
+    std::strcpy(MenuEntry(9).label, "Date");
+    std::strcpy(FunctionKeyEntry(10).label, "\x83V\x83" "F\x83\x8b");
+    std::strcpy(FunctionKeyEntry(10).command, "command.com");
+    std::strcpy(FunctionKeyEntry(19).label, "Last");
+    std::strcpy(FunctionKeyEntry(19).command, "a;b;c");
+    configArea.o_ys = -1;
+    configArea.o_qm = 1;
+    configArea.colors[a_pf] = 0x30;
+    configArea.colors[a_gm] = 300;
+    configArea.colors[a_cs] = 0xffff;
+}
+
+TEST_F(ConfigKeysTest, TheTableWritesTheWritersLinesInItsOrder) {
+    ResetConfiguration();
+    WriteConfiguration(kName);
+    EXPECT_EQ(machine.FileBytes(kName), TableLines()) << "the defaults";
+    FillRichConfiguration();
+    WriteConfiguration(kName);
+    EXPECT_EQ(machine.FileBytes(kName), TableLines()) << "a rich configuration";
+}
+
+TEST_F(ConfigKeysTest, ShownValuesJoinAnEntryWithoutTheWritersTab) {
+    ResetConfiguration();
+    FillRichConfiguration();
+    struct { const char* key; const char* shown; } cases[] = {
+        {"ZQFMAN", "C:\\TOOLS\\FILER.EXE  "},
+        {"ZQEDITOR", ""},
+        {"ZQSHUTTIME", "4464"},  // the low 16 bits, as the file keeps them
+        {"m_menu[0]", "Backup ;xcopy $d\\*.* a:\\ /s"},
+        {"m_menu[4]", ""},       // a command without a title is left out
+        {"m_menu[9]", "Date;"},
+        {"\\[F01]", "\x83V\x83" "F\x83\x8b;command.com"},
+        {"\\[F10]", "Last;a;b;c"},
+        {"o_ys", "-1"},
+        {"a_pf", "$30"},
+        {"a_ms", "$00"},
+    };
+    for (const auto& c : cases) {
+        const FileKey* key = FindFileKey(c.key);
+        ASSERT_NE(key, nullptr) << c.key;
+        EXPECT_EQ(ShownValue(*key), c.shown) << c.key;
+    }
+}
+
+TEST_F(ConfigKeysTest, EveryKeyIsOneTheReaderTakesAndNoOther) {
+    std::set<std::string> names;
+    for (const FileKey& key : kFileKeyTable) {
+        names.insert(key.name);
+        EXPECT_EQ(FindFileKey(key.name), &key);
+        const char* value = key.kind == KeyKind::kEntry ? "a;b" : "1";
+        EXPECT_EQ(StoreEntry(key.name, value), 1) << key.name;
+    }
+    EXPECT_EQ(names.size(), size_t(kFileKeys)) << "no key twice";
+    for (const EntryKey& k : kEntryKeyTable) EXPECT_EQ(names.count(k.key), 1u) << k.key;
+    for (const char* k : kColorKeyBySlot) EXPECT_EQ(names.count(k), 1u) << k;
+    for (const char* unknown : {"", "zqfman", "ZQFMAN ", "[F11]", "[F1]", "m_menu[10]", "\\[esc]",
+                                "a_zz", "o_xx", "ZQCNGAREA"}) {
+        EXPECT_EQ(FindFileKey(unknown), nullptr) << unknown;
+        EXPECT_EQ(StoreEntry(unknown, "1"), 0) << unknown;
+    }
+}
+
+TEST_F(ConfigKeysTest, EachKindTakesWhatTheFileHoldsAndRefusesTheRest) {
+    const std::string path127(127, 'p'), label20(20, 'l'), command79(79, 'c');
+    std::string tenKanji, elevenKanji;
+    for (int i = 0; i < 10; ++i) tenKanji += "\x93\xfa";  // 20 bytes
+    elevenKanji = tenKanji + "\x93\xfa";
+    struct Case {
+        const char* key;
+        std::string value;
+        ValueFault fault;
+        int limit;
+    } cases[] = {
+        {"ZQFMAN", path127, ValueFault::kNone, 0},
+        {"ZQFMAN", path127 + "p", ValueFault::kTooLong, 127},
+        {"ZQEDITOR", "", ValueFault::kNone, 0},
+        {"ZQSHUTTER", " \t ", ValueFault::kOnlyBlanks, 0},
+        {"ZQSHUTTER", "a\tb c", ValueFault::kNone, 0},
+        {"ZQFMAN", "a\nb", ValueFault::kControl, 0},
+        {"ZQFMAN", "a\x1a", ValueFault::kControl, 0},
+        {"ZQFMAN", "a\x7f", ValueFault::kControl, 0},
+        {"\\[ESC]", label20, ValueFault::kNone, 0},
+        {"\\[ESC]", label20 + "x", ValueFault::kTooLong, 20},
+        {"\\[ESC]", " ", ValueFault::kOnlyBlanks, 0},
+        {"[F01]", "", ValueFault::kNone, 0},
+        {"[F01]", "Copy", ValueFault::kNoSemicolon, 0},
+        {"[F01]", label20 + ";" + command79, ValueFault::kNone, 0},
+        {"[F01]", label20 + "x;c", ValueFault::kTooLong, 20},
+        {"[F01]", "l;" + command79 + "c", ValueFault::kTooLong, 79},
+        {"[F01]", "l;   " + command79, ValueFault::kNone, 0},  // the blanks after ';' go
+        {"m_menu[9]", tenKanji + ";x", ValueFault::kNone, 0},
+        {"m_menu[9]", elevenKanji + ";x", ValueFault::kTooLong, 20},
+        {"\\[F10]", "a;b;c", ValueFault::kNone, 0},  // the first ';' ends the label
+        {"\\[F10]", "a\x1b;b", ValueFault::kControl, 0},
+        {"ZQSHUTTIME", "1", ValueFault::kNone, 0},
+        {"ZQSHUTTIME", " +32767", ValueFault::kNone, 0},
+        {"ZQSHUTTIME", "32768", ValueFault::kNotTime, 0},
+        {"ZQSHUTTIME", "4294967297", ValueFault::kNotTime, 0},  // wraps to 1 in the reader
+        {"ZQSHUTTIME", "0", ValueFault::kNotTime, 0},            // the reader makes it 1
+        {"ZQSHUTTIME", "-5", ValueFault::kNotTime, 0},
+        {"ZQSHUTTIME", "5s", ValueFault::kNotTime, 0},
+        {"ZQSHUTTIME", "", ValueFault::kNotTime, 0},
+        {"o_wc", "0", ValueFault::kNone, 0},
+        {"o_qm", "1", ValueFault::kNone, 0},
+        {"o_ys", "2", ValueFault::kNotSwitch, 0},
+        {"o_ys", "01", ValueFault::kNotSwitch, 0},
+        {"o_ys", "", ValueFault::kNotSwitch, 0},
+        {"a_pf", "$7", ValueFault::kNone, 0},
+        {"a_pf", "$Ff", ValueFault::kNone, 0},
+        {"a_pf", "255", ValueFault::kNone, 0},
+        {"a_pf", "256", ValueFault::kNotColor, 0},
+        {"a_pf", "$", ValueFault::kNotColor, 0},
+        {"a_pf", "$123", ValueFault::kNotColor, 0},
+        {"a_pf", "$g", ValueFault::kNotColor, 0},
+        {"a_pf", "0x1f", ValueFault::kNotColor, 0},
+        {"a_pf", "-1", ValueFault::kNotColor, 0},
+        {"a_pf", "", ValueFault::kNotColor, 0},
+    };
+    for (const Case& c : cases) {
+        const FileKey* key = FindFileKey(c.key);
+        ASSERT_NE(key, nullptr) << c.key;
+        const ValueCheck check = CheckKeyValue(*key, c.value);
+        EXPECT_EQ(check.fault, c.fault) << c.key << "=" << c.value;
+        EXPECT_EQ(check.limit, c.limit) << c.key << "=" << c.value;
+    }
+}
+
+// What SetKeyValue stores is what the file then gives back, shown as the command line shows
+// it; a refused value changes nothing.
+TEST_F(ConfigKeysTest, AValueSetReadsBackThroughTheFile) {
+    ResetConfiguration();
+    FillRichConfiguration();
+    struct { const char* key; const char* value; const char* shown; } cases[] = {
+        {"ZQEDITOR", "C:\\BIN\\VI.EXE", "C:\\BIN\\VI.EXE"},
+        {"ZQFMAN", "", ""},
+        {"ZQSHUTTIME", " +25", "25"},
+        {"[F03]", "Edit;  vi %f", "Edit;vi %f"},
+        {"m_menu[0]", "", ""},
+        {"\\[F01]", "\x93\xfa;date", "\x93\xfa;date"},
+        {"o_sp", "1", "1"},
+        {"a_gl", "$1F", "$1f"},
+        {"a_gm", "31", "$1f"},
+        {"a_ms", "$7", "$07"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SetKeyValue(*FindFileKey(c.key), c.value).fault, ValueFault::kNone) << c.key;
+    const ConfigArea before = configArea;
+    for (const auto& [key, value] : {std::pair{"ZQEDITOR", "   "}, std::pair{"o_sp", "2"},
+                                     std::pair{"a_gl", "300"}, std::pair{"[F03]", "x"}})
+        EXPECT_NE(SetKeyValue(*FindFileKey(key), value).fault, ValueFault::kNone) << key;
+    EXPECT_EQ(std::memcmp(&before, &configArea, sizeof before), 0) << "refusals change nothing";
+    WriteAndReload();
+    for (const auto& c : cases) EXPECT_EQ(ShownValue(*FindFileKey(c.key)), c.shown) << c.key;
+}
+
+}  // namespace
+}  // namespace zq
