@@ -3,13 +3,10 @@
 
 #include "config/config_writer.h"
 #include "config/file_names.h"
+#include "errors/texts.h"
 #include "widgets/input_dialog.h"
 
 namespace zq {
-
-// "セーブファイル名? ([ESC]で中止)", 31 bytes.
-const char kSavePrompt[] =
-    "\x83Z\x81[\x83u\x83t\x83@\x83" "C\x83\x8b\x96\xbc? ([ESC]\x82\xc5\x92\x86\x8e~)";
 
 namespace {
 
@@ -22,7 +19,7 @@ constexpr size_t kNameBufferSize =
 void SaveCommand() {
     char name[kNameBufferSize];
     ConfigFileName(name, sizeof name);
-    if (!TextPrompt(-1, -1, kSaveNameWidth, name, kSavePrompt)) return;
+    if (!TextPrompt(-1, -1, kSaveNameWidth, name, ProgramText(kTextPromptSave))) return;
     WriteConfiguration(name);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "config/config_area.h"
+#include "errors/texts.h"
 #include "widgets/input_dialog.h"
 #include "widgets/window.h"
 
@@ -45,7 +46,6 @@ void RedrawPickedRow(const MenuPick* pick, const char* text) {
 
 namespace {
 
-const char kLabelWord[] = "\x83^\x83" "C\x83g\x83\x8b";  // "title"
 constexpr uint16_t kLabelField = 20;
 constexpr uint16_t kCommandField = 76;
 
@@ -56,8 +56,8 @@ void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
     char prompt[kPageItemSize];
     char label[kLabelSize];
     CopyField(label, sizeof label, entry.label);
-    if (!TextPrompt(x, y, kLabelField, label, JoinText(prompt, sizeof prompt, caption, kLabelWord)))
-        return;
+    JoinText(prompt, sizeof prompt, caption, ProgramText(kTextPromptTitle));
+    if (!TextPrompt(x, y, kLabelField, label, prompt)) return;
     CopyField(entry.label, kLabelSize, label);
     RedrawPickedRow(pick, JoinText(pageItemBuffers[pick->index], kPageItemSize, caption,
                                    entry.label));
