@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -95,9 +96,9 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name) {
         top = int16_t((displayState.screenRows - 5) / 2);
     }
     Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + 4), WINDOW_SAVE,
-                                FRAME_DOUBLE, configArea.colors[a_bp]);
+                                FRAME_DOUBLE, WindowColor(a_bp));
     if (window == nullptr) return 0;
-    const uint16_t interior = configArea.colors[a_kp];
+    const uint16_t interior = WindowColor(a_kp);
     ClearWindow(interior, window);
     WindowText(1, 0, interior, name, window);
     WindowText(1, 2, interior, ProgramText(kTextPickerHelp), window);
@@ -142,8 +143,8 @@ void ColorPage() {
     for (;;) {
         FillItems();
         const uint16_t result =
-            PopupMenu(x, y, OnColorChosen, FRAME_DOUBLE, configArea.colors[a_ca],
-                      configArea.colors[a_kp], configArea.colors[a_bp], kTitle, colorItems);
+            PopupMenu(x, y, OnColorChosen, FRAME_DOUBLE, WindowColor(a_ca),
+                      WindowColor(a_kp), WindowColor(a_bp), kTitle, colorItems);
         if (result == 0) break;
     }
     if (preview) RestoreRect(o.x, o.y, savedBlock);

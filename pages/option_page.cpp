@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/config_area.h"
+#include "config/window_colors.h"
 #include "config/config_reader.h"
 #include "console/draw.h"
 #include "errors/texts.h"
@@ -100,8 +101,8 @@ void EditTime(const OptionRow& row, int16_t x, int16_t y) {
 void EditSwitch(const OptionRow& row, int16_t x, int16_t y) {
     const char* const items[3] = {ProgramText(row.choices[0]), ProgramText(row.choices[1]),
                                   nullptr};
-    const uint16_t choice = ChoiceMenu(x, y, configArea.colors[a_bp], FRAME_DOUBLE,
-                                       configArea.colors[a_ca], configArea.colors[a_kp],
+    const uint16_t choice = ChoiceMenu(x, y, WindowColor(a_bp), FRAME_DOUBLE,
+                                       WindowColor(a_ca), WindowColor(a_kp),
                                        ProgramText(row.choiceTitle), items);
     if (choice == 1) *row.flag = 1;
     if (choice == 2) *row.flag = 0;
@@ -124,8 +125,8 @@ void BuildOptionItems() {
 void OptionPage() {
     do {
         BuildOptionItems();
-    } while (PopupMenu(-1, -1, OnOptionChosen, FRAME_DOUBLE, configArea.colors[a_ca],
-                       configArea.colors[a_kp], configArea.colors[a_bp], kTitle,
+    } while (PopupMenu(-1, -1, OnOptionChosen, FRAME_DOUBLE, WindowColor(a_ca),
+                       WindowColor(a_kp), WindowColor(a_bp), kTitle,
                        PageItemList(kOptionRows)) != 0);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "config/config_area.h"
+#include "config/window_colors.h"
 #include "errors/texts.h"
 #include "widgets/input_dialog.h"
 #include "widgets/window.h"
@@ -40,8 +41,8 @@ char* JoinText(char* out, size_t size, const char* head, const char* tail, size_
 void CopyField(char* field, size_t size, const char* text) { JoinText(field, size, "", text); }
 
 void RedrawPickedRow(const MenuPick* pick, const char* text) {
-    WindowText(0, int16_t(pick->index), configArea.colors[a_kp], text, pick->window);
-    ToggleMenuBar(pick->window, pick->y, configArea.colors[a_ca]);
+    WindowText(0, int16_t(pick->index), WindowColor(a_kp), text, pick->window);
+    ToggleMenuBar(pick->window, pick->y, WindowColor(a_ca));
 }
 
 namespace {

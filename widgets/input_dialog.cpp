@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "config/config_area.h"
+#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -42,9 +43,9 @@ uint16_t RunDialog(int16_t x, int16_t y, uint16_t maxLength, char* text, const c
         top = int16_t((displayState.screenRows - height) / 2);
     }
     Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + height - 1),
-                                WINDOW_SAVE, FRAME_DOUBLE, configArea.colors[a_bp]);
+                                WINDOW_SAVE, FRAME_DOUBLE, WindowColor(a_bp));
     if (window == nullptr) return 0;
-    const uint16_t interior = configArea.colors[a_kp], field = configArea.colors[a_dn];
+    const uint16_t interior = WindowColor(a_kp), field = WindowColor(a_dn);
     ClearWindow(interior, window);
     WindowText(1, 0, interior, prompt, window);
     int16_t cells = int16_t(window->right - window->left - 2);
