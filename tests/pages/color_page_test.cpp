@@ -93,8 +93,8 @@ TEST_F(ColorPageTest, PickerBoxFitsItsName) {
         machine.PushProbe([&] {
             EXPECT_TRUE(DoubleBox(3, 5, 3 + width - 1, 9));
             EXPECT_NE(machine.CharAt(3 + width, 5), BoxCharacter(BOX_DOUBLE_TOP_RIGHT));
-            EXPECT_EQ(machine.TextAt(5, 6, int(std::string(ProgramText(kColorNameTable[i].name)).size())),
-                      ProgramText(kColorNameTable[i].name));
+            const std::string name = ProgramText(kColorNameTable[i].name);
+            EXPECT_EQ(machine.TextAt(5, 6, int(name.size())), name);
             EXPECT_EQ(machine.TextAt(5, 7, 20), kSample);
             EXPECT_EQ(machine.AttrAt(5, 7), 0x4E);
             EXPECT_EQ(machine.AttrAt(24, 7), 0x4E);
