@@ -63,7 +63,7 @@ int Fail(const char* text, ConfigFault fault, int32_t line) {
     Platform& m = Machine();
     m.WriteStandardLine("config err");
     m.WriteStandardLine(text);
-    char where[kLongNameSize + 200];
+    char where[kLongNameSize + 256];
     m.WriteErrorLine(ConfigFailureLine(where, sizeof where));
     return 0;
 }
@@ -219,7 +219,8 @@ int LoadConfiguration() {
         LineKind kind = SplitLine(line, key, &value, &fault);
         if (kind == LineKind::kSkip) continue;
         if (kind == LineKind::kEntry && StoreEntry(key, value, &fault)) continue;
-        if (kind == LineKind::kEntry || fault == ConfigFault::kNoValue)
+        // The key is whole unless it was the one too long; the reason names it.
+        if (fault != ConfigFault::kLongKey)
             std::snprintf(failure.key, sizeof failure.key, "%s", key);
         m.CloseFile(handle);
         return Fail(line, fault, lineNumber);
