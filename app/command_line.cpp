@@ -167,13 +167,9 @@ private:
     FILE* err_;
 };
 
-// The file as start-up reads it; on failure its two lines are on standard output.
-bool LoadForCommand() {
-    if (LoadConfiguration()) return true;
-    // The reason line of a failed load (FILE:LINE: reason, on standard error) goes here, once
-    // the reader gives one.
-    return false;
-}
+// The file as start-up reads it; on failure the reader has put its two lines on standard
+// output and the FILE:LINE: reason line on standard error.
+bool LoadForCommand() { return LoadConfiguration() != 0; }
 
 TextId FaultText(ValueFault fault) {
     switch (fault) {

@@ -2,6 +2,7 @@
 #include "app/main_menu.h"
 
 #include "config/config_area.h"
+#include "config/window_colors.h"
 #include "config/save_command.h"
 #include "console/display.h"
 #include "console/draw.h"
@@ -47,8 +48,8 @@ MainMenuAction mainMenuActions[5] = {
 int MainMenu() {
     for (;;) {
         // Colours are read at every opening, so a change in the colour page shows next time.
-        uint16_t choice = ChoiceMenu(-1, -1, configArea.colors[a_bp], FRAME_DOUBLE,
-                                     configArea.colors[a_ca], configArea.colors[a_kp], kTitle,
+        uint16_t choice = ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE,
+                                     WindowColor(a_ca), WindowColor(a_kp), kTitle,
                                      MainMenuItems(), &kMainMenuHelp);
         if (choice == 0 || choice == kQuit) return 0;
         if (MainMenuAction action = mainMenuActions[choice - 1]) action();

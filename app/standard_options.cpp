@@ -1,4 +1,4 @@
-// The --help and --version texts.
+// The -h/--help and --version texts.
 #include "app/standard_options.h"
 
 #include <cstring>
@@ -29,11 +29,12 @@ const char kUsageText[] =
     "saves.\n"
     "\n"
     "Arguments:\n"
-    "  /LE, -le     error messages in English (only the first three characters count, so\n"
-    "               -lex and /Le act alike)\n"
+    "  /LE, -le     every text of zqcust's own in English: menus, pages, prompts, colour\n"
+    "               names and messages (only the first three characters count, so -lex and\n"
+    "               /Le act alike)\n"
     "  FILE         the configuration file; of several, the last one counts. Every other\n"
     "               argument, -l or -x included, is taken as a file name.\n"
-    "  --help       print this text and exit\n"
+    "  -h, --help   print this text and exit\n"
     "  --version    print the version and exit\n"
     "\n"
     "Scripted use (no terminal needed; the file chosen as at start-up):\n"
@@ -64,7 +65,7 @@ const char kUsageText[] =
     "  LC_ALL, LC_CTYPE, LANG\n"
     "                   the codeset the terminal is drawn and read in; UTF-8, EUC-JP and\n"
     "                   Shift_JIS give a Japanese (DOS/V) display, any other a plain one,\n"
-    "                   whose messages are English\n"
+    "                   whose texts are all English\n"
     "  ZQ_DISPLAY_KIND  plain, dosv or japan-bios: the display to behave as instead\n"
     "  TERM             the terminal's type: colours, line drawing and alternate screen\n"
     "                   from terminfo; rxvt* reads rxvt's Shift+F1-F10 (F11-F20)\n"
@@ -94,11 +95,18 @@ const char kUsageText[] =
     "\n"
     "Save asks for the file name, offering the file loaded at start-up, and replaces that\n"
     "file whole. Exit status: 0 after quitting, 1 when the configuration could not be read\n"
-    "or the terminal cannot show a screen (TERM=dumb).\n";
+    "or the terminal cannot show a screen (TERM=dumb). A configuration that cannot be read\n"
+    "gives two lines on standard output (config err, then the line or the name) and one on\n"
+    "standard error saying where and why: FILE:LINE: reason.\n"
+    "\n"
+    "Lists and dialogs whose colours in the file would hide them (a colour on itself, as in\n"
+    "a file without colours) are drawn in the example configuration's colours; the file's\n"
+    "colours stay as they are.\n";
 
 const char* StandardOptionText(int argc, char** argv) {
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) return kUsageText;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return kUsageText;
         if (std::strcmp(argv[i], "--version") == 0) return kVersionText;
     }
     return nullptr;

@@ -2,6 +2,7 @@
 // value forms of the keys.
 #include "config/config_reader.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "config/config_area.h"
@@ -16,10 +17,16 @@ constexpr size_t kReadBuffer = 32767;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// 0, with the reason stored where the caller wants it.
+int Refuse(ConfigFault* fault, ConfigFault why) {
+    if (fault != nullptr) *fault = why;
+    return 0;
+}
+
 // Copies value into a field of `size` bytes; 0 (field untouched) when it does not fit.
-int StoreText(char* field, size_t size, const char* value) {
+int StoreText(char* field, size_t size, const char* value, ConfigFault* fault) {
     size_t n = std::strlen(value);
-    if (n >= size) return 0;
+    if (n >= size) return Refuse(fault, ConfigFault::kLongText);
     std::memcpy(field, value, n + 1);
     return 1;
 }
@@ -31,19 +38,47 @@ int HexDigit(char c) {
     return 0;
 }
 
-int Fail(const char* text) {
+// The last load's failure, with what its line on standard error names.
+struct FailureState {
+    ConfigFault fault;
+    int32_t line;
+    char file[kLongNameSize];
+    char key[kMaxKeyLength + 1];
+    int errorNumber;  // kCannotOpen, kCannotRead
+};
+FailureState failure;
+
+void StartLoad(const char* name) {
+    failure.fault = ConfigFault::kNone;
+    failure.line = 0;
+    failure.key[0] = '\0';
+    failure.errorNumber = 0;
+    std::snprintf(failure.file, sizeof failure.file, "%s", name);
+}
+
+// The two lines on standard output, then where and why on standard error.
+int Fail(const char* text, ConfigFault fault, int32_t line) {
+    failure.fault = fault;
+    failure.line = line;
     Platform& m = Machine();
     m.WriteStandardLine("config err");
     m.WriteStandardLine(text);
+    char where[kLongNameSize + 256];
+    m.WriteErrorLine(ConfigFailureLine(where, sizeof where));
     return 0;
 }
 
 // Fail with `lead` and the file's name as the second line.
-int FailNaming(const char* lead, const char* name) {
+int FailNaming(const char* lead, const char* name, ConfigFault fault, int32_t line) {
     char text[sizeof "Can't read " + kLongNameSize];
     std::strcpy(text, lead);
     std::strcat(text, name);
-    return Fail(text);
+    return Fail(text, fault, line);
+}
+
+// The characters a text key's field holds, for the reason of a value too long.
+int TextLimit(const char* key) {
+    return std::strcmp(key, "\\[ESC]") == 0 ? kEscCommandSize - 1 : kProgramTextSize - 1;
 }
 
 int16_t* SwitchField(const char* key) {
@@ -76,30 +111,38 @@ uint16_t ParseColor(const char* value) {
     return uint16_t(ParseDecimal(value));
 }
 
-LineKind SplitLine(const char* line, char* key, const char** value) {
+LineKind SplitLine(const char* line, char* key, const char** value, ConfigFault* fault) {
     if (line[0] == '#') return LineKind::kSkip;
     const char* p = line;
     while (IsBlank(*p)) ++p;
     if (*p == '\0') return LineKind::kSkip;
     int n = 0;
     for (; !IsBlank(*p); ++p) {
-        if (*p == '\0' || n == kMaxKeyLength) return LineKind::kError;
+        if (n == kMaxKeyLength && *p != '\0') {
+            Refuse(fault, ConfigFault::kLongKey);
+            return LineKind::kError;
+        }
+        if (*p == '\0') break;
         key[n++] = *p;
     }
     key[n] = '\0';
     while (IsBlank(*p)) ++p;
-    if (*p == '\0') return LineKind::kError;
+    if (*p == '\0') {
+        Refuse(fault, ConfigFault::kNoValue);
+        return LineKind::kError;
+    }
     *value = p;
     return LineKind::kEntry;
 }
 
-int ParseEntry(const char* value, char* label, char* command) {
+int ParseEntry(const char* value, char* label, char* command, ConfigFault* fault) {
     const char* semicolon = std::strchr(value, ';');
-    if (semicolon == nullptr || semicolon - value > kLabelSize - 1) return 0;
+    if (semicolon == nullptr) return Refuse(fault, ConfigFault::kNoSemicolon);
+    if (semicolon - value > kLabelSize - 1) return Refuse(fault, ConfigFault::kLongLabel);
     const char* c = semicolon + 1;
     while (IsBlank(*c)) ++c;
     size_t commandLength = std::strlen(c);
-    if (commandLength >= size_t(kCommandSize - 1)) return 0;
+    if (commandLength >= size_t(kCommandSize - 1)) return Refuse(fault, ConfigFault::kLongCommand);
     size_t labelLength = size_t(semicolon - value);
     std::memcpy(label, value, labelLength);
     label[labelLength] = '\0';
@@ -107,7 +150,7 @@ int ParseEntry(const char* value, char* label, char* command) {
     return 1;
 }
 
-int StoreEntry(const char* key, const char* value) {
+int StoreEntry(const char* key, const char* value, ConfigFault* fault) {
     for (const ColorKey* k = kColorKeyTable; k->key != nullptr; ++k) {
         if (std::strcmp(key, k->key) == 0) {
             configArea.colors[k->slot] = ParseColor(value);
@@ -117,23 +160,27 @@ int StoreEntry(const char* key, const char* value) {
     for (const EntryKey& k : kEntryKeyTable) {
         if (std::strcmp(key, k.key) == 0) {
             EntryFields e = EntryOf(k);
-            return ParseEntry(value, e.label, e.command);
+            return ParseEntry(value, e.label, e.command, fault);
         }
     }
-    if (std::strcmp(key, "ZQFMAN") == 0) return StoreText(configArea.ZQFMAN, kProgramTextSize, value);
-    if (std::strcmp(key, "ZQEDITOR") == 0) return StoreText(configArea.ZQEDITOR, kProgramTextSize, value);
-    if (std::strcmp(key, "ZQSHUTTER") == 0) return StoreText(configArea.ZQSHUTTER, kProgramTextSize, value);
+    if (std::strcmp(key, "ZQFMAN") == 0)
+        return StoreText(configArea.ZQFMAN, kProgramTextSize, value, fault);
+    if (std::strcmp(key, "ZQEDITOR") == 0)
+        return StoreText(configArea.ZQEDITOR, kProgramTextSize, value, fault);
+    if (std::strcmp(key, "ZQSHUTTER") == 0)
+        return StoreText(configArea.ZQSHUTTER, kProgramTextSize, value, fault);
     if (std::strcmp(key, "ZQSHUTTIME") == 0) {
         int32_t t = ParseDecimal(value);
         configArea.ZQSHUTTIME = t > 1 ? t : 1;
         return 1;
     }
-    if (std::strcmp(key, "\\[ESC]") == 0) return StoreText(configArea.escCommand, kEscCommandSize, value);
+    if (std::strcmp(key, "\\[ESC]") == 0)
+        return StoreText(configArea.escCommand, kEscCommandSize, value, fault);
     if (int16_t* field = SwitchField(key)) {
         *field = int16_t(uint16_t(uint32_t(ParseDecimal(value)) & 0xFFFF));
         return 1;
     }
-    return 0;
+    return Refuse(fault, ConfigFault::kUnknownKey);
 }
 
 int ReadLinePiece(int handle, char* line) {
@@ -146,27 +193,92 @@ int ReadLinePiece(int handle, char* line) {
 int LoadConfiguration() {
     char name[kLongNameSize];
     int whole = ConfigFileName(name, sizeof name);
+    StartLoad(name);
     Platform& m = Machine();
     // A name longer than any the system opens is refused like a file that cannot be opened,
     // rather than cut into the name of some other file.
-    int handle = whole && std::strlen(name) < kFileNameSize ? m.OpenFile(name, FileMode::kRead) : -1;
-    if (handle < 0) return FailNaming("Can't open ", name);
+    if (!whole || std::strlen(name) >= kFileNameSize)
+        return FailNaming("Can't open ", name, ConfigFault::kLongName, 0);
+    const int handle = m.OpenFile(name, FileMode::kRead);
+    if (handle < 0) {
+        failure.errorNumber = m.ErrorNumber();
+        return FailNaming("Can't open ", name, ConfigFault::kCannotOpen, 0);
+    }
     m.SetFileBuffer(handle, kReadBuffer);
     char line[kLinePiece + 1];
+    int32_t lineNumber = 0;
+    bool continues = false;  // the last piece was cut from a longer line
     while (ReadLinePiece(handle, line)) {
+        // A piece of kLinePiece characters ended before its line feed: the next one goes on
+        // with the same line of the file.
+        if (!continues) ++lineNumber;
+        continues = std::strlen(line) == size_t(kLinePiece);
         char key[kMaxKeyLength + 1];
         const char* value = nullptr;
-        LineKind kind = SplitLine(line, key, &value);
+        ConfigFault fault = ConfigFault::kNone;
+        LineKind kind = SplitLine(line, key, &value, &fault);
         if (kind == LineKind::kSkip) continue;
-        if (kind == LineKind::kError || !StoreEntry(key, value)) {
-            m.CloseFile(handle);
-            return Fail(line);
-        }
+        if (kind == LineKind::kEntry && StoreEntry(key, value, &fault)) continue;
+        // The key is whole unless it was the one too long; the reason names it.
+        if (fault != ConfigFault::kLongKey)
+            std::snprintf(failure.key, sizeof failure.key, "%s", key);
+        m.CloseFile(handle);
+        return Fail(line, fault, lineNumber);
     }
     // A read error is no end of the file: what follows it was never seen.
     const int failed = m.FileError(handle);
+    if (failed) failure.errorNumber = m.ErrorNumber();
     m.CloseFile(handle);
-    return failed ? FailNaming("Can't read ", name) : 1;
+    if (!failed) return 1;
+    return FailNaming("Can't read ", name, ConfigFault::kCannotRead,
+                      continues ? lineNumber : lineNumber + 1);
+}
+
+ConfigFailure LastConfigFailure() { return ConfigFailure{failure.fault, failure.line}; }
+
+const char* ConfigFaultText(ConfigFault fault) {
+    switch (fault) {
+    case ConfigFault::kNone: return "";
+    case ConfigFault::kCannotOpen: return "cannot be opened";
+    case ConfigFault::kLongName: return "the name is too long to be opened";
+    case ConfigFault::kCannotRead: return "read error";
+    case ConfigFault::kLongKey: return "a key of 20 or more characters";
+    case ConfigFault::kNoValue: return "a key without a value";
+    case ConfigFault::kUnknownKey: return "unknown key";
+    case ConfigFault::kNoSemicolon: return "no ';' between the label and the command";
+    case ConfigFault::kLongLabel: return "a label over 20 characters";
+    case ConfigFault::kLongCommand: return "a command of 80 or more characters";
+    case ConfigFault::kLongText: return "a value too long for its key";
+    }
+    return "";
+}
+
+char* ConfigFailureLine(char* out, size_t size) {
+    if (size == 0) return out;
+    out[0] = '\0';
+    const ConfigFault fault = failure.fault;
+    if (fault == ConfigFault::kNone) return out;
+    char reason[200];
+    const char* text = ConfigFaultText(fault);
+    if (fault == ConfigFault::kUnknownKey) {
+        std::snprintf(reason, sizeof reason, "%s \"%s\"", text, failure.key);
+    } else if (fault == ConfigFault::kNoValue) {
+        std::snprintf(reason, sizeof reason, "the key \"%s\" without a value", failure.key);
+    } else if (fault == ConfigFault::kLongText) {
+        std::snprintf(reason, sizeof reason, "a value over %d characters for %s",
+                      TextLimit(failure.key), failure.key);
+    } else if (failure.errorNumber != 0) {
+        std::snprintf(reason, sizeof reason, "%s: %s", text,
+                      Machine().ErrorText(failure.errorNumber));
+    } else {
+        std::snprintf(reason, sizeof reason, "%s", text);
+    }
+    if (failure.line > 0) {
+        std::snprintf(out, size, "%s:%d: %s", failure.file, int(failure.line), reason);
+    } else {
+        std::snprintf(out, size, "%s: %s", failure.file, reason);
+    }
+    return out;
 }
 
 }  // namespace zq

@@ -2,6 +2,7 @@
 // stops loading with two lines on standard output.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zq {
@@ -19,24 +20,63 @@ int ReadLinePiece(int handle, char* line);
 // Reads the configuration file named by ConfigFileName into the ConfigArea. Returns 1 when the
 // whole file was read. On failure writes "config err" and the failing line (or "Can't open "
 // and the name, or "Can't read " and the name after a read error in the middle of the file)
-// to standard output, leaves what was stored before the failing line, returns 0.
+// to standard output, then ConfigFailureLine's text to standard error, leaves what was stored
+// before the failing line, returns 0.
 int LoadConfiguration();
+
+// Why a configuration could not be read.
+enum class ConfigFault {
+    kNone,          // it was read
+    kCannotOpen,    // the file cannot be opened
+    kLongName,      // the name is longer than any the system opens
+    kCannotRead,    // a read error in the middle of the file
+    kLongKey,       // a key of 20 or more characters
+    kNoValue,       // a key with nothing after it
+    kUnknownKey,
+    kNoSemicolon,   // an entry value without ';'
+    kLongLabel,     // a label or title over 20 characters
+    kLongCommand,   // a command of 80 or more characters
+    kLongText,      // a program path over 127, or the Shift+ESC command over 20, characters
+};
+
+// The last LoadConfiguration's outcome: its fault, and the number of the file's line it stopped
+// at, 1 for the first (a line read in pieces counts once); 0 with kNone, kCannotOpen and
+// kLongName.
+struct ConfigFailure {
+    ConfigFault fault;
+    int32_t line;
+};
+ConfigFailure LastConfigFailure();
+
+// The reason's words for a fault, in English whatever the message language ("unknown key");
+// "" for kNone.
+const char* ConfigFaultText(ConfigFault fault);
+
+// The last failed load as one line, the file's name first: "FILE:LINE: reason" or, without a
+// line, "FILE: reason". The reason names the key for an unknown key or a key without a value,
+// the limit for a text too long, and the system's text for a file that cannot be opened or read
+// (`zq.cfg:3: unknown key "a_PF"`). Written into `out` of `size` bytes, cut to size - 1; an
+// empty text after a load that succeeded. Returns `out`.
+char* ConfigFailureLine(char* out, size_t size);
 
 // What SplitLine found.
 enum class LineKind { kSkip, kError, kEntry };
 
 // Splits a line (without its line feed): a comment ('#' in the first column) or blank line is
-// kSkip; a key of 20 or more characters, or a key without a value, is kError; otherwise kEntry
-// with the key copied into `key` (20 bytes) and `value` pointing into the line.
-LineKind SplitLine(const char* line, char* key, const char** value);
+// kSkip; a key of 20 or more characters (kLongKey), or a key without a value (kNoValue), is
+// kError, its fault stored in *fault when fault is not null; otherwise kEntry with the key
+// copied into `key` (20 bytes) and `value` pointing into the line.
+LineKind SplitLine(const char* line, char* key, const char** value, ConfigFault* fault = nullptr);
 
 // Stores one key and value into the ConfigArea; 0 when the key is unknown or the value does not
-// fit its field.
-int StoreEntry(const char* key, const char* value);
+// fit its field, the fault then stored in *fault when fault is not null.
+int StoreEntry(const char* key, const char* value, ConfigFault* fault = nullptr);
 
-// "label;command" into the label and command buffers (21 and 81 bytes); 0 without a ';', with a
-// label over 20 characters or a command of 80 or more. The buffers change only on success.
-int ParseEntry(const char* value, char* label, char* command);
+// "label;command" into the label and command buffers (21 and 81 bytes); 0 without a ';'
+// (kNoSemicolon), with a label over 20 characters (kLongLabel) or a command of 80 or more
+// (kLongCommand), the fault then stored in *fault when fault is not null. The buffers change
+// only on success.
+int ParseEntry(const char* value, char* label, char* command, ConfigFault* fault = nullptr);
 
 // A colour value: "$xy" (exactly three characters) as two hex digits, "$x..." as one, anything
 // else as a decimal number's low 16 bits. Never an error.

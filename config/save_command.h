@@ -6,9 +6,9 @@
 
 namespace zq {
 
-// The name field's width and the prompt over it ("save file name? ([ESC] cancels)").
+// The name field's width; the prompt over it is kTextPromptSave ("save file name? ([ESC]
+// cancels)"), 31 bytes in either language.
 constexpr uint16_t kSaveNameWidth = 64;
-extern const char kSavePrompt[];
 
 // Offers ConfigFileName in a centred TextPrompt; ESC (or a dialog that cannot open) cancels
 // without a word, Enter writes the configuration under the name exactly as edited, even an

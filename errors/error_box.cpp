@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/config_area.h"
+#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 
@@ -20,8 +21,8 @@ Window* OpenErrorBox(ErrorBox* box, int innerWidth, int rows) {
     const int left = (columns - width) / 2;
     const int top = (displayState.screenRows - height) / 2;
     PlaceWindow(int16_t(left), int16_t(top), int16_t(left + width - 1), int16_t(top + height - 1),
-                WINDOW_SAVE, FRAME_DOUBLE, configArea.colors[a_be], box->block, &box->window);
-    ClearWindow(configArea.colors[a_ke], &box->window);
+                WINDOW_SAVE, FRAME_DOUBLE, WindowColor(a_be), box->block, &box->window);
+    ClearWindow(WindowColor(a_ke), &box->window);
     return &box->window;
 }
 
@@ -29,12 +30,12 @@ void ErrorBoxCentred(ErrorBox* box, int16_t row, const char* text) {
     const int inner = box->window.right - box->window.left - 1;
     int column = (inner - int(std::strlen(text))) / 2;
     if (column < 0) column = 0;
-    WindowText(int16_t(column), row, configArea.colors[a_ke], text, &box->window);
+    WindowText(int16_t(column), row, WindowColor(a_ke), text, &box->window);
 }
 
 void ErrorBoxRight(ErrorBox* box, int16_t row, const char* text) {
     const int inner = box->window.right - box->window.left - 1;
-    WindowText(int16_t(inner - int(std::strlen(text))), row, configArea.colors[a_ke], text,
+    WindowText(int16_t(inner - int(std::strlen(text))), row, WindowColor(a_ke), text,
                &box->window);
 }
 

@@ -4,9 +4,11 @@
 
 #include <cstring>
 
+#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "errors/texts.h"
 #include "pages/color_preview.h"
 #include "widgets/key_help.h"
 #include "widgets/window.h"
@@ -14,37 +16,34 @@
 namespace zq {
 
 const ColorName kColorNameTable[kColorSlots + 1] = {
-    {&configArea.colors[a_pf], "\x83t\x83@\x83\x93\x83N\x83V\x83\x87\x83\x93\x83L\x81["},
-    {&configArea.colors[a_gl], "\x83K\x83" "C\x83h\x83\x89\x83" "C\x83\x93"},
-    {&configArea.colors[a_gm],
-     "CHDIR\x83\x82\x81[\x83h\x8e\x9e\x82\xcc\x83K\x83" "C\x83h\x83\x89\x83" "C\x83\x93   "},
-    {&configArea.colors[a_ms], "\x83\x81\x83" "b\x83Z\x81[\x83W"},
-    {&configArea.colors[a_bm], "\x83\x81\x83" "C\x83\x93\x83{\x83" "b\x83N\x83X"},
-    {&configArea.colors[a_be], "\x83G\x83\x89\x81[\x83{\x83" "b\x83N\x83X\x98g"},
-    {&configArea.colors[a_ke], "\x83G\x83\x89\x81[\x83{\x83" "b\x83N\x83X\x83o\x83" "b\x83N"},
-    {&configArea.colors[a_bp], "\x83v\x83\x8b\x83{\x83" "b\x83N\x83X\x98g"},
-    {&configArea.colors[a_kp], "\x83v\x83\x8b\x83{\x83" "b\x83N\x83X\x83o\x83" "b\x83N"},
-    {&configArea.colors[a_fm], "\x83\x81\x83" "C\x83\x93\x83t\x83" "b\x83_\x81["},
-    {&configArea.colors[a_tr], "\x83" "c\x83\x8a\x81["},
-    {&configArea.colors[a_dn], "\x83m\x81[\x83}\x83\x8b\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a"},
-    {&configArea.colors[a_dp], "\x83p\x83X\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a"},
-    {&configArea.colors[a_dc],
-     "\x83J\x83\x8c\x83\x93\x83g\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a"},
-    {&configArea.colors[a_fn], "\x83m\x81[\x83}\x83\x8b\x83t\x83@\x83" "C\x83\x8b"},
-    {&configArea.colors[a_fv], "\x83{\x83\x8a\x83\x85\x81[\x83\x80\x83\x89\x83x\x83\x8b"},
-    {&configArea.colors[a_fs], "\x83V\x83X\x83" "e\x83\x80\x83t\x83@\x83" "C\x83\x8b"},
-    {&configArea.colors[a_fh], "\x89" "B\x82\xb5\x83t\x83@\x83" "C\x83\x8b"},
-    {&configArea.colors[a_fo], "\x83\x8a\x81[\x83h\x83I\x83\x93\x83\x8a\x81["},
-    {&configArea.colors[a_fd], "\x83T\x83u\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a"},
-    {&configArea.colors[a_ca], "\x83J\x81[\x83\\\x83\x8b\x91\xae\x90\xab"},
-    {&configArea.colors[a_cs], "\x83\\\x81[\x83X\x83J\x81[\x83\\\x83\x8b\x91\xae\x90\xab"},
-    {nullptr, nullptr},
+    {&configArea.colors[a_pf], kTextColorFunctionKeys},
+    {&configArea.colors[a_gl], kTextColorGuideLine},
+    {&configArea.colors[a_gm], kTextColorChdirGuideLine},
+    {&configArea.colors[a_ms], kTextColorMessage},
+    {&configArea.colors[a_bm], kTextColorMainBox},
+    {&configArea.colors[a_be], kTextColorErrorBoxFrame},
+    {&configArea.colors[a_ke], kTextColorErrorBoxBack},
+    {&configArea.colors[a_bp], kTextColorPullBoxFrame},
+    {&configArea.colors[a_kp], kTextColorPullBoxBack},
+    {&configArea.colors[a_fm], kTextColorMainFooter},
+    {&configArea.colors[a_tr], kTextColorTree},
+    {&configArea.colors[a_dn], kTextColorNormalDirectory},
+    {&configArea.colors[a_dp], kTextColorPathDirectory},
+    {&configArea.colors[a_dc], kTextColorCurrentDirectory},
+    {&configArea.colors[a_fn], kTextColorNormalFile},
+    {&configArea.colors[a_fv], kTextColorVolumeLabel},
+    {&configArea.colors[a_fs], kTextColorSystemFile},
+    {&configArea.colors[a_fh], kTextColorHiddenFile},
+    {&configArea.colors[a_fo], kTextColorReadOnly},
+    {&configArea.colors[a_fd], kTextColorSubdirectory},
+    {&configArea.colors[a_ca], kTextColorCursor},
+    {&configArea.colors[a_cs], kTextColorSourceCursor},
+    {nullptr, kTextCount},
 };
 
 namespace {
 
 const char kTitle[] = "Color";
-const char kHelp[] = "\x83J\x81[\x83\\\x83\x8b\x83L\x81[\x82\xc5\x90" "F\x91I\x91\xf0";
 const char kSample[] = " 012345678 abcdfghi ";
 constexpr int16_t kSampleCells = 20;
 constexpr int16_t kPickerMinWidth = 20;
@@ -68,8 +67,9 @@ int16_t FillItems() {
     int16_t n = 0;
     const int16_t rowsForItems = int16_t(displayState.screenRows - 2);
     for (; n < kColorSlots && n < rowsForItems; ++n) {
-        if (Length(kColorNameTable[n].name) + 2 > displayState.screenColumns) break;
-        colorItems[n] = kColorNameTable[n].name;
+        const char* name = ProgramText(kColorNameTable[n].name);
+        if (Length(name) + 2 > displayState.screenColumns) break;
+        colorItems[n] = name;
     }
     colorItems[n] = nullptr;
     return n;
@@ -101,12 +101,12 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
         top = int16_t((displayState.screenRows - 5) / 2);
     }
     Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + 4), WINDOW_SAVE,
-                                FRAME_DOUBLE, configArea.colors[a_bp]);
+                                FRAME_DOUBLE, WindowColor(a_bp));
     if (window == nullptr) return 0;
-    const uint16_t interior = configArea.colors[a_kp];
+    const uint16_t interior = WindowColor(a_kp);
     ClearWindow(interior, window);
     WindowText(1, 0, interior, name, window);
-    WindowText(1, 2, interior, kHelp, window);
+    WindowText(1, 2, interior, ProgramText(kTextPickerHelp), window);
     int16_t cells = int16_t(window->right - window->left - 2);
     if (cells > kSampleCells) cells = kSampleCells;
     uint16_t candidate = *word;
@@ -163,8 +163,8 @@ void ColorPage() {
     for (;;) {
         FillItems();
         const uint16_t result =
-            PopupMenu(x, y, OnColorChosen, FRAME_DOUBLE, configArea.colors[a_ca],
-                      configArea.colors[a_kp], configArea.colors[a_bp], kTitle, colorItems);
+            PopupMenu(x, y, OnColorChosen, FRAME_DOUBLE, WindowColor(a_ca),
+                      WindowColor(a_kp), WindowColor(a_bp), kTitle, colorItems);
         if (result == 0) break;
     }
     if (preview) RestoreRect(o.x, o.y, savedBlock);

@@ -5,15 +5,18 @@
 #include <cstdint>
 
 #include "config/config_area.h"
+#include "errors/texts.h"
 #include "widgets/popup_menu.h"
 
 namespace zq {
 
-// Slot i's colour word in the configuration and the name the list shows for it, in slot order,
-// ended by a row of two null pointers. Slot 2's name (30 bytes) is the longest.
+// Slot i's colour word in the configuration and the number of the name the list shows for it
+// (ProgramText gives it in the message language), in slot order, ended by a row of a null
+// pointer and kTextCount. Slot 2's name (30 bytes in either language) is the longest; every
+// other name is at most 20 bytes.
 struct ColorName {
     uint16_t* word;
-    const char* name;
+    TextId name;
 };
 extern const ColorName kColorNameTable[kColorSlots + 1];
 

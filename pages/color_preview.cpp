@@ -2,9 +2,12 @@
 // and the case folding of its drive label.
 #include "pages/color_preview.h"
 
+#include <cstring>
+
 #include "config/config_area.h"
 #include "console/display.h"
 #include "console/draw.h"
+#include "errors/texts.h"
 
 namespace zq {
 
@@ -13,30 +16,11 @@ namespace {
 constexpr int16_t kPreviewWidth = 40;
 constexpr int16_t kPreviewHeight = 23;
 
-// The miniature's texts (Shift-JIS; the katakana of the short labels are half-width bytes).
-const char kFunctionKeyLine[] = "  \x83t\x83@\x83\x93\x83N\x83V\x83\x87\x83\x93\x83L\x81[";
-const char kGuideLine[] = "  \x83K\x83" "C\x83h\x83\x89\x83" "C\x83\x93";
-const char kChdirGuideLine[] =
-    "  CHDIR\x83\x82\x81[\x83h\x8e\x9e\x82\xcc\x83K\x83" "C\x83h\x83\x89\x83" "C\x83\x93";
-const char kMessage[] = "\x83\x81\x83" "b\x83Z\x81[\x83W";
-const char kMainFooter[] = "\x83\x81\x83" "C\x83\x93\x83t\x83" "b\x83_\x81[";
-// A blank, then a left tee or a bottom-left corner, then a horizontal: tree line codes.
+// The miniature's labels come from the text table in the message language. The tree's lines
+// are line codes, a blank, then a left tee or a bottom-left corner, then a horizontal, which the
+// field writer draws as lines on every display.
 const char kTreeBranch[] = " \x86\xbe\x86\xa2";
 const char kTreeEnd[] = " \x86\xb6\x86\xa2";
-const char kSource[] = "\xbf\xb0\xbd";
-const char kNormalDir[] = "\xc9\xb0\xcf\xd9" "dir";
-const char kPathDir[] = "\xca\xdf\xbd dir";
-const char kCurrentDir[] = "\xb6\xda\xdd\xc4" "dir";
-const char kPullBox[] = "\xcc\xdf\xd9\xce\xde\xaf\xb8\xbd";
-const char kPullBoxBack[] = "\xcc\xdf\xd9\xce\xde\xaf\xb8\xbd\xca\xde\xaf\xb8";
-const char kErrorBoxFrame[] = "\x83G\x83\x89\x81[\x83{\x83" "b\x83N\x83X\x98g";
-const char kErrorBoxBack[] = " \xb4\xd7\xb0\xce\xde\xaf\xb8\xbd\xca\xde\xaf\xb8";
-const char kNormalFile[] = "\x83m\x81[\x83}\x83\x8b\x83t\x83@\x83" "C\x83\x8b";
-const char kVolumeLabel[] = "\x83{\x83\x8a\x83\x85\x81[\x83\x80\x83\x89\x83x\x83\x8b";
-const char kSystemFile[] = "\x83V\x83X\x83" "e\x83\x80\x83t\x83@\x83" "C\x83\x8b";
-const char kHiddenFile[] = "\x89" "B\x82\xb5\x83t\x83@\x83" "C\x83\x8b";
-const char kReadOnly[] = "\x83\x8a\x81[\x83h\x83I\x83\x93\x83\x8a\x81[";
-const char kSubdirectory[] = "\x83T\x83u\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a";
 const char kEndOfDir[] = "<END OF DIR>";
 
 // The program's one copy of the drive label; every use folds it to o_wc's case first.
@@ -53,6 +37,19 @@ uint16_t Slot(int slot) { return slot == candidateSlot ? candidateWord : configA
 // The element helpers take positions relative to the origin and read the slot when drawing.
 void Field(PreviewOrigin o, int dx, int dy, int16_t cells, int slot, const char* text) {
     PutField(int16_t(o.x + dx), int16_t(o.y + dy), Slot(slot), cells, text);
+}
+
+void Label(PreviewOrigin o, int dx, int dy, int16_t cells, int slot, TextId text) {
+    Field(o, dx, dy, cells, slot, ProgramText(text));
+}
+
+// A label on a frame: only its own cells, so that a label shorter than the element's cells
+// (the English ones) leaves the frame line after it. The Japanese labels fill their cells.
+void FrameLabel(PreviewOrigin o, int dx, int dy, int16_t cells, int slot, TextId text) {
+    const char* label = ProgramText(text);
+    const size_t length = std::strlen(label);
+    if (length < size_t(cells)) cells = int16_t(length);
+    Field(o, dx, dy, cells, slot, label);
 }
 
 void Frame(PreviewOrigin o, int dx1, int dy1, int dx2, int dy2, uint16_t kind, int slot) {
@@ -82,45 +79,45 @@ void DrawColorPreview() {
     if (!ColorPreviewFits()) return;
     const PreviewOrigin o = ColorPreviewOrigin();
     // Guide lines and function keys.
-    Field(o, 0, 22, 40, a_pf, kFunctionKeyLine);
-    Field(o, 0, 1, 40, a_gl, kGuideLine);
-    Field(o, 0, 0, 40, a_gm, kChdirGuideLine);
+    Label(o, 0, 22, 40, a_pf, kTextPreviewFunctionKeys);
+    Label(o, 0, 1, 40, a_gl, kTextPreviewGuideLine);
+    Label(o, 0, 0, 40, a_gm, kTextPreviewChdirGuideLine);
     // The two panes.
     Frame(o, 0, 2, 19, 21, FRAME_SINGLE, a_bm);
     Frame(o, 20, 2, 39, 21, FRAME_SINGLE, a_bm);
     Frame(o, 1, 3, 18, 20, FRAME_BLANK, a_tr);
     Frame(o, 21, 3, 38, 20, FRAME_BLANK, a_tr);
-    Field(o, 2, 2, 10, a_ms, kMessage);
-    Field(o, 2, 21, 14, a_fm, kMainFooter);
+    FrameLabel(o, 2, 2, 10, a_ms, kTextPreviewMessage);
+    FrameLabel(o, 2, 21, 14, a_fm, kTextPreviewMainFooter);
     // The tree, its cursor bar and its source cursor bar.
     Field(o, 2, 3, 3, a_dn, DriveText());
     Bar(o, 1, 18, 3, a_ca);
     Field(o, 2, 4, 5, a_tr, kTreeBranch);
-    Field(o, 7, 4, 3, a_dn, kSource);
+    Label(o, 7, 4, 3, a_dn, kTextPreviewSource);
     Bar(o, 1, 18, 4, a_cs);
     Field(o, 2, 5, 5, a_tr, kTreeBranch);
-    Field(o, 7, 5, 7, a_dn, kNormalDir);
+    Label(o, 7, 5, 7, a_dn, kTextPreviewNormalDirectory);
     Field(o, 2, 6, 5, a_tr, kTreeBranch);
-    Field(o, 7, 6, 7, a_dp, kPathDir);
+    Label(o, 7, 6, 7, a_dp, kTextPreviewPathDirectory);
     Field(o, 2, 7, 5, a_tr, kTreeEnd);
-    Field(o, 7, 7, 7, a_dc, kCurrentDir);
+    Label(o, 7, 7, 7, a_dc, kTextPreviewCurrentDirectory);
     // The pull-down box and the error box on the right pane.
     Frame(o, 21, 2, 34, 4, FRAME_DOUBLE, a_bp);
-    Field(o, 22, 2, 8, a_bp, kPullBox);
-    Field(o, 22, 3, 12, a_kp, kPullBoxBack);
+    FrameLabel(o, 22, 2, 8, a_bp, kTextPreviewPullBox);
+    Label(o, 22, 3, 12, a_kp, kTextPreviewPullBoxBack);
     Frame(o, 21, 6, 38, 8, FRAME_SINGLE, a_be);
-    Field(o, 22, 6, 16, a_be, kErrorBoxFrame);
-    Field(o, 22, 7, 16, a_ke, kErrorBoxBack);
+    FrameLabel(o, 22, 6, 16, a_be, kTextPreviewErrorBoxFrame);
+    Label(o, 22, 7, 16, a_ke, kTextPreviewErrorBoxBack);
     // The file box across both panes.
     Frame(o, 1, 10, 38, 20, FRAME_SINGLE, a_be);
     Frame(o, 2, 11, 37, 19, FRAME_BLANK, a_be);
     Field(o, 2, 10, 3, a_be, DriveText());
-    Field(o, 2, 11, 16, a_fn, kNormalFile);
-    Field(o, 2, 12, 16, a_fv, kVolumeLabel);
-    Field(o, 2, 13, 16, a_fs, kSystemFile);
-    Field(o, 2, 14, 16, a_fh, kHiddenFile);
-    Field(o, 2, 15, 16, a_fo, kReadOnly);
-    Field(o, 2, 16, 16, a_fd, kSubdirectory);
+    Label(o, 2, 11, 16, a_fn, kTextPreviewNormalFile);
+    Label(o, 2, 12, 16, a_fv, kTextPreviewVolumeLabel);
+    Label(o, 2, 13, 16, a_fs, kTextPreviewSystemFile);
+    Label(o, 2, 14, 16, a_fh, kTextPreviewHiddenFile);
+    Label(o, 2, 15, 16, a_fo, kTextPreviewReadOnly);
+    Label(o, 2, 16, 16, a_fd, kTextPreviewSubdirectory);
     Field(o, 2, 17, 16, a_ke, kEndOfDir);
 }
 

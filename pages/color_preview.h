@@ -1,5 +1,7 @@
 // The colour preview: a miniature of the filer's main screen drawn in the 22 colours of the
-// configuration, every element labelled with the colour's name or a sample of what it shows.
+// configuration, every element labelled with the colour's name or a sample of what it shows, in
+// the message language (English labels are cut to the element's cells; on a frame they cover
+// only their own length).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "pages/function_key_page.h"
 
 #include "config/config_area.h"
+#include "config/window_colors.h"
 #include "console/draw.h"
 #include "pages/page_items.h"
 
@@ -32,8 +33,8 @@ void BuildFunctionKeyItems() {
 void FunctionKeyPage() {
     do {
         BuildFunctionKeyItems();
-    } while (PopupMenu(-1, -1, OnFunctionKeyChosen, FRAME_DOUBLE, configArea.colors[a_ca],
-                       configArea.colors[a_kp], configArea.colors[a_bp], kTitle,
+    } while (PopupMenu(-1, -1, OnFunctionKeyChosen, FRAME_DOUBLE, WindowColor(a_ca),
+                       WindowColor(a_kp), WindowColor(a_bp), kTitle,
                        PageItemList(kFunctionKeys)) != 0);
 }
 

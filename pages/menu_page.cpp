@@ -3,6 +3,7 @@
 #include "pages/menu_page.h"
 
 #include "config/config_area.h"
+#include "config/window_colors.h"
 #include "console/draw.h"
 #include "pages/page_items.h"
 
@@ -25,8 +26,8 @@ void BuildMenuItems() {
 void MenuPage() {
     do {
         BuildMenuItems();
-    } while (PopupMenu(-1, -1, OnMenuEntryChosen, FRAME_DOUBLE, configArea.colors[a_ca],
-                       configArea.colors[a_kp], configArea.colors[a_bp], kTitle,
+    } while (PopupMenu(-1, -1, OnMenuEntryChosen, FRAME_DOUBLE, WindowColor(a_ca),
+                       WindowColor(a_kp), WindowColor(a_bp), kTitle,
                        PageItemList(kMenuEntries)) != 0);
 }
 

@@ -6,6 +6,8 @@
 
 #include "config/config_area.h"
 #include "config/value_rules.h"
+#include "config/window_colors.h"
+#include "errors/texts.h"
 #include "widgets/input_dialog.h"
 #include "widgets/window.h"
 
@@ -40,13 +42,12 @@ char* JoinText(char* out, size_t size, const char* head, const char* tail, size_
 void CopyField(char* field, size_t size, const char* text) { JoinText(field, size, "", text); }
 
 void RedrawPickedRow(const MenuPick* pick, const char* text) {
-    WindowText(0, int16_t(pick->index), configArea.colors[a_kp], text, pick->window);
-    ToggleMenuBar(pick->window, pick->y, configArea.colors[a_ca]);
+    WindowText(0, int16_t(pick->index), WindowColor(a_kp), text, pick->window);
+    ToggleMenuBar(pick->window, pick->y, WindowColor(a_ca));
 }
 
 namespace {
 
-const char kLabelWord[] = "\x83^\x83" "C\x83g\x83\x8b";  // "title"
 constexpr uint16_t kLabelField = 20;
 constexpr uint16_t kCommandField = 76;
 
@@ -57,8 +58,8 @@ void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
     char prompt[kPageItemSize];
     char label[kLabelSize];
     CopyField(label, sizeof label, entry.label);
-    if (!TextPrompt(x, y, kLabelField, ValueLimit(ValueKind::kLabel), label,
-                    JoinText(prompt, sizeof prompt, caption, kLabelWord), CheckLabel))
+    JoinText(prompt, sizeof prompt, caption, ProgramText(kTextPromptTitle));
+    if (!TextPrompt(x, y, kLabelField, ValueLimit(ValueKind::kLabel), label, prompt, CheckLabel))
         return;
     CopyField(entry.label, kLabelSize, label);
     RedrawPickedRow(pick, JoinText(pageItemBuffers[pick->index], kPageItemSize, caption,

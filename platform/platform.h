@@ -132,6 +132,8 @@ public:
     // output as visible stand-ins, never as themselves, so no file's bytes can drive the
     // user's terminal.
     virtual void WriteStandardLine(const char* text) = 0;
+    // The same on standard error.
+    virtual void WriteErrorLine(const char* text) = 0;
 
     // The heap. Allocate gives null when no memory is left.
     virtual void* Allocate(size_t bytes) = 0;

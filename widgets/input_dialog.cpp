@@ -5,44 +5,27 @@
 #include <cstring>
 
 #include "config/config_area.h"
+#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "errors/texts.h"
 #include "widgets/line_editor.h"
 #include "widgets/window.h"
 
 namespace zq {
 
-// Every \ in the lines is the byte 5Ch; the trailing blanks belong to them.
-const char* const kBuiltInMacroList[10] = {
-    // (Japanese) heading: list of built-in macros
-    "----------------- \x91g\x8d\x9e\x82\xdd\x83}\x83N\x83\x8d\x88\xea\x97\x97 -----------------",
-    // $v: the directory that holds zq.exe
-    "$v      :zq.exe \x82\xcc\x82\xa0\x82\xe9\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a"
-    "                  ",
-    // $l: the drive, without ':'
-    "$l      :\x83h\x83\x89\x83" "C\x83u(':'\x82\xcd\x95t\x82\xa9\x82\xc8\x82\xa2)"
-    "                    ",
-    // $d: the directory, without a trailing backslash
-    "$d      :\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a(\x96\x96\x94\xf6\x82\xcc'\\'\x82\xcd"
-    "\x95t\x82\xa9\x82\xc8\x82\xa2)          ",
-    // $D: the directory, with a trailing backslash only for the root
-    "$D      :\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a(\x83\x8b\x81[\x83g\x82\xcc\x82\xdd"
-    "\x96\x96\x94\xf6\x82\xcc'\\'\x82\xaa\x95t\x82\xad)    ",
-    // ?s(str): string input; str is at most 39 characters
-    "?s(str) :\x95\xb6\x8e\x9a\x97\xf1\x93\xfc\x97\xcd(str\x82\xcd" "39\x95\xb6\x8e\x9a\x82\xdc"
-    "\x82\xc5)                ",
-    // ?d(str): a directory the user names, without a trailing backslash
-    "?d(str) :\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a\x8ew\x92\xe8(\x96\x96\x94\xf6\x82\xcc"
-    "'\\'\x82\xcd\x95t\x82\xa9\x82\xc8\x82\xa2)      ",
-    // ?D(str): a directory the user names, with a trailing backslash only for the root
-    "?D(str) :\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a\x8ew\x92\xe8(\x83\x8b\x81[\x83g\x82\xcc"
-    "\x82\xdd\x96\x96\x94\xf6\x82\xcc'\\'\x82\xaa\x95t\x82\xad)",
-    // $$: the character $ itself
-    "$$      :'$'\x8e\xa9\x90g                                    ",
-    // $?: the character ? itself
-    "$?      :'?'\x8e\xa9\x90g                                    ",
-};
+const char* const* BuiltInMacroList() {
+    static const TextId kLines[kMacroLines] = {
+        kTextMacroHeading, kTextMacroV,    kTextMacroL,         kTextMacroLowerD,
+        kTextMacroUpperD,  kTextMacroS,    kTextMacroAskD,      kTextMacroAskUpperD,
+        kTextMacroDollar,  kTextMacroQuestion,
+    };
+    static const char* lines[kMacroLines + 1];
+    for (int i = 0; i < kMacroLines; ++i) lines[i] = ProgramText(kLines[i]);
+    lines[kMacroLines] = nullptr;
+    return lines;
+}
 
 namespace {
 
@@ -60,21 +43,16 @@ uint16_t RunDialog(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, cha
         top = int16_t((displayState.screenRows - height) / 2);
     }
     Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + height - 1),
-                                WINDOW_SAVE, FRAME_DOUBLE, configArea.colors[a_bp]);
+                                WINDOW_SAVE, FRAME_DOUBLE, WindowColor(a_bp));
     if (window == nullptr) return 0;
-    const uint16_t interior = configArea.colors[a_kp], field = configArea.colors[a_dn];
+    const uint16_t interior = WindowColor(a_kp), field = WindowColor(a_dn);
     ClearWindow(interior, window);
     WindowText(1, 0, interior, prompt, window);
     int16_t cells = int16_t(window->right - window->left - 2);
     if (cells > width) cells = int16_t(width);
     if (cells < 0) cells = 0;
     PutField(int16_t(window->left + 2), int16_t(window->top + 2), field, cells, "");
-    if (height == kCommandRows) {
-        const char* lines[11];
-        for (int i = 0; i < 10; ++i) lines[i] = kBuiltInMacroList[i];
-        lines[10] = nullptr;
-        WindowList(2, ALIGN_CENTRE, interior, lines, window);
-    }
+    if (height == kCommandRows) WindowList(2, ALIGN_CENTRE, interior, BuiltInMacroList(), window);
     const uint16_t result = EditCheckedLine(int16_t(window->left + 2), int16_t(window->top + 2),
                                             uint16_t(cells), maxLength, field, text, check);
     CloseWindow(window);

@@ -8,9 +8,11 @@
 
 namespace zq {
 
-// The ten 52-byte lines of help on the macros a command line may hold (no null at the end).
-extern const char* const kBuiltInMacroList[10];
+// The ten 52-byte lines of help on the macros a command line may hold, in the message language,
+// then a null. The array is the same one at every call.
+constexpr int kMacroLines = 10;
 constexpr int kMacroListWidth = 52;
+const char* const* BuiltInMacroList();
 
 // Both: (x, y) is the dialog's top-left corner, either negative centres it; `width` is the
 // field's cells on the screen and `maxLength` the text's limit in bytes (at most

@@ -312,6 +312,11 @@ void ScriptedMachine::WriteStandardLine(const char* text) {
     stdout_ += '\n';
 }
 
+void ScriptedMachine::WriteErrorLine(const char* text) {
+    stderr_ += text;
+    stderr_ += '\n';
+}
+
 // --- heap ---
 
 void* ScriptedMachine::Allocate(size_t bytes) {

@@ -163,8 +163,11 @@ public:
     const char* ErrorText(int number) override;
     // The run time's text for a number from now on (instead of the host's).
     void SetErrorText(int number, const std::string& text) { errorTexts_[number] = text; }
-    // Recorded as the program hands it over (StandardOutput), each line with its line feed.
+    // Recorded as the program hands them over (StandardOutput, StandardError), each line with
+    // its line feed.
     void WriteStandardLine(const char* text) override;
+    void WriteErrorLine(const char* text) override;
+    const std::string& StandardError() const { return stderr_; }
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
     HeapStatus WalkHeap() override { return heapStatus_; }
@@ -230,7 +233,7 @@ private:
 
     std::map<std::string, std::string> env_;
     std::string programPath_ = "C:\\ZQ\\ZQCUST.EXE";
-    std::string stdout_;
+    std::string stdout_, stderr_;
 
     int allocationsLeft_ = -1;
     int allocations_ = 0;

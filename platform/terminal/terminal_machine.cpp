@@ -372,6 +372,12 @@ void TerminalMachine::WriteStandardLine(const char* text) {
     term::WriteAll(STDOUT_FILENO, line.data(), line.size());
 }
 
+void TerminalMachine::WriteErrorLine(const char* text) {
+    std::string line = term::VisibleText(text, strlen(text), settings_.output.codeset);
+    line += '\n';
+    term::WriteAll(STDERR_FILENO, line.data(), line.size());
+}
+
 void* TerminalMachine::Allocate(size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
 
 void TerminalMachine::Release(void* block) { std::free(block); }

@@ -102,6 +102,7 @@ public:
     // Written to file descriptor 1 (the program only does so before it has a screen), control
     // bytes as the stand-ins of term::VisibleText.
     void WriteStandardLine(const char* text) override;
+    void WriteErrorLine(const char* text) override;
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
     HeapStatus WalkHeap() override { return HeapStatus::kOk; }

@@ -65,21 +65,30 @@ TEST(Program, ConfigurationThatCannotBeLoadedEndsWithTwoLinesAndStatusOne) {
     std::string dir = pattern;
     std::ofstream(dir + "/bad.cfg", std::ios::binary) << "a_pf $07\r\n[F01] Copy\r\n";
     std::ofstream(dir + "/good.cfg", std::ios::binary) << "a_pf $07\r\n";
-    struct { std::vector<std::string> args; const char* zqcfg; std::string out; } cases[] = {
-        {{"missing.cfg"}, nullptr, "config err\nCan't open missing.cfg\n"},
-        {{"-l"}, nullptr, "config err\nCan't open -l\n"},
-        {{"/LE", "missing.cfg"}, nullptr, "config err\nCan't open missing.cfg\n"},
-        {{"good.cfg", "bad.cfg"}, nullptr, "config err\n[F01] Copy\n"},
-        {{}, "env.cfg", "config err\nCan't open env.cfg\n"},
-        {{}, "", "config err\nCan't open \n"},
-        {{"arg.cfg"}, "good.cfg", "config err\nCan't open arg.cfg\n"},
-        {{}, "bad.cfg", "config err\n[F01] Copy\n"},
-        {{}, nullptr, "config err\nCan't open " ZQ_BINARY_DIR "/zq.cfg\n"},
+    // The reason on standard error names the file, and the line where there is one.
+    const std::string missing = ": cannot be opened: No such file or directory\n";
+    const std::string noSemicolon = "bad.cfg:2: no ';' between the label and the command\n";
+    struct {
+        std::vector<std::string> args;
+        const char* zqcfg;
+        std::string out, err;
+    } cases[] = {
+        {{"missing.cfg"}, nullptr, "config err\nCan't open missing.cfg\n", "missing.cfg" + missing},
+        {{"-l"}, nullptr, "config err\nCan't open -l\n", "-l" + missing},
+        {{"/LE", "missing.cfg"}, nullptr, "config err\nCan't open missing.cfg\n",
+         "missing.cfg" + missing},
+        {{"good.cfg", "bad.cfg"}, nullptr, "config err\n[F01] Copy\n", noSemicolon},
+        {{}, "env.cfg", "config err\nCan't open env.cfg\n", "env.cfg" + missing},
+        {{}, "", "config err\nCan't open \n", missing},
+        {{"arg.cfg"}, "good.cfg", "config err\nCan't open arg.cfg\n", "arg.cfg" + missing},
+        {{}, "bad.cfg", "config err\n[F01] Copy\n", noSemicolon},
+        {{}, nullptr, "config err\nCan't open " ZQ_BINARY_DIR "/zq.cfg\n",
+         ZQ_BINARY_DIR "/zq.cfg" + missing},
     };
     for (const auto& c : cases) {
         Outcome o = RunProgram(dir, c.args, c.zqcfg);
         EXPECT_EQ(o.out, c.out);
-        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(o.status, 1) << c.out;
     }
     std::remove((dir + "/bad.cfg").c_str());
@@ -87,8 +96,8 @@ TEST(Program, ConfigurationThatCannotBeLoadedEndsWithTwoLinesAndStatusOne) {
     rmdir(dir.c_str());
 }
 
-// --help and --version anywhere print their text and end at once, before any file is looked
-// for; every other argument, -h and -l included, still names the configuration file.
+// -h, --help and --version anywhere print their text and end at once, before any file is
+// looked for; every other argument, -l and -help included, still names the configuration file.
 TEST(Program, HelpAndVersionPrintTheirTextAndEndWithStatusZero) {
     const std::string version = std::string("zqcust ") + zq::kZqcustVersion + "\n";
     struct { std::vector<std::string> args; std::string out; int status; } cases[] = {
@@ -97,14 +106,16 @@ TEST(Program, HelpAndVersionPrintTheirTextAndEndWithStatusZero) {
         {{"missing.cfg", "--help"}, zq::kUsageText, 0},
         {{"--version", "--help"}, version, 0},
         {{"/LE", "--version"}, version, 0},
-        {{"-h"}, "config err\nCan't open -h\n", 1},
+        {{"-h"}, zq::kUsageText, 0},
+        {{"missing.cfg", "-h"}, zq::kUsageText, 0},
         {{"--HELP"}, "config err\nCan't open --HELP\n", 1},
         {{"-help"}, "config err\nCan't open -help\n", 1},
+        {{"-H"}, "config err\nCan't open -H\n", 1},
     };
     for (const auto& c : cases) {
         Outcome o = RunProgram("/", c.args, "unused.cfg");
         EXPECT_EQ(o.out, c.out) << c.args[0];
-        EXPECT_EQ(o.err, "") << c.args[0];
+        EXPECT_EQ(o.err.empty(), c.status == 0) << c.args[0] << ": " << o.err;
         EXPECT_EQ(o.status, c.status) << c.args[0];
     }
     EXPECT_NE(std::string(zq::kZqcustVersion), "unknown") << "the build sets the version";

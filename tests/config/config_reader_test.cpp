@@ -2,6 +2,7 @@
 // (pieces, Ctrl-Z, carriage returns, last lines), field limits and the file name rules.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -122,6 +123,86 @@ TEST_F(ReaderTest, EachLineHasItsOutcome) {
         }
         EXPECT_EQ(machine.OpenFiles(), 0);
     }
+}
+
+// Every failure adds one line on standard error: the file, the number of the file's line (a
+// line read in pieces counts once) and the reason, which names the key or the limit.
+TEST_F(ReaderTest, FailureSaysWhereAndWhyOnStandardError) {
+    const std::string s21(21, 'L'), s80(80, 'c'), p128(128, 'p'), x45(45, 'x');
+    struct {
+        std::string file;
+        ConfigFault fault;
+        int32_t line;
+        std::string err;
+    } cases[] = {
+        {"a_pf $07\r\na_PF $07\r\n", ConfigFault::kUnknownKey, 2,
+         "zq.cfg:2: unknown key \"a_PF\""},
+        {"# c\r\n\r\n[F01] Copy\r\n", ConfigFault::kNoSemicolon, 3,
+         "zq.cfg:3: no ';' between the label and the command"},
+        {"[F02] " + s21 + ";x\r\n", ConfigFault::kLongLabel, 1,
+         "zq.cfg:1: a label over 20 characters"},
+        {"[F03] a;" + s80 + "\r\n", ConfigFault::kLongCommand, 1,
+         "zq.cfg:1: a command of 80 or more characters"},
+        {"a_pf 1\nZQFMAN \t\r\n", ConfigFault::kNoValue, 2,
+         "zq.cfg:2: the key \"ZQFMAN\" without a value"},
+        {"ABCDEFGHIJKLMNOPQRST 1\r\n", ConfigFault::kLongKey, 1,
+         "zq.cfg:1: a key of 20 or more characters"},
+        {"ZQEDITOR " + p128 + "\r\n", ConfigFault::kLongText, 1,
+         "zq.cfg:1: a value over 127 characters for ZQEDITOR"},
+        {"\\[ESC] " + s21 + "\r\n", ConfigFault::kLongText, 1,
+         "zq.cfg:1: a value over 20 characters for \\[ESC]"},
+        // A 300-character line: its last 45 characters, read as a piece of their own, are
+        // still the file's line 2.
+        {"a_pf 1\r\n#" + std::string(254, 'c') + x45 + "\r\n", ConfigFault::kLongKey, 2,
+         "zq.cfg:2: a key of 20 or more characters"},
+        // Exactly 255 characters: the empty piece after them ends the same line.
+        {"#" + std::string(254, 'c') + "\r\nbad x\r\n", ConfigFault::kUnknownKey, 2,
+         "zq.cfg:2: unknown key \"bad\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        machine = ScriptedMachine();
+        EXPECT_EQ(Load(c.file), 0);
+        EXPECT_EQ(machine.StandardError(), c.err + "\n");
+        EXPECT_EQ(LastConfigFailure().fault, c.fault);
+        EXPECT_EQ(LastConfigFailure().line, c.line);
+        char line[300];
+        EXPECT_EQ(ConfigFailureLine(line, sizeof line), c.err);
+        EXPECT_EQ(std::string(ConfigFailureLine(line, 12)), c.err.substr(0, 11)) << "cut to fit";
+    }
+}
+
+// The file itself: one that cannot be opened or read names the system's reason; a name too
+// long to try has its own; a file that loads leaves nothing to say.
+TEST_F(ReaderTest, FileFailuresSayWhyAndLoadingLeavesNothing) {
+    machine.SetErrorText(ENOENT, "No such file");
+    ConfigFileArgument = "nowhere.cfg";
+    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(machine.StandardError(), "nowhere.cfg: cannot be opened: No such file\n");
+    EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kCannotOpen);
+    EXPECT_EQ(LastConfigFailure().line, 0);
+
+    machine = ScriptedMachine();
+    machine.SetErrorText(EIO, "I/O");
+    machine.FailFileOperation(3, 1, 0x8000, 0x0B, EIO);  // open, first line, then the second
+    EXPECT_EQ(Load("a_pf $1f\r\na_gl $22\r\n"), 0);
+    EXPECT_EQ(machine.StandardError(), "zq.cfg:2: read error: I/O\n");
+    EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kCannotRead);
+
+    machine = ScriptedMachine();
+    const std::string longName(kFileNameSize, 'n');
+    ConfigFileArgument = longName.c_str();
+    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(machine.StandardError(), longName + ": the name is too long to be opened\n");
+    EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kLongName);
+
+    machine = ScriptedMachine();
+    EXPECT_EQ(Load("a_pf $1f\r\n"), 1);
+    EXPECT_EQ(machine.StandardError(), "");
+    EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kNone);
+    char line[8] = "x";
+    EXPECT_STREQ(ConfigFailureLine(line, sizeof line), "");
+    EXPECT_STREQ(ConfigFaultText(ConfigFault::kNone), "");
 }
 
 TEST_F(ReaderTest, SplitLineSeparatesKeyAndValue) {

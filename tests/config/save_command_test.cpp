@@ -15,6 +15,7 @@
 #include "config/save_command.h"
 #include "errors/critical_error.h"
 #include "errors/language.h"
+#include "errors/texts.h"
 #include "tests/errors/box_view.h"
 #include "tests/support/scripted_fixture.h"
 
@@ -81,7 +82,7 @@ TEST_F(SaveCommandTest, OffersTheLoadedNameCentredAndEnterReplacesThatFile) {
     });
     Save();
     EXPECT_EQ(offered, Field(kLoaded));
-    EXPECT_EQ(prompt, kSavePrompt);
+    EXPECT_EQ(prompt, ProgramText(kTextPromptSave));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(machine.FileBytes(kLoaded).substr(0, std::strlen(kSaved)), kSaved);
     EXPECT_EQ(machine.Dump(), screen) << "the dialog gave the screen back";

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -261,24 +262,33 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         for (int i = 0; i < 300; ++i) out << "# " << std::string(200, 'c') << "\r\n";
         out << "a_pf $07\r\n";
     }
+    // The read error falls in the line that the second read of the buffer (32,767 bytes)
+    // would have finished.
+    const std::string bigBytes = ReadFile(big);
+    const long readLine = std::count(bigBytes.begin(), bigBytes.begin() + 32767, '\n') + 1;
+    const std::string directory = ": cannot be opened: Is a directory";
+    const std::string invalid = ": cannot be opened: Invalid argument";
     struct {
         const char* name;
         std::string program;
         std::vector<std::string> arguments, environment;
-        std::string second;
+        std::string second, third;
     } cases[] = {
         {"a directory named on the command line", kProgram, {folder.string()}, kUtf8,
-         "Can't open " + folder.string()},
+         "Can't open " + folder.string(), folder.string() + directory},
         {"a directory as ZQCFG", kProgram, {},
          {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQCFG=" + folder.string()},
-         "Can't open " + folder.string()},
+         "Can't open " + folder.string(), folder.string() + directory},
         {"a directory as zq.cfg beside the program", beside, {}, kUtf8,
-         "Can't open " + (dir / "bin" / "zq.cfg").string()},
-        {"a FIFO as the configuration", kProgram, {fifo}, kUtf8, "Can't open " + fifo},
+         "Can't open " + (dir / "bin" / "zq.cfg").string(),
+         (dir / "bin" / "zq.cfg").string() + directory},
+        {"a FIFO as the configuration", kProgram, {fifo}, kUtf8, "Can't open " + fifo,
+         fifo + invalid},
         {"/dev/zero as the configuration", kProgram, {"/dev/zero"}, kUtf8,
-         "Can't open /dev/zero"},
+         "Can't open /dev/zero", "/dev/zero" + invalid},
         {"EIO on the second read of the configuration", kFailingReads, {big},
-         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big},
+         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big,
+         big + ":" + std::to_string(readLine) + ": read error: Input/output error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,10 +298,11 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         Ending e = p.WaitForEnding();
         ExpectEndedCheaply(e);
         EXPECT_EQ(Describe(e.status), "exit 1");
-        EXPECT_EQ(p.output, "config err\r\n" + c.second + "\r\n") << "nothing else, no screen";
+        EXPECT_EQ(p.output, "config err\r\n" + c.second + "\r\n" + c.third + "\r\n")
+            << "nothing else, no screen";
         const bool untouched = p.Stty() == stty && p.screen.propChanges == 0;
         EXPECT_TRUE(untouched);
-        Row(c.name, e, untouched ? "untouched: only the two lines" : "TERMINAL CHANGED");
+        Row(c.name, e, untouched ? "untouched: only the three lines" : "TERMINAL CHANGED");
     }
 }
 
@@ -341,9 +352,11 @@ TEST_F(FaultsEndToEnd, EscapeSequencesInErrorLinesAreShownNotSent) {
     const std::string bad = (dir / "bad.cfg").string();
     std::ofstream(bad, std::ios::binary) << "a_pf $07\r\n" << hostile << " x\r\n";
     const std::string name = (dir / ("n" + hostile)).string();
-    struct { const char* name; std::string argument, second; } cases[] = {
-        {"a configuration line holding escapes", bad, shown + " x"},
-        {"a file name holding escapes", name, "Can't open " + (dir / ("n" + shown)).string()},
+    struct { const char* name; std::string argument, second, third; } cases[] = {
+        {"a configuration line holding escapes", bad, shown + " x",
+         bad + ":2: unknown key \"" + shown + "\""},
+        {"a file name holding escapes", name, "Can't open " + (dir / ("n" + shown)).string(),
+         (dir / ("n" + shown)).string() + ": cannot be opened: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,7 +367,7 @@ TEST_F(FaultsEndToEnd, EscapeSequencesInErrorLinesAreShownNotSent) {
         Ending e = p.WaitForEnding();
         ExpectEndedCheaply(e);
         EXPECT_EQ(Describe(e.status), "exit 1");
-        EXPECT_EQ(p.output, "config err\r\n" + c.second + "\r\n");
+        EXPECT_EQ(p.output, "config err\r\n" + c.second + "\r\n" + c.third + "\r\n");
         EXPECT_EQ(p.output.find('\x1b'), std::string::npos);
         EXPECT_EQ(p.screen.RowText(0).substr(0, 17), "what the user had") << "not cleared";
         const bool untouched = p.Stty() == stty && p.screen.propChanges == 0;

@@ -126,8 +126,9 @@ TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
     ExpectQuitCleanly(p, stty);
 }
 
-// A configuration that cannot be loaded: the two lines are all that reaches the terminal (the
-// terminal's own line discipline turns each line feed into CR LF), and its settings stay.
+// A configuration that cannot be loaded: the two lines and the one on standard error are all
+// that reaches the terminal (the terminal's own line discipline turns each line feed into
+// CR LF), and its settings stay.
 TEST_F(MainMenuEndToEnd, ConfigurationErrorLeavesTheTerminalAlone) {
     PtyProgram p(25, 80);
     std::string stty = p.Stty();
@@ -136,7 +137,8 @@ TEST_F(MainMenuEndToEnd, ConfigurationErrorLeavesTheTerminalAlone) {
     int status = p.WaitForExit();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(p.output, "config err\r\nCan't open " + missing + "\r\n");
+    EXPECT_EQ(p.output, "config err\r\nCan't open " + missing + "\r\n" + missing +
+                            ": cannot be opened: No such file or directory\r\n");
     EXPECT_EQ(p.Stty(), stty);
 }
 

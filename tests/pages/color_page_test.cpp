@@ -11,6 +11,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "errors/texts.h"
 #include "pages/color_page.h"
 #include "tests/support/bios_keys.h"
 #include "tests/support/scripted_fixture.h"
@@ -48,12 +49,15 @@ TEST(StepColor, CursorKeysWalkEachHalfAndWrap) {
 TEST(ColorNameTable, SlotOrderWithTheLongestNameAtSlotTwo) {
     for (int i = 0; i < kColorSlots; ++i) {
         EXPECT_EQ(kColorNameTable[i].word, &configArea.colors[i]) << i;
-        ASSERT_NE(kColorNameTable[i].name, nullptr) << i;
-        EXPECT_EQ(std::string(kColorNameTable[i].name).size() == 30, i == 2) << i;
+        for (int japanese : {1, 0}) {
+            const std::string name = ProgramTextIn(kColorNameTable[i].name, japanese);
+            EXPECT_EQ(name.size() == 30, i == 2) << i << " " << name;
+            EXPECT_LE(name.size(), i == 2 ? 30u : 20u) << i << " " << name;
+        }
     }
-    EXPECT_EQ(std::string(kColorNameTable[2].name).substr(0, 5), "CHDIR");
+    EXPECT_EQ(std::string(ProgramTextIn(kColorNameTable[2].name, 1)).substr(0, 5), "CHDIR");
     EXPECT_EQ(kColorNameTable[kColorSlots].word, nullptr);
-    EXPECT_EQ(kColorNameTable[kColorSlots].name, nullptr);
+    EXPECT_EQ(kColorNameTable[kColorSlots].name, kTextCount);
 }
 
 class ColorPageTest : public ScriptedTest {
@@ -89,8 +93,8 @@ TEST_F(ColorPageTest, PickerBoxFitsItsName) {
         machine.PushProbe([&] {
             EXPECT_TRUE(DoubleBox(3, 5, 3 + width - 1, 9));
             EXPECT_NE(machine.CharAt(3 + width, 5), BoxCharacter(BOX_DOUBLE_TOP_RIGHT));
-            EXPECT_EQ(machine.TextAt(5, 6, int(std::string(kColorNameTable[i].name).size())),
-                      kColorNameTable[i].name);
+            const std::string name = ProgramText(kColorNameTable[i].name);
+            EXPECT_EQ(machine.TextAt(5, 6, int(name.size())), name);
             EXPECT_EQ(machine.TextAt(5, 7, 20), kSample);
             EXPECT_EQ(machine.AttrAt(5, 7), 0x4E);
             EXPECT_EQ(machine.AttrAt(24, 7), 0x4E);
@@ -100,13 +104,13 @@ TEST_F(ColorPageTest, PickerBoxFitsItsName) {
             EXPECT_EQ(machine.AttrAt(3, 5), 0x1F);
         });
         Push({kEsc});
-        EXPECT_EQ(ColorPicker(3, 5, &word, kColorNameTable[i].name), 1);
+        EXPECT_EQ(ColorPicker(3, 5, &word, ProgramText(kColorNameTable[i].name)), 1);
         EXPECT_EQ(machine.Dump(), pattern) << "the box puts back what it covered";
     }
     uint16_t word = 0;
     machine.PushProbe([&] { EXPECT_TRUE(DoubleBox(28, 10, 51, 14)) << "centred"; });
     Push({kEsc});
-    EXPECT_EQ(ColorPicker(-1, 5, &word, kColorNameTable[0].name), 1);
+    EXPECT_EQ(ColorPicker(-1, 5, &word, ProgramText(kColorNameTable[0].name)), 1);
     EXPECT_EQ(machine.LiveBlocks(), 0);
 }
 
@@ -142,7 +146,7 @@ TEST_F(ColorPageTest, PickerKeysAndTheWordStored) {
         machine.OnKeyRead([&] { samples.push_back(machine.AttrAt(5, 7)); });
         uint16_t word = c.word;
         Push(c.keys);
-        EXPECT_EQ(ColorPicker(3, 5, &word, kColorNameTable[0].name), 1) << c.name;
+        EXPECT_EQ(ColorPicker(3, 5, &word, ProgramText(kColorNameTable[0].name)), 1) << c.name;
         EXPECT_EQ(word, c.stored) << c.name;
         EXPECT_EQ(samples, c.samples) << c.name;
         EXPECT_EQ(machine.KeysLeft(), 0u) << c.name;
@@ -152,7 +156,7 @@ TEST_F(ColorPageTest, PickerKeysAndTheWordStored) {
     uint16_t word = 0x012C;
     machine.PushIdle(1);
     Push({kEnter});
-    ColorPicker(3, 5, &word, kColorNameTable[0].name);
+    ColorPicker(3, 5, &word, ProgramText(kColorNameTable[0].name));
     EXPECT_EQ(word, 0x2C);
 }
 
@@ -161,7 +165,7 @@ TEST_F(ColorPageTest, PickerThatCannotOpenLeavesTheWord) {
     machine.FailAllocationsAfter(0);
     machine.PushIdle(1);
     Push({Typed('x')});  // closes the memory box
-    EXPECT_EQ(ColorPicker(3, 5, &word, kColorNameTable[0].name), 0);
+    EXPECT_EQ(ColorPicker(3, 5, &word, ProgramText(kColorNameTable[0].name)), 0);
     EXPECT_EQ(word, 0x012C);
     EXPECT_EQ(machine.Dump(), pattern);
     EXPECT_EQ(machine.LiveBlocks(), 0);
@@ -177,7 +181,7 @@ TEST_F(ColorPageTest, PickerTooBigForTheScreenDoesNotOpen) {
         Screen(c.rows, c.columns);
         uint16_t word = 0x012C;
         Push({kEnter});
-        EXPECT_EQ(ColorPicker(0, 0, &word, kColorNameTable[c.slot].name), c.result)
+        EXPECT_EQ(ColorPicker(0, 0, &word, ProgramText(kColorNameTable[c.slot].name)), c.result)
             << c.columns << "x" << c.rows;
         EXPECT_EQ(machine.KeysLeft(), c.result ? 0u : 1u);
         EXPECT_EQ(machine.Dump(), pattern);
@@ -192,7 +196,7 @@ TEST_F(ColorPageTest, ListBesideThePreviewAndEverythingPutBack) {
         EXPECT_TRUE(DoubleBox(3, 0, 34, 23));
         EXPECT_EQ(machine.TextAt(5, 0, 5), "Color");
         for (int i = 0; i < kColorSlots; ++i) {
-            const std::string name = kColorNameTable[i].name;
+            const std::string name = ProgramText(kColorNameTable[i].name);
             EXPECT_EQ(machine.TextAt(4, 1 + i, int(name.size())), name) << i;
         }
         EXPECT_EQ(machine.AttrAt(4, 1), 0x17 ^ 0x66) << "the bar on the first item";
@@ -337,7 +341,7 @@ TEST_F(ColorPageTest, SmallScreensShowWhatFits) {
         if (c.items > 0) {
             machine.PushProbe([&] {
                 EXPECT_TRUE(DoubleBox(c.left, c.top, c.right, c.bottom)) << label;
-                const std::string last = kColorNameTable[c.items - 1].name;
+                const std::string last = ProgramText(kColorNameTable[c.items - 1].name);
                 EXPECT_EQ(machine.TextAt(c.left + 1, c.bottom - 1, int(last.size())), last)
                     << label;
                 const int x = c.columns / 2 - 2, y = (c.rows - 22) / 2;

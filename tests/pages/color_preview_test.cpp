@@ -10,36 +10,51 @@
 #include "config/config_area.h"
 #include "console/display.h"
 #include "console/draw.h"
+#include "errors/language.h"
 #include "pages/color_preview.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
 namespace {
 
-// The miniature's texts, as the preview must draw them.
-const std::string kFunctionKeys = "  \x83t\x83@\x83\x93\x83N\x83V\x83\x87\x83\x93\x83L\x81[";
-const std::string kGuide = "  \x83K\x83" "C\x83h\x83\x89\x83" "C\x83\x93";
-const std::string kChdirGuide =
-    "  CHDIR\x83\x82\x81[\x83h\x8e\x9e\x82\xcc\x83K\x83" "C\x83h\x83\x89\x83" "C\x83\x93";
-const std::string kMessage = "\x83\x81\x83" "b\x83Z\x81[\x83W";
-const std::string kFooter = "\x83\x81\x83" "C\x83\x93\x83t\x83" "b\x83_\x81[";
-const std::string kSource = "\xbf\xb0\xbd";
-const std::string kNormalDir = "\xc9\xb0\xcf\xd9" "dir";
-const std::string kPathDir = "\xca\xdf\xbd dir";
-const std::string kCurrentDir = "\xb6\xda\xdd\xc4" "dir";
-const std::string kPullBox = "\xcc\xdf\xd9\xce\xde\xaf\xb8\xbd";
-const std::string kPullBoxBack = "\xcc\xdf\xd9\xce\xde\xaf\xb8\xbd\xca\xde\xaf\xb8";
-const std::string kErrorFrame = "\x83G\x83\x89\x81[\x83{\x83" "b\x83N\x83X\x98g";
-const std::string kErrorBack = " \xb4\xd7\xb0\xce\xde\xaf\xb8\xbd\xca\xde\xaf\xb8";
-const std::vector<std::string> kFiles = {
-    "\x83m\x81[\x83}\x83\x8b\x83t\x83@\x83" "C\x83\x8b",
-    "\x83{\x83\x8a\x83\x85\x81[\x83\x80\x83\x89\x83x\x83\x8b",
-    "\x83V\x83X\x83" "e\x83\x80\x83t\x83@\x83" "C\x83\x8b",
-    "\x89" "B\x82\xb5\x83t\x83@\x83" "C\x83\x8b",
-    "\x83\x8a\x81[\x83h\x83I\x83\x93\x83\x8a\x81[",
-    "\x83T\x83u\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a",
-    "<END OF DIR>",
+// The miniature's texts, as the preview must draw them in either language.
+struct Labels {
+    std::string functionKeys, guide, chdirGuide, message, footer, source, normalDir, pathDir,
+        currentDir, pullBox, pullBoxBack, errorFrame, errorBack;
+    std::vector<std::string> files;
 };
+const Labels kJapanese = {
+    "  \x83t\x83@\x83\x93\x83N\x83V\x83\x87\x83\x93\x83L\x81[",
+    "  \x83K\x83" "C\x83h\x83\x89\x83" "C\x83\x93",
+    "  CHDIR\x83\x82\x81[\x83h\x8e\x9e\x82\xcc\x83K\x83" "C\x83h\x83\x89\x83" "C\x83\x93",
+    "\x83\x81\x83" "b\x83Z\x81[\x83W",
+    "\x83\x81\x83" "C\x83\x93\x83t\x83" "b\x83_\x81[",
+    "\xbf\xb0\xbd",
+    "\xc9\xb0\xcf\xd9" "dir",
+    "\xca\xdf\xbd dir",
+    "\xb6\xda\xdd\xc4" "dir",
+    "\xcc\xdf\xd9\xce\xde\xaf\xb8\xbd",
+    "\xcc\xdf\xd9\xce\xde\xaf\xb8\xbd\xca\xde\xaf\xb8",
+    "\x83G\x83\x89\x81[\x83{\x83" "b\x83N\x83X\x98g",
+    " \xb4\xd7\xb0\xce\xde\xaf\xb8\xbd\xca\xde\xaf\xb8",
+    {
+        "\x83m\x81[\x83}\x83\x8b\x83t\x83@\x83" "C\x83\x8b",
+        "\x83{\x83\x8a\x83\x85\x81[\x83\x80\x83\x89\x83x\x83\x8b",
+        "\x83V\x83X\x83" "e\x83\x80\x83t\x83@\x83" "C\x83\x8b",
+        "\x89" "B\x82\xb5\x83t\x83@\x83" "C\x83\x8b",
+        "\x83\x8a\x81[\x83h\x83I\x83\x93\x83\x8a\x81[",
+        "\x83T\x83u\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a",
+        "<END OF DIR>",
+    },
+};
+const Labels kEnglish = {
+    "  Function keys", "  Guide line", "  Guide line in CHDIR mode", "Message", "Main footer",
+    "Src", "Normal", "Path", "Current", "Pull box", "Background", "Error box frame",
+    " Background",
+    {"Normal file", "Volume label", "System file", "Hidden file", "Read-only", "Subdirectory",
+     "<END OF DIR>"},
+};
+const std::string kFunctionKeys = kJapanese.functionKeys, kChdirGuide = kJapanese.chdirGuide;
 
 // Each slot gets its own colour, and the two masks bits no slot uses, so every cell's
 // attribute names the slot (and the mask) it was drawn with.
@@ -59,7 +74,9 @@ std::string Repeat(BoxRole role, int n) { return std::string(size_t(n), char(Box
 std::string Box(BoxRole role) { return Repeat(role, 1); }
 
 // The preview's 23 rows of characters, built from the roles of the box character table.
-std::vector<std::string> ExpectedCharacters(const std::string& drive) {
+// A label on a frame covers its own cells; the frame line goes on after it.
+std::vector<std::string> ExpectedCharacters(const std::string& drive,
+                                            const Labels& l = kJapanese) {
     const std::string v = Box(BOX_SINGLE_VERTICAL), tl = Box(BOX_SINGLE_TOP_LEFT),
                       tr = Box(BOX_SINGLE_TOP_RIGHT), bl = Box(BOX_SINGLE_BOTTOM_LEFT),
                       br = Box(BOX_SINGLE_BOTTOM_RIGHT), dv = Box(BOX_DOUBLE_VERTICAL),
@@ -74,25 +91,31 @@ std::vector<std::string> ExpectedCharacters(const std::string& drive) {
         return v + left18 + v + v + right18 + v;
     };
     auto fileRow = [&](const std::string& text) { return v + v + Pad(text, 36) + v + v; };
+    auto onFrame = [](const std::string& label, int cells, BoxRole line) {
+        return label + Repeat(line, cells - int(label.size()));
+    };
     std::vector<std::string> rows = {
-        Pad(kChdirGuide, 40),
-        Pad(kGuide, 40),
-        tl + h(1) + kMessage + h(7) + tr + tl + dtl + kPullBox + dh(4) + dtr + h(4) + tr,
-        pane(" " + drive + Pad("", 14), dv + kPullBoxBack + dv + "    "),
-        pane(Pad(" " + branch + kSource, 18), dbl + dh(12) + dbr + "    "),
-        pane(Pad(" " + branch + kNormalDir, 18), blank18),
-        pane(Pad(" " + branch + kPathDir, 18), tl + kErrorFrame + tr),
-        pane(Pad(" " + end + kCurrentDir, 18), v + Pad(kErrorBack, 16) + v),
+        Pad(l.chdirGuide, 40),
+        Pad(l.guide, 40),
+        tl + h(1) + onFrame(l.message, 10, BOX_SINGLE_HORIZONTAL) + h(7) + tr + tl + dtl +
+            onFrame(l.pullBox, 8, BOX_DOUBLE_HORIZONTAL) + dh(4) + dtr + h(4) + tr,
+        pane(" " + drive + Pad("", 14), dv + Pad(l.pullBoxBack, 12) + dv + "    "),
+        pane(Pad(" " + branch + l.source, 18), dbl + dh(12) + dbr + "    "),
+        pane(Pad(" " + branch + l.normalDir, 18), blank18),
+        pane(Pad(" " + branch + l.pathDir, 18),
+             tl + onFrame(l.errorFrame, 16, BOX_SINGLE_HORIZONTAL) + tr),
+        pane(Pad(" " + end + l.currentDir, 18), v + Pad(l.errorBack, 16) + v),
         pane(blank18, bl + h(16) + br),
         pane(blank18, blank18),
         v + tl + drive + h(33) + tr + v,
     };
-    for (const std::string& file : kFiles) rows.push_back(fileRow(file));
+    for (const std::string& file : l.files) rows.push_back(fileRow(file));
     rows.push_back(fileRow(""));
     rows.push_back(fileRow(""));
     rows.push_back(v + bl + h(36) + br + v);
-    rows.push_back(bl + h(1) + kFooter + h(3) + br + bl + h(18) + br);
-    rows.push_back(Pad(kFunctionKeys, 40));
+    rows.push_back(bl + h(1) + onFrame(l.footer, 14, BOX_SINGLE_HORIZONTAL) + h(3) + br + bl +
+                   h(18) + br);
+    rows.push_back(Pad(l.functionKeys, 40));
     return rows;
 }
 
@@ -155,32 +178,44 @@ protected:
     std::string pattern;
 };
 
+// In English the labels on frames are shorter than their cells ("Message" 7 of 10, "Main
+// footer" 11 of 14): the frame goes on after them in the frame's own slot.
 TEST_F(ColorPreviewTest, EveryCellOn80x25InItsSlotAndNothingOutside) {
-    Screen(25, 80);
-    SetDistinctColours();
-    configArea.o_wc = 1;
-    DrawColorPreview();
-    const std::vector<std::string> chars = ExpectedCharacters("A:\\");
-    ASSERT_EQ(chars.size(), 23u);
-    ScriptedMachine fresh;
-    fresh.FillPattern();
-    for (int r = 0; r < 25; ++r) {
-        for (int c = 0; c < 80; ++c) {
-            const bool inside = r >= 1 && r <= 23 && c >= 38 && c <= 77;
-            if (!inside) {
-                ASSERT_EQ(machine.CharAt(c, r), fresh.CharAt(c, r)) << "row " << r << " col " << c;
-                ASSERT_EQ(machine.AttrAt(c, r), fresh.AttrAt(c, r)) << "row " << r << " col " << c;
-                continue;
+    for (int english : {0, 1}) {
+        SCOPED_TRACE(english ? "English" : "Japanese");
+        languageFlag = int16_t(english ? 0 : 1);
+        Screen(25, 80);
+        SetDistinctColours();
+        configArea.o_wc = 1;
+        DrawColorPreview();
+        const std::vector<std::string> chars =
+            ExpectedCharacters("A:\\", english ? kEnglish : kJapanese);
+        ASSERT_EQ(chars.size(), 23u);
+        std::vector<std::string> slots(kSlotMap, kSlotMap + 23);
+        if (english) {
+            slots[2].replace(9, 3, "444");
+            slots[21].replace(13, 3, "444");
+        }
+        ScriptedMachine fresh;
+        fresh.FillPattern();
+        for (int r = 0; r < 25; ++r) {
+            for (int c = 0; c < 80; ++c) {
+                const bool inside = r >= 1 && r <= 23 && c >= 38 && c <= 77;
+                if (!inside) {
+                    ASSERT_EQ(machine.CharAt(c, r), fresh.CharAt(c, r)) << r << "," << c;
+                    ASSERT_EQ(machine.AttrAt(c, r), fresh.AttrAt(c, r)) << r << "," << c;
+                    continue;
+                }
+                const int dy = r - 1, dx = c - 38;
+                ASSERT_EQ(chars[dy].size(), 40u) << "expected row " << dy;
+                ASSERT_EQ(slots[dy].size(), 40u) << "slot map row " << dy;
+                uint8_t attr = SlotColour(SlotOf(slots[dy][dx]));
+                if (dx >= 1 && dx <= 18 && dy == 3) attr ^= kCursorMask;
+                if (dx >= 1 && dx <= 18 && dy == 4) attr ^= kSourceMask;
+                EXPECT_EQ(machine.CharAt(c, r), uint8_t(chars[dy][dx]))
+                    << "row " << dy << " col " << dx;
+                EXPECT_EQ(machine.AttrAt(c, r), attr) << "row " << dy << " col " << dx;
             }
-            const int dy = r - 1, dx = c - 38;
-            ASSERT_EQ(chars[dy].size(), 40u) << "expected row " << dy;
-            ASSERT_EQ(std::string(kSlotMap[dy]).size(), 40u) << "slot map row " << dy;
-            uint8_t attr = SlotColour(SlotOf(kSlotMap[dy][dx]));
-            if (dx >= 1 && dx <= 18 && dy == 3) attr ^= kCursorMask;
-            if (dx >= 1 && dx <= 18 && dy == 4) attr ^= kSourceMask;
-            EXPECT_EQ(machine.CharAt(c, r), uint8_t(chars[dy][dx]))
-                << "row " << dy << " col " << dx;
-            EXPECT_EQ(machine.AttrAt(c, r), attr) << "row " << dy << " col " << dx;
         }
     }
 }

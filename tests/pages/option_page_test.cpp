@@ -6,6 +6,7 @@
 #include <string>
 
 #include "errors/texts.h"
+#include "errors/language.h"
 #include "pages/option_page.h"
 #include "pages/page_items.h"
 #include "widgets/input_dialog.h"
@@ -154,13 +155,59 @@ TEST_F(OptionPageTest, SwitchesAreSetThroughTwoItemChoices) {
     }
 }
 
+// In English every row, value and choice is English, and a row's first capital picks it: the
+// rows that share one with an earlier row (CRT watch time, half-width space, smooth scroll)
+// are reached with the cursor keys, as in Japanese.
+TEST_F(OptionPageTest, EnglishRowsValuesChoicesAndHotKeys) {
+    languageFlag = 0;
+    configArea.o_qm = 1;
+    left = 26;  // "Directory name Lower case": 25 bytes, columns 26-52
+    width = 25;
+    const std::string rows[kOptionRows] = {
+        "Filer", "Editor", "CRT shutter", "CRT watch time 60", "SHIFT+[ESC]",
+        "Directory name Lower case", "Horiz. scroll  OFF", "Half-width spc Forbidden",
+        "Smooth scroll  OFF", "On exit        Confirm"};
+    Probe([&] {
+        for (int i = 0; i < kOptionRows; ++i) EXPECT_EQ(Row(i), Padded(rows[i], width)) << i;
+    });
+    struct { std::string keys; int row; std::string shows; } cases[] = {
+        {"f", 0, "Built-in macros"}, {"E", 1, "Built-in macros"}, {"c", 2, "Built-in macros"},
+        {"s", 4, "Built-in macros"}, {"d", 5, "Dir. name"}, {"h", 6, "Horizontal"},
+        {"o", 9, "No confirm"},
+    };
+    for (const auto& c : cases) {
+        Type(c.keys);
+        Probe([&] {
+            EXPECT_TRUE(Shows(c.shows)) << c.keys << "\n" << machine.Dump();
+            EXPECT_EQ(machine.Dump().find('\x83'), std::string::npos) << "no Japanese";
+        });
+        Esc();
+        Probe([&] { EXPECT_EQ(Bar(), std::to_string(7 + c.row) + " ") << c.keys; });
+    }
+    // The choices' own hot keys: U(pper), O(N), N(o confirm).
+    Type("du");
+    Type("ho");
+    Type("on");
+    Probe([&] {
+        EXPECT_EQ(Row(5), Padded("Directory name Upper case", width));
+        EXPECT_EQ(Row(6), Padded("Horiz. scroll  ON", width));
+        EXPECT_EQ(Row(9), Padded("On exit        No confirmation", width));
+    });
+    Esc();
+    OptionPage();
+    EXPECT_EQ(configArea.o_wc, 1);
+    EXPECT_EQ(configArea.o_ys, 1);
+    EXPECT_EQ(configArea.o_qm, 0);
+}
+
 // The Shift+ESC field takes no more than the 20 characters the configuration holds, and its
 // dialog is still wide enough for the whole macro list.
 TEST_F(OptionPageTest, ShiftEscCommandKeepsWithinTwentyCharacters) {
     Choose(4);
     Type("command.com /c menu.bat");  // 23 characters
     Probe([&] {
-        for (const char* line : kBuiltInMacroList) EXPECT_TRUE(Shows(line)) << line;
+        for (int i = 0; i < kMacroLines; ++i)
+            EXPECT_TRUE(Shows(BuiltInMacroList()[i])) << BuiltInMacroList()[i];
         EXPECT_TRUE(Shows("command.com /c menu." + std::string(1, ' ')));
     });
     Enter();
@@ -221,7 +268,7 @@ TEST_F(OptionPageTest, BlankOnlyPathsAndShiftEscCommandsAreRefusedAtEnter) {
         Type("q");  // closes the message, and is not typed
         Probe([&] {
             EXPECT_FALSE(Shows(message));
-            EXPECT_TRUE(Shows(kBuiltInMacroList[0])) << "the entry is still open";
+            EXPECT_TRUE(Shows(BuiltInMacroList()[0])) << "the entry is still open";
         });
         Type("\x08\x08\x08zq\r");
         Esc();

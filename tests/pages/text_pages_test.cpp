@@ -47,7 +47,7 @@ protected:
     // The prompt line of the open command entry (80 wide on this screen, its prompt two rows
     // above the macro list's heading), without its trailing blanks; "-" when none is open.
     std::string CommandPrompt() const {
-        const int heading = RowOf(kBuiltInMacroList[0]);
+        const int heading = RowOf(BuiltInMacroList()[0]);
         if (heading < 2) return "-";
         std::string line = machine.TextAt(2, heading - 2, 76);
         return line.erase(line.find_last_not_of(' ') + 1);

@@ -86,9 +86,9 @@ TEST_F(InputDialogTest, GeometryAndColoursOnTheScreen) {
                       BoxCharacter(BOX_DOUBLE_BOTTOM_LEFT));
             if (!c.macros) return;
             for (int i = 0; i < 10; ++i) {
-                ASSERT_EQ(std::strlen(kBuiltInMacroList[i]), 52u) << i;
+                ASSERT_EQ(std::strlen(BuiltInMacroList()[i]), 52u) << i;
                 // Centred in the 78-column interior: from interior column 13.
-                EXPECT_EQ(machine.TextAt(14, c.top + 3 + i, 52), kBuiltInMacroList[i]) << i;
+                EXPECT_EQ(machine.TextAt(14, c.top + 3 + i, 52), BuiltInMacroList()[i]) << i;
                 EXPECT_EQ(machine.TextAt(1, c.top + 3 + i, 13), std::string(13, ' ')) << i;
                 EXPECT_EQ(machine.AttrAt(14, c.top + 3 + i), kInterior) << i;
             }

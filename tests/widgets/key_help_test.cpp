@@ -60,7 +60,7 @@ std::string ChoiceRun() {
 }
 std::string PickerRun() {
     uint16_t word = 0x07;
-    ColorPicker(-1, -1, &word, kColorNameTable[0].name);
+    ColorPicker(-1, -1, &word, ProgramText(kColorNameTable[0].name));
     return std::to_string(word);
 }
 std::string FieldRun() {
