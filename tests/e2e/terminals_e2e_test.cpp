@@ -23,6 +23,7 @@
 
 #include "tests/e2e/codeset_bytes.h"
 #include "tests/e2e/example_session.h"
+#include "platform/terminal/key_decoder.h"
 #include "tests/e2e/pty_program.h"
 
 namespace zq::testing {
@@ -268,14 +269,14 @@ void TerminalsEndToEnd::MainMenuTitleAndSave() {
         EXPECT_TRUE(s.Cell(9, 29).reverse);
         EXPECT_FALSE(s.Cell(10, 29).reverse);
     }
-    // Keys: arrows, and one split after its ESC (as a slow link splits it) by less than the ESC
-    // wait: it moves the bar and does not quit.
+    // Keys: arrows, and one split after its ESC (as a slow link splits it): the rest comes
+    // while the program holds the ESC and waits for it. It moves the bar and does not quit.
     p.Type(kDown);
     EXPECT_TRUE(BarOn(p, 10));
     p.Type(kUp);
     EXPECT_TRUE(BarOn(p, 9));
     p.Type("\x1b");
-    p.Pump(50);
+    EXPECT_TRUE(p.WaitUntilAsleep(Asleep::kTimed)) << "the ESC held";
     p.Type("[B");
     EXPECT_TRUE(BarOn(p, 10)) << "a split arrow is still an arrow";
     p.Type(kUp);
@@ -390,34 +391,25 @@ protected:
     fs::path dir, config;
 };
 
-// ESCDELAY sets the ESC wait: a long one keeps an arrow split by more than the default whole, a
-// short one takes the ESC alone (which quits the main menu).
+// ESCDELAY sets the ESC wait: with a long one the program holds a lone ESC for longer than the
+// default, and the rest of an arrow that comes meanwhile makes it an arrow. The wait is read from
+// the timeout the program sleeps with; what a wait of a given length does is the key decoder's,
+// tested on its own clock.
 TEST_F(EscapeWait, EscdelaySetsTheEscapeWait) {
-    struct DelayCase {
-        const char* escdelay;
-        int splitMs;
-        bool quits;
-    };
-    const DelayCase cases[] = {{"ESCDELAY=1000", 300, false}, {"ESCDELAY=10", 200, true}};
-    for (const DelayCase& d : cases) {
-        SCOPED_TRACE(d.escdelay);
-        PtyProgram p(25, 80);
-        p.Start(kProgram, {"TERM=xterm-256color", "LC_ALL=C.UTF-8", d.escdelay},
-                {config.string()});
-        ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
-        p.Type("\x1b");
-        std::this_thread::sleep_for(std::chrono::milliseconds(d.splitMs));
-        p.Type("[B");
-        if (d.quits) {
-            int status = p.WaitForExit();
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            continue;
-        }
-        EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(10, 29).background == 7; }))
-            << "the bar moved to the second item";
-        p.Type("q");
-        EXPECT_TRUE(WIFEXITED(p.WaitForExit()));
-    }
+    PtyProgram p(25, 80);
+    p.Start(kProgram, {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ESCDELAY=1000"},
+            {config.string()});
+    ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+    p.Type("\x1b");
+    long timeout = -1;
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kTimed, &timeout)) << "the ESC held";
+    EXPECT_GT(timeout, long(term::KeyDecoder::kDefaultEscapeTimeoutMs) + 1) << "not the default";
+    EXPECT_LE(timeout, 1001);
+    p.Type("[B");
+    EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(10, 29).background == 7; }))
+        << "the bar moved to the second item";
+    p.Type("q");
+    EXPECT_TRUE(WIFEXITED(p.WaitForExit()));
 }
 
 }  // namespace
