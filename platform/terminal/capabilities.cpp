@@ -1,11 +1,15 @@
 // Terminfo through libtinfo: strings by tigetstr, parameters filled in by tiparm, padding by
-// tputs into a string.
+// terminfo's rule (xon, pb, pad, npc and the line's speed) into the string itself.
 #include "platform/terminal/capabilities.h"
 
 #include <curses.h>
 #include <term.h>
+#include <termios.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace zq::term {
 
@@ -18,19 +22,51 @@ const char* Capability(const char* name) {
     return Present(s) ? s : nullptr;
 }
 
-// tputs hands its bytes to a function of one int; this is where that function puts them.
-std::string* g_padded = nullptr;
-int AppendPadded(int c) {
-    g_padded->push_back(char(c));
-    return c;
+// What decides the padding of the entry set up last: terminfo's xon (the terminal stops the
+// line itself, so nothing needs padding but a mandatory delay), pb (the speed from which delays
+// are padded), pad and npc (the pad character, or none), and the line's speed.
+struct PaddingRule {
+    bool xon = true;
+    int fromBaud = 0;
+    int baud = 0;
+    char pad = '\0';
+    bool noPadCharacter = false;
+};
+PaddingRule g_padding;
+
+// The pad characters a delay of `tenths` tenths of a millisecond takes at the line's speed
+// (ten bits a character), where the rule asks for it.
+void AppendDelay(int tenths, bool mandatory, std::string& out) {
+    const PaddingRule& r = g_padding;
+    const bool wanted = mandatory || (!r.xon && r.fromBaud > 0 && r.baud >= r.fromBaud);
+    if (!wanted || r.noPadCharacter) return;  // without a pad character only a sleep would do
+    out.append(size_t(int64_t(tenths) * r.baud / 100000), r.pad);
 }
 
-// `s` as the terminal gets it: its delays as padding where the entry and the line's speed ask
-// for it, and nothing where they do not.
+// `s` as the terminal gets it: each delay ($<5>, $<2.5*>, $<20/>, "/" for mandatory, "*" per
+// line affected, here one) as the padding the rule asks for, or as nothing. This is terminfo's
+// rule as tputs keeps it once a screen is set up; without one tputs pads every delay.
 void AppendWithPadding(const char* s, std::string& out) {
-    g_padded = &out;
-    tputs(s, 1, AppendPadded);
-    g_padded = nullptr;
+    for (const char* p = s; *p != '\0'; ++p) {
+        if (p[0] != '$' || p[1] != '<') {
+            out += *p;
+            continue;
+        }
+        const char* q = p + 2;
+        int tenths = 0;
+        bool digits = false, mandatory = false;
+        for (; *q >= '0' && *q <= '9'; ++q, digits = true) tenths = tenths * 10 + (*q - '0');
+        tenths *= 10;
+        if (*q == '.' && q[1] >= '0' && q[1] <= '9') tenths += *++q - '0', ++q;
+        while (*q >= '0' && *q <= '9') ++q;  // finer than tenths: not counted
+        for (; *q == '*' || *q == '/'; ++q) mandatory |= *q == '/';
+        if (!digits || *q != '>') {
+            out += *p;  // no delay after all: the bytes as they are
+            continue;
+        }
+        AppendDelay(tenths, mandatory, out);
+        p = q;
+    }
 }
 
 std::string Padded(const char* s) {
@@ -121,6 +157,30 @@ void ReadEntry(const char* term, Capabilities& caps) {
     ReadKeys(term, caps);
 }
 
+// The bits a second of the line on `fd`, from its termios speed; 0 when it is no terminal.
+int LineSpeed(int fd) {
+    static constexpr std::pair<speed_t, int> kSpeeds[] = {
+        {B300, 300},     {B1200, 1200},   {B2400, 2400},     {B4800, 4800},
+        {B9600, 9600},   {B19200, 19200}, {B38400, 38400},   {B57600, 57600},
+        {B115200, 115200}, {B230400, 230400},
+    };
+    termios t{};
+    if (fd < 0 || tcgetattr(fd, &t) != 0) return 0;
+    const speed_t speed = cfgetospeed(&t);
+    for (auto [code, bits] : kSpeeds)
+        if (code == speed) return bits;
+    return speed > B230400 ? 230400 : 0;
+}
+
+void ReadPaddingRule(int baud) {
+    g_padding.xon = tigetflag(const_cast<char*>("xon")) > 0;
+    g_padding.fromBaud = std::max(tigetnum(const_cast<char*>("pb")), 0);
+    g_padding.baud = baud;
+    const char* pad = Capability("pad");
+    g_padding.pad = pad != nullptr ? pad[0] : '\0';
+    g_padding.noPadCharacter = tigetflag(const_cast<char*>("npc")) > 0;
+}
+
 // A fresh entry replaces the one set up before, which is freed.
 bool SetUpEntry(const char* term, int fd) {
     if (cur_term != nullptr) del_curterm(cur_term);
@@ -140,14 +200,16 @@ Capabilities ReadCapabilities(int fd) {
     const char* term = std::getenv("TERM");
     caps.keyFamily = KeyFamilyOf(term);
     if (term == nullptr || *term == '\0' || !SetUpEntry(term, fd)) return caps;
+    ReadPaddingRule(LineSpeed(fd));
     ReadEntry(term, caps);
     return caps;
 }
 
-bool ReadCapabilitiesOf(const char* term, Capabilities* caps) {
+bool ReadCapabilitiesOf(const char* term, int baud, Capabilities* caps) {
     *caps = Capabilities{};
     caps->keyFamily = KeyFamilyOf(term);
     if (!SetUpEntry(term, -1)) return false;
+    ReadPaddingRule(baud);
     ReadEntry(term, *caps);
     return true;
 }

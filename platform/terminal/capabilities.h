@@ -3,9 +3,9 @@
 // it moves the cursor, hides and shows it, turns autowrap off and on, enters and leaves its
 // alternate screen, clears, shows the attributes a terminal without colours has, and draws lines
 // outside UTF-8 (its alternate character set); which strings its keys send and which key family
-// it belongs to. Strings come with their padding as the entry asks for it (tputs). What an entry
-// lacks falls back to the ANSI sequences xterm, VTE, tmux, rxvt, the Linux console, VT100 and
-// VT220 all understand.
+// it belongs to. Strings come with their padding as the entry asks for it (terminfo's rule for
+// delays, by the line's speed). What an entry lacks falls back to the ANSI sequences xterm, VTE,
+// tmux, rxvt, the Linux console, VT100 and VT220 all understand.
 #pragma once
 
 #include <string>
@@ -51,12 +51,13 @@ struct Capabilities {
 // without an entry, gives the xterm-like defaults above. Only the first call reads the database;
 // later ones give the same. The entry stays set up for AppendCursorAddress.
 Capabilities ReadCapabilities(int fd);
-// The same for the entry `term` (no terminal: no padding by the line's speed), read afresh; it
-// replaces the entry set up before. False when there is no such entry.
-bool ReadCapabilitiesOf(const char* term, Capabilities* caps);
+// The same for the entry `term` on a line of `baud` bits a second (0: no line, so no padding
+// that goes by the speed), read afresh; it replaces the entry set up before, and the speed stays
+// for AppendCursorAddress. False when there is no such entry.
+bool ReadCapabilitiesOf(const char* term, int baud, Capabilities* caps);
 
-// Appends `cursorAddress` (a cup string) for `row` and `column` (from 0), with the padding the
-// entry set up last asks for.
+// Appends `cursorAddress` (a cup string) for `row` and `column` (from 0), filled in by tiparm,
+// with the padding the entry set up last asks for.
 void AppendCursorAddress(const std::string& cursorAddress, int row, int column, std::string& out);
 
 }  // namespace zq::term
