@@ -107,7 +107,7 @@ TEST_F(FirstScreenEndToEnd, FirstScreenComesAtOnceWhateverTheProbeGets) {
         ASSERT_TRUE(BarOn(p, 10)) << "keys work before any answer";
         if (a.alone && !a.reply.empty()) {
             const size_t shown = p.output.size();
-            const long before = Writes(p.Pid(), "a wide answer redraws once");
+            const long before = a.wide ? Writes(p.Pid(), "a wide answer redraws once") : -1;
             p.Type(a.reply);
             if (a.wide) {
                 ASSERT_TRUE(p.WaitFor([&] { return p.screen.Cell(8, 28).text == "+"; }))
