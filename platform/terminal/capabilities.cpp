@@ -34,6 +34,9 @@ struct PaddingRule {
 };
 PaddingRule g_padding;
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr int kLongestDelayMs = 100000;  // longer ones are cut to this
+
 // The pad characters a delay of `tenths` tenths of a millisecond takes at the line's speed
 // (ten bits a character), where the rule asks for it.
 void AppendDelay(int tenths, bool mandatory, std::string& out) {
@@ -53,12 +56,21 @@ void AppendWithPadding(const char* s, std::string& out) {
             continue;
         }
         const char* q = p + 2;
-        int tenths = 0;
-        bool digits = false, mandatory = false;
-        for (; *q >= '0' && *q <= '9'; ++q, digits = true) tenths = tenths * 10 + (*q - '0');
-        tenths *= 10;
-        if (*q == '.' && q[1] >= '0' && q[1] <= '9') tenths += *++q - '0', ++q;
-        while (*q >= '0' && *q <= '9') ++q;  // finer than tenths: not counted
+        const char* number = q;
+        int milliseconds = 0;
+        for (; IsDigit(*q); ++q)
+            milliseconds = std::min(milliseconds * 10 + (*q - '0'), kLongestDelayMs);
+        bool digits = q != number;
+        int tenths = milliseconds * 10;
+        if (*q == '.') {
+            ++q;
+            if (IsDigit(*q)) {
+                tenths += *q - '0';
+                digits = true;
+            }
+            while (IsDigit(*q)) ++q;  // finer than tenths: not counted
+        }
+        bool mandatory = false;
         for (; *q == '*' || *q == '/'; ++q) mandatory |= *q == '/';
         if (!digits || *q != '>') {
             out += *p;  // no delay after all: the bytes as they are
@@ -157,7 +169,8 @@ void ReadEntry(const char* term, Capabilities& caps) {
     ReadKeys(term, caps);
 }
 
-// The bits a second of the line on `fd`, from its termios speed; 0 when it is no terminal.
+// The bits a second of the line on `fd`, from its termios speed; 0 when it is no terminal or
+// its speed is none of these.
 int LineSpeed(int fd) {
     static constexpr std::pair<speed_t, int> kSpeeds[] = {
         {B300, 300},     {B1200, 1200},   {B2400, 2400},     {B4800, 4800},
@@ -169,7 +182,7 @@ int LineSpeed(int fd) {
     const speed_t speed = cfgetospeed(&t);
     for (auto [code, bits] : kSpeeds)
         if (code == speed) return bits;
-    return speed > B230400 ? 230400 : 0;
+    return 0;
 }
 
 void ReadPaddingRule(int baud) {
