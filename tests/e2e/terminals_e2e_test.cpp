@@ -168,7 +168,8 @@ public:
             if (i + 1 >= pending_.size()) break;
             if (pending_[i + 1] == 'Y') {
                 if (i + 3 >= pending_.size()) break;
-                const int row = uint8_t(pending_[i + 2]) - 32, column = uint8_t(pending_[i + 3]) - 32;
+                const int row = uint8_t(pending_[i + 2]) - 32;
+                const int column = uint8_t(pending_[i + 3]) - 32;
                 out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
                 i += 4;
                 continue;
@@ -256,7 +257,9 @@ protected:
         vt52 = std::make_shared<Vt52Cursor>();
         std::shared_ptr<CodesetReader> r = reader;
         std::shared_ptr<Vt52Cursor> v = GetParam().terminal.vt52Cursor ? vt52 : nullptr;
-        p.readOutput = [r, v](const std::string& bytes) { return r->Read(v ? v->Read(bytes) : bytes); };
+        p.readOutput = [r, v](const std::string& bytes) {
+            return r->Read(v ? v->Read(bytes) : bytes);
+        };
         p.Start(program, Environment(), arguments);
     }
     // Every cursor move reached the terminal in its own form.

@@ -145,7 +145,8 @@ TEST_F(TerminfoTest, KeyStringsGiveTheKeysTheyName) {
     const HomeEnd homeEnd[] = {
         {"xterm-256color", "\x1bOH", {0x47, 0, 0}},  {"xterm-256color", "\x1bOF", {0x4F, 0, 0}},
         {"xterm-256color", "\x1b[H", {0x47, 0, 0}},  {"xterm-256color", "\x1b[F", {0x4F, 0, 0}},
-        {"xterm-256color", "\x1b[1;2H", {0x47, 0, S}}, {"xterm-256color", "\x1b[1;2F", {0x4F, 0, S}},
+        {"xterm-256color", "\x1b[1;2H", {0x47, 0, S}},
+        {"xterm-256color", "\x1b[1;2F", {0x4F, 0, S}},
         {"rxvt-unicode", "\x1b[7~", {0x47, 0, 0}},   {"rxvt-unicode", "\x1b[8~", {0x4F, 0, 0}},
         {"rxvt-unicode", "\x1b[7$", {0x47, 0, S}},   {"rxvt-unicode", "\x1b[8$", {0x4F, 0, S}},
         {"linux", "\x1b[1~", {0x47, 0, 0}},          {"linux", "\x1b[4~", {0x4F, 0, 0}},
