@@ -129,6 +129,23 @@ void ScriptedMachine::PushProbe(std::function<void()> probe) {
     script_.push_back(Event{false, 0, 0, 0, 0, std::move(probe)});
 }
 
+std::string ScriptedMachine::UnusedScript() const {
+    std::string left;
+    char key[32];
+    for (const Event& e : script_) {
+        if (!left.empty()) left += ", ";
+        if (e.probe) {
+            left += "probe";
+        } else if (e.idle) {
+            left += "idle x" + std::to_string(e.polls);
+        } else {
+            std::snprintf(key, sizeof key, "key %02X%02Xh", e.scan, e.character);
+            left += key;
+        }
+    }
+    return left;
+}
+
 void ScriptedMachine::RunProbes() {
     while (!script_.empty() && script_.front().probe) {
         std::function<void()> probe = std::move(script_.front().probe);
@@ -167,8 +184,14 @@ bool ScriptedMachine::InputEnded() {
 }
 
 uint16_t ScriptedMachine::ReadKeyboard() {
+    // A read without a check before it is a poll too: the probes due here run, and none of them
+    // is taken for a key.
+    RunProbes();
     if (keyReadHook_) keyReadHook_();
-    while (!script_.empty() && script_.front().idle) script_.pop_front();
+    while (!script_.empty() && script_.front().idle) {
+        script_.pop_front();
+        RunProbes();
+    }
     if (script_.empty()) {
         NoteReadAfterScript();
         shiftFlags_ = 0;

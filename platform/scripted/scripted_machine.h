@@ -61,6 +61,12 @@ public:
     // Shift flags from now on, until the next key is read.
     void SetShiftFlagsNow(uint8_t flags) { shiftFlags_ = flags; }
     size_t KeysLeft() const { return script_.size(); }
+    // What is left of the script, as "key 1Bh, probe, idle x2"; empty once all of it was used.
+    // A test that ends with something left did not check what it meant to: a probe left never
+    // ran, a key left was never read.
+    std::string UnusedScript() const;
+    // Throws the rest of the script away, for a test that has checked what was left.
+    void DropScript() { script_.clear(); }
     // Called each time the program takes a key from the keyboard, before the key leaves the
     // script, and each time it finds the input ended: a test sees the screen as it is while a
     // box or list waits for that key.

@@ -12,6 +12,7 @@ namespace zq::term {
 namespace {
 
 constexpr size_t kNeedMore = 0;  // "the bytes so far may be the start of a longer sequence"
+constexpr size_t kNoMatch = size_t(-1);  // "none of the terminal's own key strings"
 
 struct CsiParts {
     std::vector<int> params;  // missing parameters are 0
@@ -149,8 +150,35 @@ size_t KeyDecoder::DecodeCsi(size_t start) {
     return kNeedMore;
 }
 
-// The forms that begin with ESC: CSI, SS3, the Linux console's F1-F5, Alt+key and ESC itself.
+void KeyDecoder::SetKeyStrings(std::vector<KeyString> strings) {
+    keyStrings_.clear();
+    for (KeyString& k : strings)
+        if (k.bytes.size() >= 2 && k.bytes[0] == '\x1b') keyStrings_.push_back(std::move(k));
+}
+
+// The longest of the terminal's key strings the input begins with; kNeedMore while the input is
+// the start of a longer one that may still come; kNoMatch when it is none of them.
+size_t KeyDecoder::DecodeKeyString(bool timedOut) {
+    const KeyString* found = nullptr;
+    bool longerMayCome = false;
+    for (const KeyString& k : keyStrings_) {
+        if (input_.size() < k.bytes.size()) {
+            longerMayCome |= input_.compare(0, input_.size(), k.bytes, 0, input_.size()) == 0;
+        } else if (input_.compare(0, k.bytes.size(), k.bytes) == 0 &&
+                   (found == nullptr || k.bytes.size() > found->bytes.size())) {
+            found = &k;
+        }
+    }
+    if (longerMayCome && !timedOut) return kNeedMore;
+    if (found == nullptr) return kNoMatch;
+    ready_.push_back(found->event);
+    return found->bytes.size();
+}
+
+// The forms that begin with ESC: the terminal's own key strings, CSI, SS3, the Linux console's
+// F1-F5, Alt+key and ESC itself.
 size_t KeyDecoder::DecodeEscape(bool timedOut) {
+    if (size_t n = DecodeKeyString(timedOut); n != kNoMatch) return n;
     auto lone = [&]() -> size_t {
         ready_.push_back(CharacterEvent(0x1B, 0));
         return 1;

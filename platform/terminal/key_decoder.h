@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/terminal/codeset.h"
 #include "platform/terminal/glyphs.h"
@@ -33,9 +34,14 @@ public:
     // was meant to move. People seldom type ESC and a next key this fast.
     static constexpr uint64_t kDefaultEscapeTimeoutMs = 100;
 
-    // Both apply from the next decode on.
+    // These apply from the next decode on.
     void SetEscapeTimeout(uint64_t ms) { escapeTimeoutMs_ = ms; }
     void SetFamily(KeyFamily family) { family_ = family; }
+    // The terminal's own key strings (from its terminfo entry), read before the built-in forms:
+    // of those the input begins with, the longest counts, and while the input could still grow
+    // into a longer one the decoder waits for it, up to the escape timeout. Only strings that
+    // begin with ESC and go on are used: a single byte stays the key it is typed as.
+    void SetKeyStrings(std::vector<KeyString> strings);
     uint64_t EscapeTimeoutMs() const { return escapeTimeoutMs_; }
 
     // Appends bytes that arrived at `nowMs`.
@@ -68,6 +74,7 @@ private:
     // unfinished sequence that may still grow.
     bool DecodeOne(bool timedOut);
     size_t DecodeEscape(bool timedOut);
+    size_t DecodeKeyString(bool timedOut);
     size_t DecodeCsi(size_t start);
     size_t DecodeText(bool timedOut);
     size_t DecodeUtf8(bool timedOut);
@@ -79,6 +86,7 @@ private:
     std::string input_;
     uint64_t escapeTimeoutMs_ = kDefaultEscapeTimeoutMs;
     KeyFamily family_ = KeyFamily::kCommon;
+    std::vector<KeyString> keyStrings_;
     uint64_t lastByteMs_ = 0;
     std::deque<KeyEvent> ready_;
     int row2Column_ = -1;  // the report not yet handed over, or -1

@@ -160,6 +160,48 @@ KeyFamily KeyFamilyOf(const char* term) {
                                                                   : KeyFamily::kCommon;
 }
 
+KeyFamily KeyFamilyOfEntry(const std::string& shiftLeft, const std::string& shiftDelete,
+                           const char* term) {
+    if (shiftLeft.empty() && shiftDelete.empty()) return KeyFamilyOf(term);
+    const bool rxvt = shiftLeft == "\x1b[d" || (!shiftDelete.empty() && shiftDelete.back() == '$');
+    return rxvt ? KeyFamily::kRxvt : KeyFamily::kCommon;
+}
+
+std::vector<TerminfoKey> TerminfoKeys(KeyFamily family) {
+    struct Named {
+        const char* name;
+        NamedKey key;
+        int modifiers;
+    };
+    static constexpr Named kEditing[] = {
+        {"kcuu1", NamedKey::kUp, 0},       {"kcud1", NamedKey::kDown, 0},
+        {"kcub1", NamedKey::kLeft, 0},     {"kcuf1", NamedKey::kRight, 0},
+        {"khome", NamedKey::kHome, 0},     {"kend", NamedKey::kEnd, 0},
+        {"kpp", NamedKey::kPageUp, 0},     {"knp", NamedKey::kPageDown, 0},
+        {"kich1", NamedKey::kInsert, 0},   {"kdch1", NamedKey::kDelete, 0},
+        {"kri", NamedKey::kUp, kModShift}, {"kind", NamedKey::kDown, kModShift},
+        {"kLFT", NamedKey::kLeft, kModShift},   {"kRIT", NamedKey::kRight, kModShift},
+        {"kHOM", NamedKey::kHome, kModShift},   {"kEND", NamedKey::kEnd, kModShift},
+        {"kPRV", NamedKey::kPageUp, kModShift}, {"kNXT", NamedKey::kPageDown, kModShift},
+        {"kIC", NamedKey::kInsert, kModShift},  {"kDC", NamedKey::kDelete, kModShift},
+    };
+    static const char* const kFunction[] = {
+        "kf1",  "kf2",  "kf3",  "kf4",  "kf5",  "kf6",  "kf7",  "kf8",  "kf9",  "kf10", "kf11",
+        "kf12", "kf13", "kf14", "kf15", "kf16", "kf17", "kf18", "kf19", "kf20", "kf21", "kf22",
+    };
+    std::vector<TerminfoKey> keys;
+    for (const Named& n : kEditing) keys.push_back({n.name, NamedKeyEvent(n.key, n.modifiers)});
+    // rxvt's F11 and F12 are its Shift+F1 and Shift+F2, as the built-in forms read them.
+    const int firstShifted = family == KeyFamily::kRxvt ? 10 : 12;
+    for (int i = 0; i < firstShifted; ++i)
+        keys.push_back({kFunction[i], NamedKeyEvent(NamedKey(i), 0)});
+    for (int i = 0; i < 10; ++i)
+        keys.push_back({kFunction[firstShifted + i], NamedKeyEvent(NamedKey(i), kModShift)});
+    keys.push_back({"kcbt", KeyEvent{0x0F, 0x00, kBiosLeftShift}});
+    keys.push_back({"kent", CharacterEvent(0x0D, 0)});
+    return keys;
+}
+
 bool RxvtArrowKey(uint8_t final, NamedKey* key) {
     switch (final) {
     case 'a': *key = NamedKey::kUp; return true;

@@ -1,8 +1,11 @@
 // The tables behind the key decoder: which BIOS scan code each named key has with each modifier,
-// which terminal sequences name which key, and the scan codes of typed characters on a US layout.
+// which terminal sequences name which key (the built-in forms, and which terminfo key
+// capabilities name which key), and the scan codes of typed characters on a US layout.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace zq::term {
 
@@ -33,11 +36,36 @@ KeyEvent NamedKeyEvent(NamedKey key, int modifiers);
 // character. 7Fh and 08h are Backspace, CR and LF are Enter.
 KeyEvent CharacterEvent(uint8_t byte, int modifiers);
 
-// Terminals whose key sequences mean different keys. Chosen by TERM: rxvt and its descendants
-// (TERM rxvt*) number Shift+F1-F10 as F11-F20, every other terminal sends F13-F20 (the Linux
-// console's CSI 25~ ... 34~) for Shift+F1-F8.
+// Terminals whose key sequences mean different keys: rxvt and its descendants number
+// Shift+F1-F10 as F11-F20, every other terminal sends F13-F20 (the Linux console's CSI 25~ ...
+// 34~) for Shift+F1-F8.
 enum class KeyFamily : uint8_t { kCommon, kRxvt };
-KeyFamily KeyFamilyOf(const char* term);  // null or empty: kCommon
+// The family by the name alone (TERM rxvt*), for a terminal without a terminfo entry or one whose
+// entry does not show it; null or empty: kCommon.
+KeyFamily KeyFamilyOf(const char* term);
+// The family the entry's own Shift+Left (kLFT) and Shift+Del (kDC) strings show, empty where the
+// entry has none: rxvt's carry the modifier in the final byte (CSI d, CSI 3 $). Where the entry
+// has neither, the name's family (KeyFamilyOf).
+KeyFamily KeyFamilyOfEntry(const std::string& shiftLeft, const std::string& shiftDelete,
+                           const char* term);
+
+// A terminfo key capability and the event its string is read as.
+struct TerminfoKey {
+    const char* name;  // khome, kf13 ...
+    KeyEvent event;
+};
+// The key capabilities that name keys a DOS program has: the cursor and editing keys, plain and
+// with Shift (kcuu1 ... kdch1, kri, kind, kLFT ... kDC), F1-F12, the shifted function keys (on
+// the rxvt family kf11-kf20 are Shift+F1-F10, elsewhere kf13-kf22, as xterm numbers them),
+// Shift+Tab (kcbt) and keypad Enter (kent). Home is always scan 47h and End 4Fh, with no
+// character, Shift in the flags where the key is shifted.
+std::vector<TerminfoKey> TerminfoKeys(KeyFamily family);
+
+// A key string of the terminal and its event; the decoder reads these before its built-in forms.
+struct KeyString {
+    std::string bytes;
+    KeyEvent event;
+};
 
 // The key a CSI sequence names by its final byte (CSI A, CSI 1;5D, ...) or by the number of its
 // tilde form (CSI 15~); false when it names none. *extraModifiers is set for the numbers that

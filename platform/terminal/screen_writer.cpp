@@ -11,19 +11,33 @@ namespace {
 constexpr uint8_t kAnsiOfBios[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr Slot kUnknown{0, 0, SlotForm::kNarrow};
 
+// An attribute as the terminal shows it: ANSI colour numbers (8-15 only with 16 colours or
+// more) and, on 8 colours, bold for a bright foreground.
+struct ColourParts {
+    bool bold;
+    int foreground, background;
+};
+
+ColourParts ColoursFor(uint8_t attribute, int colours) {
+    int fg = attribute & 0x0F, bg = attribute >> 4;
+    bool rich = colours >= 16;
+    ColourParts p;
+    p.bold = !rich && (fg & 8) != 0;
+    p.foreground = kAnsiOfBios[fg & 7] + ((fg & 8) && rich ? 8 : 0);
+    p.background = kAnsiOfBios[bg & 7] + ((bg & 8) && rich ? 8 : 0);
+    return p;
+}
+
+// The same as SGR parameters: 30-37 and 90-97, 40-47 and 100-107.
 struct SgrParts {
     bool bold;
     int foreground, background;
 };
 
 SgrParts PartsFor(uint8_t attribute, int colours) {
-    int fg = attribute & 0x0F, bg = attribute >> 4;
-    bool rich = colours >= 16;
-    SgrParts p;
-    p.bold = !rich && (fg & 8) != 0;
-    p.foreground = ((fg & 8) && rich ? 90 : 30) + kAnsiOfBios[fg & 7];
-    p.background = ((bg & 8) && rich ? 100 : 40) + kAnsiOfBios[bg & 7];
-    return p;
+    ColourParts c = ColoursFor(attribute, colours);
+    auto sgr = [](int base, int n) { return n < 8 ? base + n : base + 60 + n - 8; };
+    return {c.bold, sgr(30, c.foreground), sgr(40, c.background)};
 }
 
 void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
@@ -54,6 +68,16 @@ void ScreenWriter::SetMonoSequences(const MonoSequences& mono) {
     Invalidate();
 }
 
+void ScreenWriter::SetControlStrings(const ControlStrings& strings) {
+    control_ = strings;
+    Invalidate();
+}
+
+bool ScreenWriter::ColoursByStrings() const {
+    const size_t needed = settings_.colours >= 16 ? 16 : 8;
+    return control_.foreground.size() >= needed && control_.background.size() >= needed;
+}
+
 void ScreenWriter::SetTerminalSize(int rows, int columns) {
     termRows_ = std::max(rows, 1);
     termColumns_ = std::max(columns, 1);
@@ -68,11 +92,15 @@ void ScreenWriter::Invalidate() {
 
 void ScreenWriter::MoveTo(int row, int column, std::string& out) {
     if (row == cursorRow_ && column == cursorColumn_) return;
-    out += "\x1b[";
-    AppendNumber(row + 1, out);
-    out += ';';
-    AppendNumber(column + 1, out);
-    out += 'H';
+    if (control_.moveTo) {
+        control_.moveTo(row, column, out);
+    } else {
+        out += "\x1b[";
+        AppendNumber(row + 1, out);
+        out += ';';
+        AppendNumber(column + 1, out);
+        out += 'H';
+    }
     cursorRow_ = row;
     cursorColumn_ = column;
 }
@@ -81,6 +109,10 @@ void ScreenWriter::SetAttribute(uint8_t attribute, std::string& out) {
     if (attribute_ == attribute) return;
     if (Mono()) {
         SetMonoAttribute(attribute, out);
+        return;
+    }
+    if (ColoursByStrings()) {
+        SetColourByStrings(attribute, out);
         return;
     }
     std::string params;
@@ -126,6 +158,24 @@ void ScreenWriter::SetMonoAttribute(uint8_t attribute, std::string& out) {
     if (now.bold && !was.bold) out += seq.bold;
 }
 
+// With the terminal's own colour strings each part goes by itself; turning bold off takes the
+// normal sequence, which turns everything off, so both colours are sent again after it.
+void ScreenWriter::SetColourByStrings(uint8_t attribute, std::string& out) {
+    ColourParts now = ColoursFor(attribute, settings_.colours);
+    ColourParts was = attribute_ < 0 ? ColourParts{} : ColoursFor(uint8_t(attribute_),
+                                                                  settings_.colours);
+    bool reset = attribute_ < 0 || (was.bold && !now.bold && !mono_.bold.empty());
+    attribute_ = attribute;
+    if (reset) {
+        SetAlternate(false, out);
+        out += mono_.normal;
+        was = ColourParts{false, -1, -1};
+    }
+    if (now.bold && !was.bold) out += mono_.bold;
+    if (now.foreground != was.foreground) out += control_.foreground[size_t(now.foreground)];
+    if (now.background != was.background) out += control_.background[size_t(now.background)];
+}
+
 void ScreenWriter::SetAlternate(bool on, std::string& out) {
     if (alternateOn_ == on) return;
     out += on ? settings_.output.lines.enter : settings_.output.lines.leave;
@@ -134,7 +184,7 @@ void ScreenWriter::SetAlternate(bool on, std::string& out) {
 
 void ScreenWriter::ShowCursor(bool on, std::string& out) {
     if (cursorShown_ == int(on)) return;
-    out += on ? "\x1b[?25h" : "\x1b[?25l";
+    out += on ? control_.showCursor : control_.hideCursor;
     cursorShown_ = on;
 }
 
@@ -216,8 +266,8 @@ void ScreenWriter::Render(const uint8_t* cells, int columns, int rows, const Cur
     if (clearNeeded_) {
         // The clear takes the current background, so the attribute is reset first.
         ShowCursor(false, out);
-        out += Mono() ? mono_.normal : std::string("\x1b[0m");
-        out += "\x1b[2J";
+        out += Mono() || ColoursByStrings() ? mono_.normal : std::string("\x1b[0m");
+        out += control_.clear;
         // Whoever had the terminal meanwhile may have left it in the alternate set.
         if (!settings_.output.LinesAsUtf8()) out += settings_.output.lines.leave;
         alternateOn_ = false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,23 @@
 namespace zq::term {
 
 // The sequences a terminal with fewer than 8 colours shows attributes with (terminfo sgr0, rev
-// and bold); `bold` is empty when the terminal has none.
+// and bold); `bold` is empty when the terminal has none. `normal` and `bold` also turn bold off
+// (everything off) and on where the colours are the terminal's own strings.
 struct MonoSequences {
     std::string normal = "\x1b[0m", reverse = "\x1b[7m", bold = "\x1b[1m";
+};
+
+// The terminal's own strings for what the writer sends besides glyphs (terminfo's cup, civis,
+// cnorm, clear, setaf and setab, padded as the terminal asks). The defaults, and an empty
+// `moveTo` or colour table, are the ANSI forms the writer makes itself.
+struct ControlStrings {
+    // Appends what puts the cursor on `row`, `column` (from 0).
+    std::function<void(int row, int column, std::string& out)> moveTo;
+    std::string hideCursor = "\x1b[?25l", showCursor = "\x1b[?25h";
+    std::string clear = "\x1b[2J";  // blanks the screen in the current background
+    // What sets each ANSI colour (0-7, or 0-15 with 16 colours or more) as the foreground and
+    // as the background; empty: SGR parameters, several in one sequence.
+    std::vector<std::string> foreground, background;
 };
 
 struct WriterSettings {
@@ -54,6 +69,8 @@ public:
     void Configure(const WriterSettings& settings);
     // The sequences used when the settings have fewer than 8 colours (ANSI ones until set).
     void SetMonoSequences(const MonoSequences& mono);
+    // The terminal's own control strings (ANSI ones until set).
+    void SetControlStrings(const ControlStrings& strings);
     void SetTerminalSize(int rows, int columns);
     // The same, and nothing of the terminal's state is taken as known (the cursor's visibility
     // included): for a terminal that was given back and taken again.
@@ -62,9 +79,10 @@ public:
     // Appends what the terminal needs to show `cells` (rows x columns cells of character byte and
     // attribute byte). Only the part inside the terminal's size is drawn and nothing is written
     // past its edge (autowrap must be off). Appends nothing when the terminal already shows it
-    // all. The only sequences used: CSI r;c H, CSI ... m, CSI 2 J, CSI ? 25 h/l, without colours
-    // the MonoSequences, and outside UTF-8 the alternate character set's enter and leave, which
-    // a run of line glyphs shares and which is always left by the end of the string.
+    // all. The only sequences used: the ControlStrings (by default CSI r;c H, CSI ... m, CSI 2 J,
+    // CSI ? 25 h/l), the MonoSequences without colours or with the terminal's own colour
+    // strings, and outside UTF-8 the alternate character set's enter and leave, which a run of
+    // line glyphs shares and which is always left by the end of the string.
     void Render(const uint8_t* cells, int columns, int rows, const CursorState& cursor,
                 std::string& out);
 
@@ -77,13 +95,17 @@ private:
     void MoveTo(int row, int column, std::string& out);
     void SetAttribute(uint8_t attribute, std::string& out);
     void SetMonoAttribute(uint8_t attribute, std::string& out);
+    void SetColourByStrings(uint8_t attribute, std::string& out);
     bool Mono() const { return settings_.colours < 8; }
+    // The colours come from the terminal's own strings rather than SGR parameters.
+    bool ColoursByStrings() const;
     void ShowCursor(bool on, std::string& out);
     void SetAlternate(bool on, std::string& out);
     void PlaceCursor(const CursorState& cursor, int rows, int columns, std::string& out);
 
     WriterSettings settings_;
     MonoSequences mono_;
+    ControlStrings control_;
     int termRows_ = 25, termColumns_ = 80;
     bool clearNeeded_ = true;
     std::vector<Slot> shown_;      // termRows_ x termColumns_; a glyph of 0 means unknown

@@ -22,11 +22,12 @@ constexpr uint8_t kJapaneseLeadBytes[] = {0x81, 0x9F, 0xE0, 0xFC, 0x00, 0x00};
 constexpr uint8_t kNoLeadBytes[] = {0x00, 0x00};
 constexpr uint8_t kJapanCountry = 81;
 constexpr uint16_t kCursorHidden = 0x2000;
-// The line probe: one line character at row 2, column 1, then a cursor-position request. Row 2,
-// because a report for row 1 (CSI 1;2R) reads like a modified F3 key. It goes out ahead of the
-// first screen, which clears it away, and the report (CSI 2;2R after a narrow character, CSI
-// 2;3R after a wide one) comes in with the keys.
-constexpr char kLineProbe[] = "\x1b[2;1H\xe2\x94\x80\x1b[6n";
+// The line probe: one line character at row 2, column 1, then a cursor-position request (both
+// in the terminal's own strings). Row 2, because a report for row 1 (CSI 1;2R) reads like a
+// modified F3 key. It goes out ahead of the first screen, which clears it away, and the report
+// (CSI 2;2R after a narrow character, CSI 2;3R after a wide one) comes in with the keys.
+constexpr int kProbeRow = 1, kProbeColumn = 0;
+constexpr char kProbeGlyph[] = "\xe2\x94\x80";
 constexpr int kWideLineColumn = 3;
 
 uint64_t NowMs() {
@@ -56,6 +57,30 @@ void SizeNow(int ttyFd, int* rows, int* columns) {
     *columns = 80;
 }
 
+// The cursor moved to `row`, `column` in the terminal's own cup, or CSI row;column H.
+void AppendMove(const term::Capabilities& caps, int row, int column, std::string& out) {
+    if (!caps.cursorAddress.empty()) {
+        term::AppendCursorAddress(caps.cursorAddress, row, column, out);
+        return;
+    }
+    out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+term::ControlStrings ControlStringsOf(const term::Capabilities& caps) {
+    term::ControlStrings control;
+    if (!caps.cursorAddress.empty()) {
+        control.moveTo = [cup = caps.cursorAddress](int row, int column, std::string& out) {
+            term::AppendCursorAddress(cup, row, column, out);
+        };
+    }
+    control.hideCursor = caps.hideCursor;
+    control.showCursor = caps.showCursor;
+    control.clear = caps.clearScreen;
+    control.foreground = caps.foreground;
+    control.background = caps.background;
+    return control;
+}
+
 }  // namespace
 
 TerminalMachine::TerminalMachine() : video_(kVideoBytes) {
@@ -64,7 +89,6 @@ TerminalMachine::TerminalMachine() : video_(kVideoBytes) {
     settings_.output.codeset = locale.codeset;
     settings_.output.upper = locale.upper;
     decoder_.SetEscapeTimeout(term::EscapeTimeoutFrom(std::getenv("ESCDELAY")));
-    decoder_.SetFamily(term::KeyFamilyOf(std::getenv("TERM")));
     decoder_.SetTypedCharacters(term::TypedCharactersFor(locale, settings_.kind));
     for (size_t i = 0; i < video_.size(); i += 2) {
         video_[i] = ' ';
@@ -90,17 +114,24 @@ void TerminalMachine::FindTerminal() {
     // Keys come from the terminal, as the BIOS reads the keyboard whatever DOS redirects;
     // without one, from standard input (a test feeding keys through a pipe).
     inputFd_ = ttyFd_ >= 0 ? ttyFd_ : STDIN_FILENO;
-    term::Capabilities caps = term::ReadCapabilities(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO);
+    const term::Capabilities caps =
+        term::ReadCapabilities(ttyFd_ >= 0 ? ttyFd_ : STDOUT_FILENO);
     addressable_ = caps.cursorAddressing;
     settings_.colours = caps.colours;
     writer_.SetMonoSequences({caps.normal, caps.reverse, caps.bold});
+    writer_.SetControlStrings(ControlStringsOf(caps));
+    decoder_.SetFamily(caps.keyFamily);
+    decoder_.SetKeyStrings(caps.keys);
     settings_.output.lines =
         term::MakeAlternateCharset(caps.enterLines, caps.leaveLines, caps.linePairs);
+    lineProbe_.clear();
+    AppendMove(caps, kProbeRow, kProbeColumn, lineProbe_);
+    lineProbe_ += kProbeGlyph + caps.positionRequest;
     // Autowrap off: a glyph in the last column must not scroll or wrap the screen. Without an
     // alternate screen the last screen would stay, the shell's prompt in the middle of it.
-    enter_ = caps.enterScreen + "\x1b[?7l";
+    enter_ = caps.enterScreen + caps.autowrapOff;
     if (!settings_.output.LinesAsUtf8()) enter_ += caps.enableLines;
-    leave_ = "\x1b[0m\x1b[?7h\x1b[?25h" +
+    leave_ = caps.normal + caps.autowrapOn + caps.showCursor +
              (caps.leaveScreen.empty() ? caps.clearScreen : caps.leaveScreen);
     // A signal may end a draw inside a run of lines.
     if (!settings_.output.LinesAsUtf8()) leave_ = settings_.output.lines.leave + leave_;
@@ -129,7 +160,7 @@ void TerminalMachine::EnsureTaken() {
     writer_.SetTerminalSize(rows, columns);
     // Only UTF-8 line glyphs may come out two columns wide; the probe goes out once.
     if (!probeSent_ && settings_.output.LinesAsUtf8()) {
-        preamble_ += kLineProbe;
+        preamble_ += lineProbe_;
         probeSent_ = probeAwaited_ = true;
     }
     writer_.Configure(settings_);

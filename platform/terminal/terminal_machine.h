@@ -12,8 +12,10 @@
 //
 // Terminal: terminfo's entry for TERM says how many colours there are (fewer than 8: reverse
 // video and bold instead of colours) and whether there is an alternate screen (without one the
-// screen is cleared at the end, the cursor top-left). TERM rxvt* picks rxvt's key numbering; the
-// environment variable ESCDELAY sets how long a lone ESC waits (term::EscapeTimeoutFrom).
+// screen is cleared at the end, the cursor top-left); its own strings move and show the cursor,
+// set the colours and switch autowrap, and its key strings are read before the built-in forms
+// (term::Capabilities). Its Shift keys, or without them TERM rxvt*, pick rxvt's key numbering;
+// the environment variable ESCDELAY sets how long a lone ESC waits (term::EscapeTimeoutFrom).
 //
 // File operations go through term::FileLayer() (platform/terminal/file_layer.h), whose entries a
 // test replaces to make the disk fail; device errors reach the installed critical-error handler.
@@ -141,6 +143,7 @@ private:
     bool probeSent_ = false;     // the line probe goes out once, with the first screen
     bool probeAwaited_ = false;  // the line probe was sent and its answer has not come
     std::string enter_, leave_;
+    std::string lineProbe_;  // in the terminal's own strings
     std::string preamble_;  // sent ahead of the next screen, in the same write
     term::Tty tty_;
     term::ScreenWriter writer_;

@@ -66,7 +66,7 @@ protected:
 TEST_F(ColorPageEndToEnd, EachPickerStepShowsInThePreviewEscPutsItBackAndLeavingGivesTheScreenBack) {
     PtyProgram p(25, 80);
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
-    p.Pump(200);
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the menu drawn whole";
     const std::vector<std::string> menu = Cells(p, 25, 80);
 
     p.Type("c");

@@ -19,19 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDown = "\x1b[B";
+const std::string kDown = "\x1b[B", kUp = "\x1b[A";
 
-// A counter from one of the files under /proc/PID ("syscw" in io, "voluntary_ctxt_switches" in
-// status), or -1 when the system does not keep it.
-long ProcCounter(pid_t pid, const char* file, const std::string& name) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-    const std::string key = name + ":";
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
-    return -1;
-}
-// Write calls, where they can be counted: the sanitizers' run time makes some of its own (to a
-// pipe of its own, while it checks memory), so the count is exact only without it.
+// Write calls the program made, from /proc/PID/io, or -1 where they cannot be counted: the
+// sanitizers' run time makes some of its own (to a pipe of its own, while it checks memory), and
+// a system may not keep the count. The check is then left out, and the test says so.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kOwnWritesOnly = false;
 #elif defined(__has_feature)
@@ -43,8 +35,17 @@ constexpr bool kOwnWritesOnly = true;
 #else
 constexpr bool kOwnWritesOnly = true;
 #endif
-long Writes(pid_t pid) { return kOwnWritesOnly ? ProcCounter(pid, "io", "syscw") : -1; }
-long Sleeps(pid_t pid) { return ProcCounter(pid, "status", "voluntary_ctxt_switches"); }
+long Writes(pid_t pid, const char* check) {
+    if (!kOwnWritesOnly) {
+        NotChecked(check, "the sanitizers' run time writes too");
+        return -1;
+    }
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 6, "syscw:") == 0) return std::stol(line.substr(6));
+    NotChecked(check, "the system does not count write calls");
+    return -1;
+}
 
 bool HasLineGlyphs(const std::string& text) {
     return text.find("┌") != std::string::npos || text.find("│") != std::string::npos;
@@ -97,7 +98,7 @@ TEST_F(FirstScreenEndToEnd, FirstScreenComesAtOnceWhateverTheProbeGets) {
         EXPECT_EQ(p.screen.Cell(8, 28).text, "┌");
         EXPECT_EQ(p.screen.RowText(0).substr(0, 14), "zqcust zqcust ") << "the banner with it";
         EXPECT_NE(held.find("\x1b[2;2R"), std::string::npos) << "the probe was asked";
-        const long writes = Writes(p.Pid());
+        const long writes = Writes(p.Pid(), "the first screen is one write");
         if (writes >= 0) {
             EXPECT_EQ(writes, 1) << "the first screen is one write";
         }
@@ -106,19 +107,27 @@ TEST_F(FirstScreenEndToEnd, FirstScreenComesAtOnceWhateverTheProbeGets) {
         ASSERT_TRUE(BarOn(p, 10)) << "keys work before any answer";
         if (a.alone && !a.reply.empty()) {
             const size_t shown = p.output.size();
-            const long before = Writes(p.Pid());
+            const long before = a.wide ? Writes(p.Pid(), "a wide answer redraws once") : -1;
             p.Type(a.reply);
             if (a.wide) {
-                EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(8, 28).text == "+"; }))
+                ASSERT_TRUE(p.WaitFor([&] { return p.screen.Cell(8, 28).text == "+"; }))
                     << p.screen.Text();
-                p.Pump(200);
+            }
+            // A key after the answer: once its bar move shows, the answer has been taken.
+            p.Type(kUp);
+            ASSERT_TRUE(BarOn(p, 9)) << p.screen.Text();
+            if (a.wide) {
                 if (before >= 0) {
-                    EXPECT_EQ(Writes(p.Pid()), before + 1) << "redrawn once";
+                    EXPECT_EQ(Writes(p.Pid(), "a wide answer redraws once"), before + 2)
+                        << "redrawn once, then the bar";
                 }
             } else {
-                p.Pump(300);
-                EXPECT_EQ(p.output.size(), shown) << "a narrow answer changes nothing";
+                EXPECT_EQ(p.output.find("\x1b[2J", shown), std::string::npos)
+                    << "a narrow answer draws nothing again";
+                EXPECT_EQ(p.screen.Cell(8, 28).text, "┌");
             }
+            p.Type(kDown);
+            ASSERT_TRUE(BarOn(p, 10));
         }
         // Down then Enter opens the option page; in the other order, the user menu.
         p.Type(kDown + (a.alone ? std::string() : a.reply) + "\r");
@@ -132,20 +141,16 @@ TEST_F(FirstScreenEndToEnd, FirstScreenComesAtOnceWhateverTheProbeGets) {
     }
 }
 
-// While it waits for a key zqcust sleeps: no wake-up on the main menu nor in the colour picker
-// (whose key loop rewrites its sample on every pass). A continue and a resize wake it, and the
-// screen is drawn again at once.
+// While it waits for a key zqcust sleeps in poll with no timeout: on the main menu and in the
+// colour picker (whose key loop rewrites its sample on every pass), so nothing but a key or a
+// signal wakes it. A continue and a resize do, and the screen is drawn again at once.
 TEST_F(FirstScreenEndToEnd, IdleProgramSleepsUntilAKeyOrASignal) {
     PtyProgram p(25, 80);
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
-    p.Pump(200);  // the probe's answer taken
-    auto expectNoWakeUps = [&](const char* where) {
-        const long before = Sleeps(p.Pid());
-        if (before < 0) return;
-        p.Pump(1000);
-        EXPECT_EQ(Sleeps(p.Pid()), before) << where;
-    };
-    expectNoWakeUps("main menu");
+    // A key after the probe's answer: once the bar has moved, the answer was taken too.
+    p.Type(kDown);
+    ASSERT_TRUE(BarOn(p, 10));
+    EXPECT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "main menu";
 
     p.screen.Feed("\x1b[2J");  // forget what was shown: only a redraw brings it back
     p.Signal(SIGCONT);
@@ -161,8 +166,7 @@ TEST_F(FirstScreenEndToEnd, IdleProgramSleepsUntilAKeyOrASignal) {
     ASSERT_TRUE(p.WaitForText(0, "Color")) << p.screen.Text();
     p.Type("\r");
     ASSERT_TRUE(p.WaitForText(3, "012345678 abcdfghi")) << p.screen.Text();
-    p.Pump(100);
-    expectNoWakeUps("colour picker");
+    EXPECT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "colour picker";
     p.Type("\r");
     ASSERT_TRUE(p.WaitFor([&] { return p.screen.RowText(3).find("0123") == std::string::npos; }));
     p.Type("\x1b");

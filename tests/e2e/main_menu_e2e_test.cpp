@@ -119,9 +119,10 @@ TEST_F(MainMenuEndToEnd, HotKeysInBothCases) {
     }
     p.Type("\x1b[B");
     ASSERT_TRUE(BarOn(p, 10));
-    p.Type("xz19A!");
-    p.Pump(300);
-    EXPECT_EQ(BarRow(p), 10) << "letters that are no hot key do nothing";
+    // The Down after them moves the bar on from where they left it: from row 10 only if they
+    // did nothing.
+    p.Type("xz19A!\x1b[B");
+    EXPECT_TRUE(BarOn(p, 11)) << "letters that are no hot key do nothing";
     p.Type("Q");
     ExpectQuitCleanly(p, stty);
 }

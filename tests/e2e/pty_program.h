@@ -2,8 +2,10 @@
 // program writes is drawn there, what the screen answers (cursor reports) goes back, and tests
 // type keys, resize the terminal, close it, send signals and read the terminal's settings as
 // stty sees them. The program starts with every signal at its default action (some ignored,
-// when a test asks), and its end is measured: status, time and CPU. Header-only for the
-// end-to-end tests.
+// when a test asks), and its end is measured: status, time and CPU. Whether it sleeps, and for
+// how long it means to, is read from what it is blocked in, not guessed from a wait. A fatal
+// failure anywhere, in a helper too, ends the test at once. Header-only for the end-to-end
+// tests.
 #pragma once
 
 #include <errno.h>
@@ -13,6 +15,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -29,6 +33,60 @@
 #include "tests/e2e/vterm_screen.h"
 
 namespace zq::testing {
+
+// A fatal failure (ASSERT_...) stops only the function it is in; in a helper the test would run
+// on into its next ten-second wait. Thrown from here, as GoogleTest allows, it ends the test.
+class FatalFailureEndsTheTest : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& result) override {
+        if (result.fatally_failed()) throw ::testing::AssertionException(result);
+    }
+};
+inline const bool kFatalFailureEndsTheTest = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FatalFailureEndsTheTest);
+    return true;
+}();
+
+// A check the test could not make here, said in its output rather than passed in silence.
+inline void NotChecked(const std::string& what, const std::string& why) {
+    std::printf("[ UNCHECKED] %s: %s\n", what.c_str(), why.c_str());
+    std::fflush(stdout);
+}
+
+// Where a process is blocked in poll, the wait it asked for.
+enum class Asleep { kNo, kForEver, kTimed, kUnknown };
+struct PollWait {
+    Asleep state = Asleep::kNo;
+    long timeoutMs = -1;  // kTimed: the poll's timeout
+};
+
+// Read from /proc/PID/syscall (the call a blocked process is in, and its arguments); kUnknown
+// when the system does not tell (no such file, or no right to read it).
+inline PollWait PollWaitOf(pid_t pid) {
+    const std::string base = "/proc/" + std::to_string(pid);
+    std::ifstream in(base + "/syscall");
+    std::string first;
+    if (!(in >> first)) return {Asleep::kUnknown, -1};
+    if (first == "running" || first[0] < '0' || first[0] > '9') return {};
+    const long number = std::stol(first);
+    std::string args[3];
+    for (std::string& a : args) in >> a;
+    const unsigned long long third = std::stoull(args[2], nullptr, 16);
+#ifdef SYS_poll
+    if (number == SYS_poll) {
+        const int ms = int(uint32_t(third));
+        return ms < 0 ? PollWait{Asleep::kForEver, -1} : PollWait{Asleep::kTimed, ms};
+    }
+#endif
+    if (number == SYS_ppoll) {
+        if (third == 0) return {Asleep::kForEver, -1};
+        timespec ts{};
+        std::ifstream mem(base + "/mem", std::ios::binary);
+        mem.seekg(std::streamoff(third));
+        if (!mem.read(reinterpret_cast<char*>(&ts), sizeof ts)) return {Asleep::kUnknown, -1};
+        return {Asleep::kTimed, long(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000};
+    }
+    return {};
+}
 
 // How a program ended: its wait status, the time from the moment marked (its start, or the
 // last Mark()) to its end, and the processor time it used (user and system).
@@ -132,6 +190,26 @@ public:
                 screen.replies.clear();
             }
         }
+    }
+    // Pumps until the program sleeps in poll as `wanted` says (kForEver: with no timeout at all;
+    // kTimed: with a timeout, which is returned in *timeoutMs), then takes what it wrote before.
+    // False after kWaitMs; true, with a note in the output, where the system does not tell.
+    bool WaitUntilAsleep(Asleep wanted, long* timeoutMs = nullptr) {
+        for (int waited = 0; waited < kWaitMs; waited += 5) {
+            PollWait w = PollWaitOf(pid_);
+            if (w.state == Asleep::kUnknown) {
+                NotChecked("how the program sleeps", "/proc/PID/syscall cannot be read here");
+                Pump(200);
+                return true;
+            }
+            if (w.state == wanted) {
+                if (timeoutMs != nullptr) *timeoutMs = w.timeoutMs;
+                Pump(5);
+                return true;
+            }
+            Pump(5);
+        }
+        return false;
     }
     // Pumps until `done` holds; false after kWaitMs.
     bool WaitFor(const std::function<bool()>& done) {

@@ -82,7 +82,9 @@ TEST(TerminalEndToEnd, WideLineCharactersFallBackToAsciiFrames) {
         return reply == "\x1b[2;2R" ? std::string("\x1b[2;3R") : reply;
     };
     StartDriver(p, kUtf8);
-    EXPECT_TRUE(StartsWith(p.screen.RowText(3), "  +--")) << p.screen.RowText(3);
+    // The answer comes after the first screen, and the frames are drawn again after it.
+    EXPECT_TRUE(p.WaitFor([&] { return StartsWith(p.screen.RowText(3), "  +--"); }))
+        << p.screen.RowText(3);
     EXPECT_EQ(p.screen.Cell(5, 2).text, "|");
     EXPECT_EQ(p.screen.Cell(5, 4).text, "日") << "text other than lines is kept";
     p.Type("Q");

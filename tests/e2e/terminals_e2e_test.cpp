@@ -6,7 +6,8 @@
 // (an arrow split after its ESC, the terminal's own function keys through the console driver, a
 // menu title typed in the codeset and saved as the program's bytes); and the end gives the
 // terminal back (the screen cleared, the cursor top-left, where there is no alternate screen),
-// on quitting as on a signal. A terminal that cannot move the cursor is refused untouched.
+// on quitting as on a signal. A terminal that cannot move the cursor is refused untouched; one
+// that moves it only in its own, non-ANSI way is drawn in place by its own strings.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,7 +24,9 @@
 
 #include "tests/e2e/codeset_bytes.h"
 #include "tests/e2e/example_session.h"
+#include "platform/terminal/key_decoder.h"
 #include "tests/e2e/pty_program.h"
+#include "tests/support/test_terminfo.h"
 
 namespace zq::testing {
 namespace {
@@ -48,6 +51,9 @@ struct TerminalColumn {
     bool altScreen;    // smcup and rmcup
     bool refused;      // no cursor addressing
     std::vector<TypedKey> keys;
+    // A test entry (tests/support/test_terminals.ti) whose cursor addressing is a VT52's: the
+    // emulator is then a terminal that knows no other (Vt52Cursor).
+    bool vt52Cursor = false;
 };
 
 // What a locale is: its codeset, and a menu title typed in it.
@@ -87,6 +93,14 @@ const TerminalColumn kRxvt{"rxvt-unicode", true, true, false,
                             {"Shift+F3", "\x1b[25~", "010F 014D"},
                             {"Shift+F10", "\x1b[34~", "010F 0154"}}};
 const TerminalColumn kDumb{"dumb", false, false, true, {}};
+// An xterm whose entry moves the cursor by ESC Y and names VT52 keys, which the built-in forms
+// would read as Alt+letter.
+const TerminalColumn kVt52Cursor{"zq-vt52-cup", true, true, false,
+                                 {{"Up (ESC A)", "\x1b" "A", "0005"},
+                                  {"Home (ESC H)", "\x1bH", "000B"},
+                                  {"F1 (ESC P)", "\x1bP", "000F 0041"},
+                                  kXtermShiftF1},
+                                 true};
 // Without an entry, as without TERM, the machine keeps to xterm's ways.
 const TerminalColumn kUnknown{"no-such-terminal", true, true, false, {kF1, kXtermShiftF1}};
 const TerminalColumn kUnset{nullptr, true, true, false, {kF1, kXtermShiftF1}};
@@ -122,6 +136,7 @@ const TerminalCase kCases[] = {
     {"Vt220", kVt220, kUtf8},
     {"RxvtUnicode", kRxvt, kUtf8},
     {"Dumb", kDumb, kUtf8},
+    {"Vt52CursorAddressing", kVt52Cursor, kUtf8},
     {"UnknownTerm", kUnknown, kUtf8},
     {"UnsetTerm", kUnset, kUtf8},
     // Both at once: no colours and ASCII lines by the alternate set; a console in Latin-1; a
@@ -134,6 +149,52 @@ const TerminalCase kCases[] = {
 };
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+
+// A terminal that addresses the cursor only as a VT52 does (ESC Y, then the row and the column
+// each 32 above its number), played before the emulator: those moves become the ANSI ones the
+// emulator knows, and ANSI's own cursor addressing (CSI ... H, CSI ... f), which such a terminal
+// would not know, is dropped and counted. Keeps what a read cut off for the next.
+class Vt52Cursor {
+public:
+    std::string Read(const std::string& bytes) {
+        pending_ += bytes;
+        std::string out;
+        size_t i = 0;
+        while (i < pending_.size()) {
+            if (pending_[i] != '\x1b') {
+                out += pending_[i++];
+                continue;
+            }
+            if (i + 1 >= pending_.size()) break;
+            if (pending_[i + 1] == 'Y') {
+                if (i + 3 >= pending_.size()) break;
+                const int row = uint8_t(pending_[i + 2]) - 32;
+                const int column = uint8_t(pending_[i + 3]) - 32;
+                out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+                i += 4;
+                continue;
+            }
+            if (pending_[i + 1] != '[') {
+                out += pending_[i++];
+                continue;
+            }
+            size_t end = i + 2;
+            while (end < pending_.size() && (uint8_t(pending_[end]) < 0x40 ||
+                                              uint8_t(pending_[end]) > 0x7E))
+                ++end;
+            if (end >= pending_.size()) break;
+            if (pending_[end] == 'H' || pending_[end] == 'f') ++ansiMoves;
+            else out.append(pending_, i, end + 1 - i);
+            i = end + 1;
+        }
+        pending_.erase(0, i);
+        return out;
+    }
+    int ansiMoves = 0;
+
+private:
+    std::string pending_;
+};
 
 std::string TermName(const TerminalColumn& t) { return t.term ? t.term : "(unset)"; }
 
@@ -182,16 +243,28 @@ protected:
 
     static std::vector<std::string> Environment() {
         const TerminalCase& c = GetParam();
-        return {c.terminal.term ? std::string("TERM=") + c.terminal.term : "TERM",
-                std::string("LC_ALL=") + c.locale.locale, "LOCPATH=" + kLocales, "ESCDELAY",
-                "ZQCFG", "ZQHIST", "ZQ_DISPLAY_KIND"};
+        std::vector<std::string> environment = {
+            c.terminal.term ? std::string("TERM=") + c.terminal.term : "TERM",
+            std::string("LC_ALL=") + c.locale.locale, "LOCPATH=" + kLocales, "ESCDELAY",
+            "ZQCFG", "ZQHIST", "ZQ_DISPLAY_KIND"};
+        if (c.terminal.vt52Cursor) environment.push_back("TERMINFO=" + TestTerminfo());
+        return environment;
     }
-    // Starts `program` with the case's terminal and locale, the emulator reading its codeset.
+    // Starts `program` with the case's terminal and locale, the emulator reading its codeset
+    // (and, for the VT52-addressing terminal, only its cursor addressing).
     void Start(PtyProgram& p, const std::string& program, std::vector<std::string> arguments) {
         reader = std::make_shared<CodesetReader>(GetParam().locale.iconvName);
+        vt52 = std::make_shared<Vt52Cursor>();
         std::shared_ptr<CodesetReader> r = reader;
-        p.readOutput = [r](const std::string& bytes) { return r->Read(bytes); };
+        std::shared_ptr<Vt52Cursor> v = GetParam().terminal.vt52Cursor ? vt52 : nullptr;
+        p.readOutput = [r, v](const std::string& bytes) {
+            return r->Read(v ? v->Read(bytes) : bytes);
+        };
         p.Start(program, Environment(), arguments);
+    }
+    // Every cursor move reached the terminal in its own form.
+    void ExpectOnlyOwnCursorMoves() {
+        EXPECT_EQ(vt52->ansiMoves, 0) << "ANSI cursor moves sent to a terminal without them";
     }
     // The one interior row of the main menu (9-14) that looks unlike the other five, or -1.
     static int BarRow(const VtermScreen& s) {
@@ -214,6 +287,7 @@ protected:
     void FunctionKeys();
 
     std::shared_ptr<CodesetReader> reader;
+    std::shared_ptr<Vt52Cursor> vt52;
     fs::path dir, config;
 };
 
@@ -268,14 +342,14 @@ void TerminalsEndToEnd::MainMenuTitleAndSave() {
         EXPECT_TRUE(s.Cell(9, 29).reverse);
         EXPECT_FALSE(s.Cell(10, 29).reverse);
     }
-    // Keys: arrows, and one split after its ESC (as a slow link splits it) by less than the ESC
-    // wait: it moves the bar and does not quit.
+    // Keys: arrows, and one split after its ESC (as a slow link splits it): the rest comes
+    // while the program holds the ESC and waits for it. It moves the bar and does not quit.
     p.Type(kDown);
     EXPECT_TRUE(BarOn(p, 10));
     p.Type(kUp);
     EXPECT_TRUE(BarOn(p, 9));
     p.Type("\x1b");
-    p.Pump(50);
+    EXPECT_TRUE(p.WaitUntilAsleep(Asleep::kTimed)) << "the ESC held";
     p.Type("[B");
     EXPECT_TRUE(BarOn(p, 10)) << "a split arrow is still an arrow";
     p.Type(kUp);
@@ -328,6 +402,7 @@ void TerminalsEndToEnd::MainMenuTitleAndSave() {
     EXPECT_NE(ReadFile(config).find("m_menu[2]\t" + c.locale.stored + ";\tchkdsk $l:"),
               std::string::npos)
         << ReadFile(config);
+    ExpectOnlyOwnCursorMoves();
 }
 
 // A signal that ends the program gives the terminal back the same way.
@@ -361,6 +436,7 @@ void TerminalsEndToEnd::FunctionKeys() {
     }
     p.Type("Q");
     EXPECT_TRUE(WIFEXITED(p.WaitForExit()));
+    ExpectOnlyOwnCursorMoves();
 }
 
 TEST_P(TerminalsEndToEnd, BytesFramesBarKeysAndTheEnd) {
@@ -390,34 +466,25 @@ protected:
     fs::path dir, config;
 };
 
-// ESCDELAY sets the ESC wait: a long one keeps an arrow split by more than the default whole, a
-// short one takes the ESC alone (which quits the main menu).
+// ESCDELAY sets the ESC wait: with a long one the program holds a lone ESC for longer than the
+// default, and the rest of an arrow that comes meanwhile makes it an arrow. The wait is read from
+// the timeout the program sleeps with; what a wait of a given length does is the key decoder's,
+// tested on its own clock.
 TEST_F(EscapeWait, EscdelaySetsTheEscapeWait) {
-    struct DelayCase {
-        const char* escdelay;
-        int splitMs;
-        bool quits;
-    };
-    const DelayCase cases[] = {{"ESCDELAY=1000", 300, false}, {"ESCDELAY=10", 200, true}};
-    for (const DelayCase& d : cases) {
-        SCOPED_TRACE(d.escdelay);
-        PtyProgram p(25, 80);
-        p.Start(kProgram, {"TERM=xterm-256color", "LC_ALL=C.UTF-8", d.escdelay},
-                {config.string()});
-        ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
-        p.Type("\x1b");
-        std::this_thread::sleep_for(std::chrono::milliseconds(d.splitMs));
-        p.Type("[B");
-        if (d.quits) {
-            int status = p.WaitForExit();
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            continue;
-        }
-        EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(10, 29).background == 7; }))
-            << "the bar moved to the second item";
-        p.Type("q");
-        EXPECT_TRUE(WIFEXITED(p.WaitForExit()));
-    }
+    PtyProgram p(25, 80);
+    p.Start(kProgram, {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ESCDELAY=1000"},
+            {config.string()});
+    ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+    p.Type("\x1b");
+    long timeout = -1;
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kTimed, &timeout)) << "the ESC held";
+    EXPECT_GT(timeout, long(term::KeyDecoder::kDefaultEscapeTimeoutMs) + 1) << "not the default";
+    EXPECT_LE(timeout, 1001);
+    p.Type("[B");
+    EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(10, 29).background == 7; }))
+        << "the bar moved to the second item";
+    p.Type("q");
+    EXPECT_TRUE(WIFEXITED(p.WaitForExit()));
 }
 
 }  // namespace

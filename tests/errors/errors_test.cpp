@@ -117,7 +117,8 @@ TEST_F(ErrorBoxTest, SystemErrorShowsNumberColonAndTextOverTheFileName) {
     ShowSystemError("A:\\ZQ.CFG");  // the number is 0 now
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(machine.UpdateCalls().empty());
-    EXPECT_EQ(machine.KeysLeft(), 1u);
+    EXPECT_EQ(machine.KeysLeft(), 1u) << "no box, so no key taken";
+    machine.DropScript();
 }
 
 TEST_F(ErrorBoxTest, LongDetailOnAnEightyColumnScreen) {

@@ -21,6 +21,12 @@ ScriptedTest::ScriptedTest() {
 
 ScriptedTest::~ScriptedTest() { InstallPlatform(nullptr); }
 
+void ScriptedTest::TearDown() {
+    // After a fatal failure the test stopped midway; what it left says nothing more.
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(machine.UnusedScript(), "") << "the script was not used up";
+}
+
 void ScriptedTest::SetUpScreen() {
     FetchLeadByteTable();
     SetUpDisplay();

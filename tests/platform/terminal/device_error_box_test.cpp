@@ -56,6 +56,7 @@ protected:
         term::FileLayer().write = FailingWrite;
     }
     void TearDown() override {
+        EXPECT_EQ(machine.UnusedScript(), "") << "every answer was asked for";
         term::ResetFileLayer();
         fs::remove_all(dir);
         InstallPlatform(nullptr);

@@ -316,6 +316,67 @@ TEST(KeyDecoderFamilies, ChosenByTerm) {
         EXPECT_EQ(KeyFamilyOf(term), family) << (term ? term : "(unset)");
 }
 
+// The family an entry's own Shift keys show; without them, the name's.
+TEST(KeyDecoderFamilies, ChosenByTheEntrysShiftKeys) {
+    struct EntryCase {
+        std::string shiftLeft, shiftDelete;
+        const char* term;
+        KeyFamily family;
+    };
+    const EntryCase cases[] = {
+        {"\x1b[d", "\x1b[3$", "rxvt-unicode", KeyFamily::kRxvt},
+        {"\x1b[d", "", "my-terminal", KeyFamily::kRxvt},
+        {"", "\x1b[3$", "my-terminal", KeyFamily::kRxvt},
+        {"\x1b[1;2D", "\x1b[3;2~", "rxvt-xterm-keys", KeyFamily::kCommon},
+        {"", "", "rxvt-basic", KeyFamily::kRxvt},
+        {"", "", "vt220", KeyFamily::kCommon},
+    };
+    for (const EntryCase& c : cases)
+        EXPECT_EQ(KeyFamilyOfEntry(c.shiftLeft, c.shiftDelete, c.term), c.family) << c.term;
+}
+
+// The terminal's own key strings come before the built-in forms: the longest that fits; one
+// that may still grow is waited for until the ESC wait passes, then the built-in forms read the
+// bytes; single bytes stay what they are typed as.
+TEST(KeyDecoderKeyStrings, ReadBeforeTheBuiltInForms) {
+    const KeyEvent up{0x48, 0, 0}, home{0x47, 0, 0}, f1{0x3B, 0, 0}, shiftF1{0x54, 0, S};
+    const std::vector<KeyString> strings = {
+        {"\x1b" "A", up}, {"\x1bH", home}, {"\x1bHX", f1}, {"\x1b[1;2P", shiftF1},
+        {"\x08", up},  // a single byte: ignored
+    };
+    struct StringCase {
+        const char* what;
+        std::string bytes;
+        std::vector<KeyEvent> events;
+    };
+    const StringCase cases[] = {
+        {"a VT52 arrow, not Alt+A", "\x1b" "A", {up}},
+        {"the longest string", "\x1bHX", {f1}},
+        {"the shorter one when the longer does not follow", "\x1bHz", {home, {0x2C, 'z', 0}}},
+        {"an xterm form the table also has", "\x1b[1;2P", {shiftF1}},
+        {"the built-in forms for the rest", "\x1b[B\x1bOP", {{0x50, 0, 0}, f1}},
+        {"Alt+letter where no string begins so", "\x1bx", {{0x2D, 0, kBiosAlt}}},
+        {"a single byte stays Backspace", "\x08", {{0x0E, 0x08, 0}}},
+    };
+    for (const StringCase& c : cases) {
+        for (bool byteByByte : {false, true}) {
+            KeyDecoder d;
+            d.SetKeyStrings(strings);
+            uint64_t now = 1000;
+            EXPECT_EQ(FeedAndDrain(d, c.bytes, byteByByte, now), c.events)
+                << c.what << (byteByByte ? " (byte by byte)" : "");
+        }
+    }
+    // "\x1bH" may still grow into "\x1bHX": Home only once the wait has passed.
+    KeyDecoder d;
+    d.SetKeyStrings(strings);
+    d.Feed(reinterpret_cast<const uint8_t*>("\x1bH"), 2, 1000);
+    KeyEvent e;
+    EXPECT_FALSE(d.Next(1000 + d.EscapeTimeoutMs() - 1, &e));
+    ASSERT_TRUE(d.Next(1000 + d.EscapeTimeoutMs(), &e));
+    EXPECT_EQ(e, home);
+}
+
 TEST(KeyDecoderTimeout, EscdelayGivesTheTimeoutOrTheDefault) {
     const uint64_t kDefault = KeyDecoder::kDefaultEscapeTimeoutMs;
     const std::pair<const char*, uint64_t> cases[] = {

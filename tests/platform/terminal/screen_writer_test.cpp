@@ -56,6 +56,7 @@ public:
         return out;
     }
     void SetMono(const MonoSequences& mono) { writer_.SetMonoSequences(mono); }
+    void SetControl(const ControlStrings& control) { writer_.SetControlStrings(control); }
     // The emulator reads what the writer sends as a terminal of this codeset (an iconv name).
     void ReadAs(const char* iconvName) {
         reader_ = std::make_unique<testing::CodesetReader>(iconvName);
@@ -119,6 +120,57 @@ TEST(ScreenWriterColours, EveryAttributeShowsItsColours) {
             EXPECT_EQ(cell.background, kAnsiOfBios[bg & 7] + (rich && (bg & 8) ? 8 : 0));
             EXPECT_EQ(cell.bold, !rich && (fg & 8) != 0);
         }
+    }
+}
+
+// A terminal's own strings in place of the ANSI ones: the cursor moved by row and column apart
+// (CSI r d, CSI c G), colours by palette number (CSI 38;5;n m, CSI 48;5;n m), the cursor hidden
+// and shown by the console's forms. Every attribute after every other shows its colours, the
+// cursor lands where it should, and no other cursor move or colour form is sent.
+TEST(ScreenWriterControl, TheTerminalsOwnStringsDrawTheSameScreen) {
+    ControlStrings control;
+    control.moveTo = [](int row, int column, std::string& out) {
+        out += "\x1b[" + std::to_string(row + 1) + "d\x1b[" + std::to_string(column + 1) + "G";
+    };
+    control.hideCursor = "\x1b[?25l\x1b[?1c";
+    control.showCursor = "\x1b[?25h\x1b[?0c";
+    control.clear = "\x1b[H\x1b[2J";
+    for (int n = 0; n < 16; ++n) {
+        control.foreground.push_back("\x1b[38;5;" + std::to_string(n) + "m");
+        control.background.push_back("\x1b[48;5;" + std::to_string(n) + "m");
+    }
+    for (int colours : {256, 8}) {
+        SCOPED_TRACE(std::to_string(colours) + " colours");
+        WriterSettings settings;
+        settings.colours = colours;
+        WriterFixture f(16, 16, settings);
+        f.SetControl(control);
+        std::string out;
+        for (int round = 0; round < 2; ++round) {
+            for (int a = 0; a < 256; ++a)
+                f.Put(a / 16, a % 16, 'x', uint8_t(round == 0 ? a : a ^ 0x77));
+            out += f.Draw(CursorState{true, 3, 4 + round});
+            for (int a = 0; a < 256; ++a) {
+                const int attribute = round == 0 ? a : a ^ 0x77;
+                const int fg = attribute & 15, bg = attribute >> 4;
+                const bool rich = colours >= 16;
+                ScreenCell cell = f.Vt().Cell(a / 16, a % 16);
+                ASSERT_EQ(cell.foreground, kAnsiOfBios[fg & 7] + (rich && (fg & 8) ? 8 : 0))
+                    << Hex(uint8_t(attribute)) << " round " << round;
+                ASSERT_EQ(cell.background, kAnsiOfBios[bg & 7] + (rich && (bg & 8) ? 8 : 0))
+                    << Hex(uint8_t(attribute));
+                ASSERT_EQ(cell.bold, !rich && (fg & 8) != 0) << Hex(uint8_t(attribute));
+            }
+            EXPECT_EQ(f.Vt().Cursor().row, 3);
+            EXPECT_EQ(f.Vt().Cursor().col, 4 + round);
+            EXPECT_TRUE(f.Vt().cursorVisible);
+        }
+        EXPECT_EQ(Count(out, "H"), 1u) << "only the clear's own home";
+        EXPECT_NE(out.find(control.showCursor), std::string::npos);
+        for (const std::string& params : SgrParameters(out))
+            EXPECT_TRUE(params == "0" || params == "1" || params.rfind("38;5;", 0) == 0 ||
+                        params.rfind("48;5;", 0) == 0)
+                << "CSI " << params << " m";
     }
 }
 
