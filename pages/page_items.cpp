@@ -40,7 +40,9 @@ void CopyField(char* field, size_t size, const char* text) { JoinText(field, siz
 
 void RedrawPickedRow(const MenuPick* pick, const char* text) {
     WindowText(0, int16_t(pick->index), configArea.colors[a_kp], text, pick->window);
-    ToggleMenuBar(pick->window, pick->y, configArea.colors[a_ca]);
+    // Where the row is now: a resize while a dialog was open may have moved the list.
+    ToggleMenuBar(pick->window, int16_t(pick->window->top + 1 + pick->index),
+                  configArea.colors[a_ca]);
 }
 
 namespace {
@@ -49,14 +51,18 @@ const char kLabelWord[] = "\x83^\x83" "C\x83g\x83\x8b";  // "title"
 constexpr uint16_t kLabelField = 20;
 constexpr uint16_t kCommandField = 76;
 
+// The corner of a dialog under the picked row, where the row is now.
+int16_t UnderRowX(const MenuPick* pick) { return int16_t(pick->window->left + 1); }
+int16_t UnderRowY(const MenuPick* pick) { return int16_t(pick->window->top + 2 + pick->index); }
+
 }  // namespace
 
 void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
-    const int16_t x = pick->x, y = int16_t(pick->y + 1);
     char prompt[kPageItemSize];
     char label[kLabelSize];
     CopyField(label, sizeof label, entry.label);
-    if (!TextPrompt(x, y, kLabelField, label, JoinText(prompt, sizeof prompt, caption, kLabelWord)))
+    if (!TextPrompt(UnderRowX(pick), UnderRowY(pick), kLabelField, label,
+                    JoinText(prompt, sizeof prompt, caption, kLabelWord)))
         return;
     CopyField(entry.label, kLabelSize, label);
     RedrawPickedRow(pick, JoinText(pageItemBuffers[pick->index], kPageItemSize, caption,
@@ -64,7 +70,8 @@ void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
 
     char command[kCommandSize];
     CopyField(command, sizeof command, entry.command);
-    if (CommandEntry(x, y, kCommandField, command, JoinText(prompt, sizeof prompt, caption, label)))
+    if (CommandEntry(UnderRowX(pick), UnderRowY(pick), kCommandField, command,
+                     JoinText(prompt, sizeof prompt, caption, label)))
         CopyField(entry.command, kCommandSize, command);
 }
 

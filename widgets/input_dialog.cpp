@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "config/config_area.h"
-#include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "widgets/line_editor.h"
@@ -49,33 +48,48 @@ namespace {
 constexpr int16_t kPromptRows = 4;    // frame, prompt, field, frame
 constexpr int16_t kCommandRows = 14;  // the same with the ten macro lines under the field
 
-uint16_t RunDialog(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt,
-                   int16_t height) {
-    const int promptLength = int(std::strlen(prompt));
-    int w = promptLength > maxLength ? promptLength : maxLength;
-    if (height == kCommandRows && w < kMacroListWidth) w = kMacroListWidth;
-    int16_t left = x, top = y;
-    if (x < 0 || y < 0) {
-        left = int16_t((displayState.screenColumns - w - 4) / 2);
-        top = int16_t((displayState.screenRows - height) / 2);
-    }
-    Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + height - 1),
-                                WINDOW_SAVE, FRAME_DOUBLE, configArea.colors[a_bp]);
-    if (window == nullptr) return 0;
+// What a dialog's painter draws it with.
+struct Dialog {
+    const char* prompt;
+    uint16_t maxLength;
+    int16_t height;
+};
+
+// The dialog's painter: the prompt, the painted field with the text being edited in it, and
+// under a command's field the macro list, all cut at the right frame of a narrowed box.
+void PaintDialog(Window* window, void* context) {
+    const Dialog* d = static_cast<const Dialog*>(context);
     const uint16_t interior = configArea.colors[a_kp], field = configArea.colors[a_dn];
     ClearWindow(interior, window);
-    WindowText(1, 0, interior, prompt, window);
+    WindowText(1, 0, interior, d->prompt, window);
     int16_t cells = int16_t(window->right - window->left - 2);
-    if (cells > maxLength) cells = int16_t(maxLength);
+    if (cells > d->maxLength) cells = int16_t(d->maxLength);
     PutField(int16_t(window->left + 2), int16_t(window->top + 2), field, cells, "");
-    if (height == kCommandRows) {
+    if (d->height == kCommandRows) {
         const char* lines[11];
         for (int i = 0; i < 10; ++i) lines[i] = kBuiltInMacroList[i];
         lines[10] = nullptr;
         WindowList(2, ALIGN_CENTRE, interior, lines, window);
     }
-    const uint16_t result =
-        EditLine(int16_t(window->left + 2), int16_t(window->top + 2), maxLength, field, text);
+    RedrawEditedField();
+}
+
+uint16_t RunDialog(int16_t x, int16_t y, uint16_t maxLength, char* text, const char* prompt,
+                   int16_t height) {
+    const int promptLength = int(std::strlen(prompt));
+    int w = promptLength > maxLength ? promptLength : maxLength;
+    if (height == kCommandRows && w < kMacroListWidth) w = kMacroListWidth;
+    const bool centred = x < 0 || y < 0;
+    const int16_t left = centred ? 0 : x, top = centred ? 0 : y;
+    Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + height - 1),
+                                uint16_t(WINDOW_SAVE | (centred ? WINDOW_CENTRED : 0)),
+                                FRAME_DOUBLE, configArea.colors[a_bp]);
+    if (window == nullptr) return 0;
+    Dialog dialog{prompt, maxLength, height};
+    SetWindowPainter(window, PaintDialog, &dialog);
+    PaintDialog(window, &dialog);
+    const uint16_t result = EditLine(int16_t(window->left + 2), int16_t(window->top + 2),
+                                     maxLength, configArea.colors[a_dn], text);
     CloseWindow(window);
     return result;
 }

@@ -10,7 +10,9 @@ namespace zq {
 extern const char* const kBuiltInMacroList[10];
 constexpr int kMacroListWidth = 52;
 
-// Both: (x, y) is the dialog's top-left corner, either negative centres it; maxLength is the
+// Both: (x, y) is the dialog's top-left corner, either negative centres it (after every resize
+// too; a dialog at (x, y) follows the window it opened over, see PlaceWindow); a box wider than
+// the screen is narrowed, its field and texts cut at its right frame; maxLength is the
 // field's width L; text is the caller's buffer (at least L + 1 bytes, holding the initial text).
 // Result 1 after Enter (text holds the edited text), 0 after ESC (text emptied) or when the
 // window could not open (text unchanged). The screen is as it was before the call either way.

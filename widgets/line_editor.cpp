@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "config/history.h"
+#include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/errors.h"
+#include "widgets/window.h"
 
 namespace zq {
 
@@ -21,6 +23,9 @@ enum class Outcome { kGoOn, kAccepted, kCancelled };
 struct Editor {
     int16_t column, row;
     int limit;  // L: the field's cells, the most bytes typing may give the text
+    int shown;  // the cells drawn: L, cut at the window's right frame or the screen's edge
+    const Window* host;  // the window the field lies in, or null
+    int16_t hostColumn, hostRow;  // the field's place from the host's corner
     uint16_t color;
     char text[kWorkingBytes];
     int cursor;  // on the first byte of a character, or at the end
@@ -73,8 +78,30 @@ bool IsSecondByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && 
 // Half-width characters: ASCII blank to tilde, and half-width katakana with kana punctuation.
 bool IsPrintable(uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
 
+// The field being edited, for RedrawEditedField.
+Editor* editing = nullptr;
+
+// Takes the field's place and the cells shown from its window as it lies now.
+void Place(Editor* e) {
+    int lastCell = displayState.screenColumns - 1;
+    if (e->host != nullptr) {
+        e->column = int16_t(e->host->left + e->hostColumn);
+        e->row = int16_t(e->host->top + e->hostRow);
+        lastCell = e->host->right - 1;
+    }
+    const int room = lastCell - e->column + 1;
+    e->shown = room < 0 ? 0 : room < e->limit ? room : e->limit;
+}
+
 void Redraw(const Editor* e) {
-    PutField(e->column, e->row, e->color, int16_t(e->limit), e->text);
+    PutField(e->column, e->row, e->color, int16_t(e->shown), e->text);
+}
+
+// On the cursor's character; in a field cut short, no further than its last cell shown.
+void PlaceCursor(const Editor* e) {
+    int at = e->cursor;
+    if (e->shown < e->limit && at >= e->shown) at = e->shown > 0 ? e->shown - 1 : 0;
+    SetCursorPosition(int16_t(e->column + at), e->row);
 }
 
 // Inserts a character of n bytes at the cursor and moves the cursor past it. A text that would
@@ -206,6 +233,13 @@ uint16_t NextKey(Editor* e) {
 
 }  // namespace
 
+void RedrawEditedField() {
+    if (editing == nullptr) return;
+    Place(editing);
+    Redraw(editing);
+    PlaceCursor(editing);
+}
+
 uint16_t EditLine(int16_t column, int16_t row, uint16_t maxLength, uint16_t color, char* text) {
     CheckHeap(1);
     Editor e{};
@@ -213,18 +247,29 @@ uint16_t EditLine(int16_t column, int16_t row, uint16_t maxLength, uint16_t colo
     e.row = row;
     e.limit = maxLength < kWorkingBytes - 1 ? maxLength : kWorkingBytes - 1;
     e.color = color;
+    const Window* top = TopWindow();
+    if (top != nullptr && column > top->left && column < top->right && row > top->top &&
+        row < top->bottom) {
+        e.host = top;
+        e.hostColumn = int16_t(column - top->left);
+        e.hostRow = int16_t(row - top->top);
+    }
+    Place(&e);
     SetText(&e, text, kWorkingBytes - 1);
     Redraw(&e);
     SetCursorPosition(column, row);
     SetCursorVisible(1);
 
+    Editor* outer = editing;
+    editing = &e;
     Outcome outcome = Outcome::kGoOn;
     while (outcome == Outcome::kGoOn) {
         const uint8_t c = uint8_t(NextKey(&e));
         if (c == 0) continue;
         outcome = HandleKey(&e, c);
-        SetCursorPosition(int16_t(column + e.cursor), row);
+        PlaceCursor(&e);
     }
+    editing = outer;
 
     SetCursorVisible(0);
     std::strcpy(text, e.text);
