@@ -11,6 +11,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "errors/errors.h"
 #include "errors/language.h"
 #include "pages/color_page.h"
 #include "pages/function_key_page.h"
@@ -151,6 +152,26 @@ TEST_F(RelayoutTest, TheColourPageShrunkAndGrownBack) {
     Probe([&] { EXPECT_EQ(machine.Dump(), centred); });
     Push({kEsc});
     ColorPage();
+}
+
+// An error box waiting for its key is centred again, its lines with it.
+TEST_F(RelayoutTest, AnErrorBoxIsCentredAgainWithItsLines) {
+    Start(25, 80);
+    std::string first;
+    Probe([&] { first = machine.Dump(); });
+    machine.PushResize(40, 120);
+    Probe([&] {
+        int top = -1;
+        for (int r = 0; r < 40 && top < 0; ++r)
+            if (machine.RowText(r).find("ERROR") != std::string::npos) top = r - 1;
+        EXPECT_EQ(top, (40 - 5) / 2) << machine.Dump();
+        EXPECT_NE(machine.RowText(top + 2).find("ZQ.CFG error."), std::string::npos);
+        EXPECT_NE(machine.RowText(top + 3).find("[ZQ.CFG]"), std::string::npos);
+    });
+    machine.PushResize(25, 80);
+    Probe([&] { EXPECT_EQ(machine.Dump(), first); });
+    Push({kEnter});
+    ShowError(kErrorConfigFile, "ZQ.CFG");
 }
 
 }  // namespace
