@@ -156,8 +156,17 @@ void ScriptedMachine::NoteReadAfterScript() {
     }
 }
 
+void ScriptedMachine::FoldResizes() {
+    while (script_.size() > 1 && script_[0].resizeRows != 0 && script_[1].resizeRows != 0)
+        script_.pop_front();
+    if (!script_.empty() && script_[0].resizeRows == Rows() &&
+        script_[0].resizeColumns == Columns())
+        script_.pop_front();
+}
+
 bool ScriptedMachine::KeyWaiting() {
     RunProbes();
+    FoldResizes();
     if (script_.empty()) {
         NoteReadAfterScript();  // the input has ended: no key will be waiting again
         return false;
@@ -182,6 +191,7 @@ bool ScriptedMachine::InputEnded() {
 uint16_t ScriptedMachine::ReadKeyboard() {
     if (keyReadHook_) keyReadHook_();
     while (!script_.empty() && script_.front().idle) script_.pop_front();
+    FoldResizes();
     if (script_.empty()) {
         NoteReadAfterScript();
         shiftFlags_ = 0;

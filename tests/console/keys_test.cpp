@@ -196,6 +196,19 @@ TEST_F(KeysTest, AResizeRunsTheRelayoutAndANoticeHoldsKeysAndCells) {
     EXPECT_EQ(ReadWholeKey(), 'd');
     PutField(0, 1, 0x70, 10, "drawn");
     EXPECT_EQ(machine.TextAt(0, 1, 5), "drawn");
+
+    // As on a terminal: resizes in a row are one, and one back to the same size is none.
+    relayoutRuns = 0;
+    machine.PushResize(30, 100);
+    machine.PushResize(40, 120);
+    machine.PushKey('e', 0x12);
+    machine.PushResize(40, 120);
+    machine.PushKey('f', 0x21);
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(relayoutColumns, 120);
+    EXPECT_EQ(ReadKey(), 'e');
+    EXPECT_EQ(ReadKey(), 'f');
+    EXPECT_EQ(relayoutRuns, 1);
 }
 
 }  // namespace
