@@ -1,6 +1,8 @@
 // The main menu's items and actions, and the banner drawn once behind everything.
 #include "app/main_menu.h"
 
+#include <cstdio>
+
 #include "config/config_area.h"
 #include "config/window_colors.h"
 #include "config/save_command.h"
@@ -12,6 +14,7 @@
 #include "pages/menu_page.h"
 #include "pages/option_page.h"
 #include "widgets/popup_menu.h"
+#include "widgets/window.h"
 
 namespace zq {
 
@@ -30,6 +33,16 @@ const char kTitle[] = "ZQ riva";
 const char kBanner[] = "zqcust zqcust zqcust ";
 constexpr int kBannerLength = 21;
 constexpr uint16_t kQuit = 6;
+// Light grey on black: the notice must be readable whatever colours the configuration has.
+constexpr uint16_t kNoticeColor = 0x07;
+
+void DrawSizeNotice(int16_t columns, int16_t rows) {
+    PutField(0, 0, kNoticeColor, int16_t(displayState.screenColumns * displayState.screenRows),
+             "");
+    char line[32];
+    std::snprintf(line, sizeof line, ProgramText(kTextSizeNotice), int(columns), int(rows));
+    PutField(0, 0, kNoticeColor, displayState.screenColumns, line);
+}
 
 constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1, kTextHelpMenu2, kTextHelpMenu3,
                                          kTextHelpMenu4, kTextHelpMenu5};
@@ -65,6 +78,18 @@ void DrawBanner() {
         PutField(int16_t(offset % columns), int16_t(offset / columns), configArea.colors[a_tr],
                  int16_t(n), kBanner);
     }
+}
+
+int RelayoutScreen() {
+    int16_t columns = 0, rows = 0;
+    WindowsNeed(&columns, &rows);
+    if (columns > displayState.screenColumns || rows > displayState.screenRows) {
+        DrawSizeNotice(columns, rows);
+        return 0;
+    }
+    DrawBanner();
+    RelayoutWindows();
+    return 1;
 }
 
 }  // namespace zq

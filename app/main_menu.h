@@ -19,4 +19,10 @@ int MainMenu();
 // Covers the whole screen, in reading order, with "zqcust " repeated, in the banner colour.
 void DrawBanner();
 
+// The program's relayout (RelayoutFunction, installed at start-up): the banner over the whole
+// screen, then every open window placed again (RelayoutWindows); answers 1. Where the screen
+// cannot hold what is open (WindowsNeed) it draws instead only the size notice, "needs 80x23"
+// for one, on a blank screen, cut at its right edge, and answers 0.
+int RelayoutScreen();
+
 }  // namespace zq

@@ -24,6 +24,7 @@ int Lower(char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 uint8_t EnterInteractive() {
     SetUpDisplay();
     DrawBanner();
+    SetRelayout(RelayoutScreen);
     HistoryCreate(kHistoryEntries);
     char historyName[kFileNameSize];
     if (HistoryFileName(historyName, sizeof historyName)) HistoryLoad(historyName);
@@ -37,6 +38,7 @@ uint8_t EnterInteractive() {
 }
 
 void ShutDown(uint8_t savedBreak) {
+    SetRelayout(nullptr);
     HistoryFree();
     DrainKeys();
     Platform& m = Machine();

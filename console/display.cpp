@@ -6,6 +6,10 @@ namespace zq {
 DisplayState displayState;
 
 namespace {
+
+RelayoutFunction relayoutFunction = nullptr;
+int screenHeld = 0;
+
 constexpr uint16_t kTextSegment = 0xB800;
 constexpr uint8_t kJapanCountry = 81;
 // Before asking for the country code BL holds a value no country has, so a BIOS without the
@@ -17,7 +21,11 @@ bool TableIsEmpty(const uint8_t* table) {
 }
 }  // namespace
 
-void ResetDisplayState() { displayState = DisplayState{}; }
+void ResetDisplayState() {
+    displayState = DisplayState{};
+    relayoutFunction = nullptr;
+    screenHeld = 0;
+}
 
 void FetchLeadByteTable() { displayState.leadByteTable = Machine().LeadByteTable(); }
 
@@ -49,8 +57,7 @@ void SetUpDisplay() {
     if (displayState.displayKind == DISPLAY_DOSV && displayState.savedVideoMode != 3) {
         m.SetVideoMode(DosVModeFor(uint8_t(displayState.savedVideoMode)));
     }
-    displayState.screenRows = int16_t(m.BiosRowsMinusOne() + 1);
-    displayState.screenColumns = int16_t(m.BiosColumns());
+    ReadScreenSize();
     uint8_t* cells = VideoCells();
     uint32_t n = uint32_t(displayState.screenRows) * uint32_t(displayState.screenColumns);
     if (n > CellCount()) n = CellCount();
@@ -59,6 +66,25 @@ void SetUpDisplay() {
         cells[2 * i + 1] = 0x00;
     }
 }
+
+void ReadScreenSize() {
+    Platform& m = Machine();
+    displayState.screenRows = int16_t(m.BiosRowsMinusOne() + 1);
+    displayState.screenColumns = int16_t(m.BiosColumns());
+}
+
+void SetRelayout(RelayoutFunction relayout) {
+    relayoutFunction = relayout;
+    if (relayout == nullptr) screenHeld = 0;
+}
+
+void RunRelayout() {
+    if (relayoutFunction == nullptr) return;
+    screenHeld = 0;  // the relayout draws, the notice too
+    screenHeld = relayoutFunction() ? 0 : 1;
+}
+
+int ScreenHeld() { return screenHeld; }
 
 void RestoreDisplay() { Machine().SetVideoMode(uint8_t(displayState.savedVideoMode)); }
 

@@ -39,6 +39,27 @@ DisplayKind DetectDisplay();
 // records the screen size from the BIOS data area and clears every cell to a blank on 00h.
 void SetUpDisplay();
 
+// Records the screen size the BIOS data area holds now (after a resize, say).
+void ReadScreenSize();
+
+// Lays out everything the program has open again for the screen size in displayState, drawing
+// all of it afresh, as if it had been opened on this screen. Answers 1; or 0 when what is open
+// cannot fit, having drawn instead the one line that says what size it needs.
+using RelayoutFunction = int (*)();
+
+// The program's relayout (null: none). Cleared by ResetDisplayState.
+void SetRelayout(RelayoutFunction relayout);
+
+// Runs the installed relayout: after the screen's size changed (PollKey does it), and when a
+// window opened that the screen cannot hold. While its last run answered 0 the screen is held:
+// the drawing primitives change no cell and typed keys are dropped, so that nothing disturbs
+// the size notice and nothing happens that the user cannot see, until a run answers 1. Without
+// a relayout installed nothing happens and nothing is held.
+void RunRelayout();
+
+// 1 while the screen is held (see RunRelayout).
+int ScreenHeld();
+
 // Sets the video mode found by SetUpDisplay again.
 void RestoreDisplay();
 

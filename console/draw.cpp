@@ -34,14 +34,20 @@ bool LineCodeCells(uint8_t lead, uint8_t second, uint8_t* first, uint8_t* next) 
     return true;
 }
 
-// The cell `index` cells after the buffer's start, or null outside the machine's video memory:
-// a position past the buffer must not write into memory that is not the screen's.
+// The cell `index` cells after the screen's first, or null past the screen's last cell (or the
+// machine's video memory): nothing is ever written past the screen. Null for every cell while
+// the screen is held, so that nothing draws over the size notice.
 uint8_t* CellByIndex(int32_t index) {
-    if (index < 0 || uint32_t(index) >= CellCount()) return nullptr;
+    const int32_t cells = int32_t(displayState.screenColumns) * displayState.screenRows;
+    if (index < 0 || index >= cells || uint32_t(index) >= CellCount() || ScreenHeld())
+        return nullptr;
     return VideoCells() + 2 * index;
 }
 
+// The cell at (column, row), or null outside the screen: a column past the right edge must not
+// land at the start of the next row.
 uint8_t* CellAt(int16_t column, int16_t row) {
+    if (column < 0 || column >= displayState.screenColumns) return nullptr;
     return CellByIndex(int32_t(row) * displayState.screenColumns + column);
 }
 

@@ -1,5 +1,8 @@
 // Screen drawing primitives: the only operations that change the screen. Each writes the video
 // buffer directly and reports the changed cells; frames use the display kind's line characters.
+// No primitive writes a cell outside the screen (a cell past the right edge is skipped, not
+// wrapped into the next row, except in PutField's run), nor any cell while the screen is held
+// (ScreenHeld); reading such a cell gives a blank on 00h.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +30,8 @@ void PutCell(int16_t column, int16_t row, uint8_t character, uint16_t attribute)
 // Writes exactly n cells from (column, row), going on into the next rows, with the text's
 // characters and blanks after them; a double-byte character that does not fit whole becomes a
 // blank, and the line codes 86h A2h/A4h/B6h/BEh are drawn as lines. Nothing at all happens when
-// n <= 0 or the position is negative. Refreshes the n cells once.
+// n <= 0 or the position is negative; the run stops at the screen's last cell. Refreshes the n
+// cells once.
 void PutField(int16_t column, int16_t row, uint16_t attribute, int16_t n, const char* text);
 
 // Combines the mask's low byte into the attributes of the rectangle by exclusive or, row by row,

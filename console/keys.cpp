@@ -2,6 +2,7 @@
 // shift state and the drain.
 #include "console/keys.h"
 
+#include "console/display.h"
 #include "platform/platform.h"
 
 namespace zq {
@@ -40,6 +41,12 @@ uint16_t PollKey() {
     Platform& m = Machine();
     if (!m.KeyWaiting()) return 0;
     uint16_t key = m.ReadKeyboard();
+    if (key == kScreenSizeKey) {
+        ReadScreenSize();
+        RunRelayout();
+        return 0;
+    }
+    if (ScreenHeld()) return 0;
     uint8_t character = uint8_t(key & 0xFF);
     uint8_t scan = uint8_t(key >> 8);
     if (character != 0) return character;

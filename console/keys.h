@@ -45,7 +45,10 @@ constexpr bool IsHelpKey(uint16_t key, uint8_t functionLetter) {
 }
 
 // The next code 0-255 without shift state (a function key's letter comes from the pending slot
-// on the call after its lead code); 0 when no key is waiting or the key is dropped.
+// on the call after its lead code); 0 when no key is waiting or the key is dropped. A change of
+// the screen's size is taken here, on the way, for every loop: the new size goes into
+// displayState and the relayout runs (RunRelayout); the loop that asked sees no key. While the
+// screen is held, typed keys are dropped.
 uint16_t PollKey();
 
 // The BIOS shift flags as bit 0 Shift, bit 1 CapsLock, bit 3 Alt, bit 4 Ctrl.

@@ -68,8 +68,7 @@ char AskRetryOrFail(const char* line) {
     ErrorBoxCentred(&box, 1, line);
     ErrorBoxRight(&box, 2, kPrompt);
     // On the first of the prompt's two closing blanks, right after the question mark.
-    SetCursorVisible(1);
-    SetCursorPosition(int16_t(w->right - 2), int16_t(w->bottom - 1));
+    ErrorBoxCursorAfterPrompt(&box);
     char answer = 0;
     // Input that has ended can never answer: the operation fails, as a user's F would have it.
     while (answer == 0) answer = KeysEnded() ? 'F' : ReadAnswer();

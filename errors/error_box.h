@@ -12,22 +12,36 @@ namespace zq {
 constexpr uint32_t kErrorBoxColumns = 80;
 constexpr uint32_t kErrorBoxRows = 10;
 
+// What a box shows, kept so that a resize can draw it again where it is centred then.
+struct ErrorBoxLine {
+    const char* text;  // null: an empty row
+    int16_t right;     // 1: ends at the interior's last column; 0: centred
+};
+
 struct ErrorBox {
     Window window;
     uint16_t block[WindowBlockBytes(kErrorBoxColumns, kErrorBoxRows) / 2];
+    ErrorBoxLine lines[kErrorBoxRows - 2];
+    int16_t cursorAfterPrompt;
 };
 
-// Places the box with `innerWidth` columns and `rows` interior rows, centred on the screen, and
-// clears its interior. A box that would cover more cells than its block holds, or be wider than
-// the screen, is made narrower instead: its texts are then cut at the right frame.
+// Places the box with `innerWidth` columns and `rows` interior rows, centred on the screen (and
+// again after every resize), and clears its interior. A box that would cover more cells than its
+// block holds, or be wider than the screen, is made narrower instead: its texts are then cut at
+// the right frame.
 Window* OpenErrorBox(ErrorBox* box, int innerWidth, int rows);
 
 // Writes the text on interior row `row`, centred, in the box's text colour. A text wider than
-// the interior starts at its first column and keeps its head.
+// the interior starts at its first column and keeps its head. The text must live as long as the
+// box is open: a resize writes it again.
 void ErrorBoxCentred(ErrorBox* box, int16_t row, const char* text);
 
 // Writes the text on interior row `row` so that it ends at the interior's last column.
 void ErrorBoxRight(ErrorBox* box, int16_t row, const char* text);
+
+// Shows the cursor on the first of the last interior row's two closing blanks, right after a
+// prompt written there with ErrorBoxRight, wherever a resize moves the box.
+void ErrorBoxCursorAfterPrompt(ErrorBox* box);
 
 // Copies at most `limit` bytes of the text and its terminator into `out` (limit + 1 bytes),
 // keeping double-byte characters whole; returns the length copied.

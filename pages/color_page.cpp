@@ -52,27 +52,60 @@ constexpr TextId kPickerHelpLines[] = {kTextHelpPicker1, kTextHelpPicker2, kText
                                        kTextHelpPicker4, kTextHelpPicker5};
 constexpr KeyHelp kPickerHelp = {kPickerHelpLines, 5};
 
-// The rectangle under the preview: columns X to X + 40, rows Y to Y + 22.
+// The preview's window, without a frame: it saves the rectangle under the preview, columns X to
+// X + 40 (cut at the screen's right edge), rows Y to Y + 22, and is hidden while the preview
+// does not fit.
 constexpr int16_t kSavedWidth = 41, kSavedHeight = 23;
+constexpr uint16_t kNoFrame = 0;
 uint16_t savedBlock[2 + 2 * kSavedWidth * kSavedHeight];
+Window previewWindow;
+// The list stands this far left of the preview.
+constexpr int16_t kListBesidePreview = 35;
 
-// The list's items: the names that fit, then a null pointer.
+// The candidate the picker walks, which the preview shows in its slot (-1: none, the preview
+// shows the configuration as it is), so that a relayout draws it again as the user sees it.
+int previewedSlot = -1;
+uint16_t previewedWord = 0;
+
+// The list's items: the 22 names, then a null pointer.
 const char* colorItems[kColorSlots + 1];
 
 int16_t Length(const char* text) { return int16_t(std::strlen(text)); }
 
-// Fills the items with the first names that fit on the screen (a list is its items plus a
-// frame row above and below, and as wide as its widest item plus two); returns their number.
-int16_t FillItems() {
-    int16_t n = 0;
-    const int16_t rowsForItems = int16_t(displayState.screenRows - 2);
-    for (; n < kColorSlots && n < rowsForItems; ++n) {
-        const char* name = ProgramText(kColorNameTable[n].name);
-        if (Length(name) + 2 > displayState.screenColumns) break;
-        colorItems[n] = name;
-    }
-    colorItems[n] = nullptr;
-    return n;
+void FillItems() {
+    for (int n = 0; n < kColorSlots; ++n) colorItems[n] = ProgramText(kColorNameTable[n].name);
+    colorItems[kColorSlots] = nullptr;
+}
+
+int PlacePreview(int16_t* left, int16_t* top) {
+    const PreviewOrigin o = ColorPreviewOrigin();
+    *left = o.x;
+    *top = o.y;
+    return ColorPreviewFits();
+}
+
+void DrawPreview() {
+    if (previewedSlot >= 0) DrawColorPreviewWith(previewedSlot, previewedWord);
+    else DrawColorPreview();
+}
+
+void PaintPreview(Window*, void*) { DrawPreview(); }
+
+// The picker's painter: the colour's name and the help line (the sample is the loop's).
+void PaintPicker(Window* window, void* context) {
+    const uint16_t interior = WindowColor(a_kp);
+    ClearWindow(interior, window);
+    WindowText(1, 0, interior, static_cast<const char*>(context), window);
+    WindowText(1, 2, interior, ProgramText(kTextPickerHelp), window);
+}
+
+// Shows `word` in the preview's slot (none when previewSlot is negative), drawing only when it
+// differs from what the preview shows.
+void Preview(int previewSlot, uint16_t word) {
+    if (previewSlot < 0 || (previewedSlot == previewSlot && previewedWord == word)) return;
+    previewedSlot = previewSlot;
+    previewedWord = word;
+    DrawPreview();
 }
 
 }  // namespace
@@ -95,25 +128,21 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
     const int16_t w = length > kPickerMinWidth ? length : kPickerMinWidth;
     // The box keeps the screen's last row free, like every window.
     if (w + 4 > displayState.screenColumns || 5 > displayState.screenRows - 1) return 0;
-    int16_t left = x, top = y;
-    if (x < 0 || y < 0) {
-        left = int16_t((displayState.screenColumns - w - 4) / 2);
-        top = int16_t((displayState.screenRows - 5) / 2);
-    }
-    Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + 4), WINDOW_SAVE,
+    const bool centred = x < 0 || y < 0;
+    const int16_t left = centred ? 0 : x, top = centred ? 0 : y;
+    Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + 4),
+                                uint16_t(WINDOW_SAVE | (centred ? WINDOW_CENTRED : 0)),
                                 FRAME_DOUBLE, WindowColor(a_bp));
     if (window == nullptr) return 0;
-    const uint16_t interior = WindowColor(a_kp);
-    ClearWindow(interior, window);
-    WindowText(1, 0, interior, name, window);
-    WindowText(1, 2, interior, ProgramText(kTextPickerHelp), window);
-    int16_t cells = int16_t(window->right - window->left - 2);
-    if (cells > kSampleCells) cells = kSampleCells;
+    SetWindowPainter(window, PaintPicker, const_cast<char*>(name));
+    PaintPicker(window, const_cast<char*>(name));
     uint16_t candidate = *word;
-    uint16_t previewed = *word;  // what the preview shows in the slot
+    const bool previewing = previewSlot >= 0;
     for (;;) {
         // Rewritten on every pass: the same cells unless the candidate changed, so an idle
-        // picker changes nothing on the screen.
+        // picker changes nothing on the screen; and where the box lies now, after a resize.
+        int16_t cells = int16_t(window->right - window->left - 2);
+        if (cells > kSampleCells) cells = kSampleCells;
         PutField(int16_t(window->left + 2), int16_t(window->top + 2), candidate, cells, kSample);
         uint8_t letter = 0;
         const uint16_t key = ReadWholeKey(&letter);
@@ -126,15 +155,15 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
             *word = candidate;
             break;
         }
-        if (c == KEY_ESC) {
-            if (previewed != *word) DrawColorPreview();
-            break;
-        }
+        if (c == KEY_ESC) break;
         candidate = StepColor(candidate, c);
-        if (previewSlot >= 0 && candidate != previewed) {
-            DrawColorPreviewWith(previewSlot, candidate);
-            previewed = candidate;
-        }
+        if (previewing) Preview(previewSlot, candidate);
+    }
+    // The preview shows the configuration again: the word kept, or the old one after ESC.
+    if (previewing && previewedSlot >= 0) {
+        const bool changed = previewedWord != *word;
+        previewedSlot = -1;
+        if (changed) DrawPreview();
     }
     CloseWindow(window);
     return 1;
@@ -148,26 +177,22 @@ void OnColorChosen(MenuPick* pick) {
 }
 
 void ColorPage() {
-    if (FillItems() == 0) return;
-    const int preview = ColorPreviewFits();
-    const PreviewOrigin o = ColorPreviewOrigin();
-    if (preview) {
-        int16_t right = int16_t(o.x + kSavedWidth - 1);
-        if (right > displayState.screenColumns - 1) right = int16_t(displayState.screenColumns - 1);
-        SaveRect(o.x, o.y, right, int16_t(o.y + kSavedHeight - 1), savedBlock);
-        DrawColorPreview();
-    }
-    // Beside the preview; centred when there is none.
-    const int16_t x = preview ? int16_t(o.x - 35) : int16_t(-1);
-    const int16_t y = preview ? o.y : int16_t(-1);
+    FillItems();
+    previewedSlot = -1;
+    PlaceWindowBy(PlacePreview, kSavedWidth, kSavedHeight, WINDOW_SAVE, kNoFrame, 0, savedBlock,
+                  &previewWindow);
+    SetWindowPainter(&previewWindow, PaintPreview, nullptr);
+    DrawColorPreview();
     for (;;) {
         FillItems();
-        const uint16_t result =
-            PopupMenu(x, y, OnColorChosen, FRAME_DOUBLE, WindowColor(a_ca),
-                      WindowColor(a_kp), WindowColor(a_bp), kTitle, colorItems);
+        // Beside the preview, which the list follows; centred while the preview is hidden.
+        const uint16_t result = PopupMenu(
+            int16_t(previewWindow.left - kListBesidePreview), previewWindow.top, OnColorChosen,
+            FRAME_DOUBLE, WindowColor(a_ca), WindowColor(a_kp), WindowColor(a_bp), kTitle,
+            colorItems);
         if (result == 0) break;
     }
-    if (preview) RestoreRect(o.x, o.y, savedBlock);
+    RestoreWindow(&previewWindow);
 }
 
 }  // namespace zq

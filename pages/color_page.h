@@ -24,15 +24,15 @@ extern const ColorName kColorNameTable[kColorSlots + 1];
 // the colour list beside it until ESC, then puts the saved cells back. Colours change in the
 // configuration at each Enter in a picker; nothing is written to disk.
 //
-// Screens too small for the usual layout (80 x 25: preview in columns 38-77, rows 1-23; the
-// list at column 3, moved up by the window fitting to rows 0-23) show what fits:
-// - the preview only when it fits whole (at least 75 columns and 23 rows); the saved rectangle,
-//   columns X to X + 40, is cut at the screen's right edge (75 and 76 columns);
-// - without the preview the list is centred, as there is nothing to stand beside;
-// - the list holds the first min(22, screenRows - 2) names, so it never runs past the bottom
-//   row; on fewer than 24 rows the last colours cannot be reached;
-// - when not even one name fits (fewer than 3 rows, or too narrow for the list) the page
-//   returns at once and draws nothing.
+// The usual layout (80 x 25: preview in columns 38-77, rows 1-23; the list at column 3, moved
+// up by the window fitting to rows 0-23) changes with the screen, at opening and after every
+// resize alike:
+// - the preview shows only when it fits whole (at least 75 columns and 23 rows); the saved
+//   rectangle, columns X to X + 40, is cut at the screen's right edge (75 and 76 columns);
+// - the list stands beside the preview, and is centred while there is none, as there is
+//   nothing to stand beside;
+// - the list always holds the 22 names: a screen of fewer than 24 rows or 34 columns cannot
+//   hold it, and shows the size notice instead (see PlaceWindow).
 // A picker that would not fit on the screen does not open (see ColorPicker).
 void ColorPage();
 

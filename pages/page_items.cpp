@@ -43,7 +43,8 @@ void CopyField(char* field, size_t size, const char* text) { JoinText(field, siz
 
 void RedrawPickedRow(const MenuPick* pick, const char* text) {
     WindowText(0, int16_t(pick->index), WindowColor(a_kp), text, pick->window);
-    ToggleMenuBar(pick->window, pick->y, WindowColor(a_ca));
+    // Where the row is now: a resize while a dialog was open may have moved the list.
+    ToggleMenuBar(pick->window, int16_t(pick->window->top + 1 + pick->index), WindowColor(a_ca));
 }
 
 namespace {
@@ -51,15 +52,19 @@ namespace {
 constexpr uint16_t kLabelField = 20;
 constexpr uint16_t kCommandField = 76;
 
+// The corner of a dialog under the picked row, where the row is now.
+int16_t UnderRowX(const MenuPick* pick) { return int16_t(pick->window->left + 1); }
+int16_t UnderRowY(const MenuPick* pick) { return int16_t(pick->window->top + 2 + pick->index); }
+
 }  // namespace
 
 void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
-    const int16_t x = pick->x, y = int16_t(pick->y + 1);
     char prompt[kPageItemSize];
     char label[kLabelSize];
     CopyField(label, sizeof label, entry.label);
     JoinText(prompt, sizeof prompt, caption, ProgramText(kTextPromptTitle));
-    if (!TextPrompt(x, y, kLabelField, ValueLimit(ValueKind::kLabel), label, prompt, CheckLabel))
+    if (!TextPrompt(UnderRowX(pick), UnderRowY(pick), kLabelField, ValueLimit(ValueKind::kLabel),
+                    label, prompt, CheckLabel))
         return;
     CopyField(entry.label, kLabelSize, label);
     RedrawPickedRow(pick, JoinText(pageItemBuffers[pick->index], kPageItemSize, caption,
@@ -67,7 +72,8 @@ void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
 
     char command[kCommandSize];
     CopyField(command, sizeof command, entry.command);
-    if (CommandEntry(x, y, kCommandField, ValueLimit(ValueKind::kCommand), command,
+    if (CommandEntry(UnderRowX(pick), UnderRowY(pick), kCommandField,
+                     ValueLimit(ValueKind::kCommand), command,
                      JoinText(prompt, sizeof prompt, caption, label)))
         CopyField(entry.command, kCommandSize, command);
 }

@@ -50,6 +50,13 @@ constexpr uint8_t kBiosCapsLock = 0x40;
 // Bit 5 of a character device's information word: raw (binary) mode.
 constexpr uint16_t kDeviceRawMode = 0x0020;
 
+// The key ReadKeyboard gives once the screen's size has changed (the terminal was resized): no
+// character byte and a scan code no keyboard sends. From its read on, BiosColumns and
+// BiosRowsMinusOne give the new size and the video memory holds a blank screen of that size
+// (blanks on 07h), as after a mode set. Changes that come before the key is read give one key,
+// for the last size; a size that came back to the one the program has gives none.
+constexpr uint16_t kScreenSizeKey = 0xFF00;
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -89,7 +96,9 @@ public:
 
     // --- keyboard BIOS (INT 16h) ---
     virtual bool KeyWaiting() = 0;         // AH = 01h; the key stays in the buffer
-    virtual uint16_t ReadKeyboard() = 0;   // AH = 00h; AH scan code, AL character byte
+    // AH = 00h; AH scan code, AL character byte, or kScreenSizeKey after a resize (a waiting
+    // resize comes before the keys typed ahead of it).
+    virtual uint16_t ReadKeyboard() = 0;
     virtual uint8_t ShiftFlags() = 0;      // AH = 02h; the kBios* bits
     // True once the keyboard's input has ended for good (its end of file, a terminal that hung
     // up, a read error) and every key that came before has been read. From then on KeyWaiting

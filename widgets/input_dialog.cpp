@@ -32,29 +32,45 @@ namespace {
 constexpr int16_t kPromptRows = 4;    // frame, prompt, field, frame
 constexpr int16_t kCommandRows = 14;  // the same with the ten macro lines under the field
 
+// What a dialog's painter draws it with.
+struct Dialog {
+    const char* prompt;
+    uint16_t width;
+    int16_t height;
+};
+
+// The dialog's painter: the prompt, the painted field with the text being edited in it, and
+// under a command's field the macro list, all cut at the right frame of a narrowed box.
+void PaintDialog(Window* window, void* context) {
+    const Dialog* d = static_cast<const Dialog*>(context);
+    const uint16_t interior = WindowColor(a_kp), field = WindowColor(a_dn);
+    ClearWindow(interior, window);
+    WindowText(1, 0, interior, d->prompt, window);
+    int16_t cells = int16_t(window->right - window->left - 2);
+    if (cells > d->width) cells = int16_t(d->width);
+    if (cells < 0) cells = 0;
+    PutField(int16_t(window->left + 2), int16_t(window->top + 2), field, cells, "");
+    if (d->height == kCommandRows)
+        WindowList(2, ALIGN_CENTRE, interior, BuiltInMacroList(), window);
+    RedrawEditedField();
+}
+
 uint16_t RunDialog(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
                    const char* prompt, EntryCheck check, int16_t height) {
     const int promptLength = int(std::strlen(prompt));
     int w = promptLength > width ? promptLength : width;
     if (height == kCommandRows && w < kMacroListWidth) w = kMacroListWidth;
-    int16_t left = x, top = y;
-    if (x < 0 || y < 0) {
-        left = int16_t((displayState.screenColumns - w - 4) / 2);
-        top = int16_t((displayState.screenRows - height) / 2);
-    }
+    const bool centred = x < 0 || y < 0;
+    const int16_t left = centred ? 0 : x, top = centred ? 0 : y;
     Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + height - 1),
-                                WINDOW_SAVE, FRAME_DOUBLE, WindowColor(a_bp));
+                                uint16_t(WINDOW_SAVE | (centred ? WINDOW_CENTRED : 0)),
+                                FRAME_DOUBLE, WindowColor(a_bp));
     if (window == nullptr) return 0;
-    const uint16_t interior = WindowColor(a_kp), field = WindowColor(a_dn);
-    ClearWindow(interior, window);
-    WindowText(1, 0, interior, prompt, window);
-    int16_t cells = int16_t(window->right - window->left - 2);
-    if (cells > width) cells = int16_t(width);
-    if (cells < 0) cells = 0;
-    PutField(int16_t(window->left + 2), int16_t(window->top + 2), field, cells, "");
-    if (height == kCommandRows) WindowList(2, ALIGN_CENTRE, interior, BuiltInMacroList(), window);
+    Dialog dialog{prompt, width, height};
+    SetWindowPainter(window, PaintDialog, &dialog);
+    PaintDialog(window, &dialog);
     const uint16_t result = EditCheckedLine(int16_t(window->left + 2), int16_t(window->top + 2),
-                                            uint16_t(cells), maxLength, field, text, check);
+                                            width, maxLength, WindowColor(a_dn), text, check);
     CloseWindow(window);
     return result;
 }

@@ -14,14 +14,16 @@ constexpr int kMacroLines = 10;
 constexpr int kMacroListWidth = 52;
 const char* const* BuiltInMacroList();
 
-// Both: (x, y) is the dialog's top-left corner, either negative centres it; `width` is the
-// field's cells on the screen and `maxLength` the text's limit in bytes (at most
-// kLongestEditText), which may be more: the field then scrolls sideways. `text` is the caller's
-// buffer (maxLength + 1 bytes, holding the initial text). `check`, when not null, is asked at
-// Enter: a message refuses the text, is shown, and the field stays open with the text as it
-// was (EditCheckedLine). Result 1 after an accepted Enter (text holds the edited text), 0 after
-// ESC (text emptied) or when the window could not open (text unchanged). The screen is as it
-// was before the call either way.
+// Both: (x, y) is the dialog's top-left corner, either negative centres it (after every resize
+// too; a dialog at (x, y) follows the window it opened over, see PlaceWindow); a box wider than
+// the screen is narrowed, its field and texts cut at its right frame. `width` is the field's
+// cells on the screen and `maxLength` the text's limit in bytes (at most kLongestEditText),
+// which may be more: the field then scrolls sideways. `text` is the caller's buffer
+// (maxLength + 1 bytes, holding the initial text). `check`, when not null, is asked at Enter: a
+// message refuses the text, is shown, and the field stays open with the text as it was
+// (EditCheckedLine). Result 1 after an accepted Enter (text holds the edited text), 0 after ESC
+// (text emptied) or when the window could not open (text unchanged). The screen is as it was
+// before the call either way.
 
 // Discards keys typed ahead before it opens.
 uint16_t TextPrompt(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,

@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "config/history.h"
+#include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/errors.h"
 #include "widgets/key_help.h"
+#include "widgets/window.h"
 
 namespace zq {
 
@@ -28,6 +30,9 @@ struct Editor {
     int16_t column, row;
     int width;  // the field's cells
     int limit;  // the most bytes the text may hold
+    int shown;  // the cells drawn: the width, cut at the window's right frame or the screen's edge
+    const Window* host;  // the window the field lies in, or null
+    int16_t hostColumn, hostRow;  // the field's place from the host's corner
     uint16_t color;
     char text[kLongestEditText + 1];
     int cursor;  // on the first byte of a character, or at the end
@@ -98,20 +103,39 @@ void Scroll(Editor* e) {
     const int end = e->cursor < length ? length : CursorReach(e, length);
     while (e->first > 0) {
         const int before = PreviousBoundary(e->text, e->first);
-        if (end - before > e->width) break;
+        if (end - before > e->shown) break;
         e->first = before;
     }
     if (e->cursor < e->first) e->first = e->cursor;
-    while (e->first < e->cursor && CursorReach(e, e->cursor) - e->first > e->width)
+    while (e->first < e->cursor && CursorReach(e, e->cursor) - e->first > e->shown)
         e->first += CharacterBytes(e->text, e->first);
 }
 
-void Redraw(const Editor* e) {
-    PutField(e->column, e->row, e->color, int16_t(e->width), e->text + e->first);
+// The field being edited, for RedrawEditedField.
+Editor* editing = nullptr;
+
+// Takes the field's place and the cells shown from its window as it lies now.
+void Place(Editor* e) {
+    int lastCell = displayState.screenColumns - 1;
+    if (e->host != nullptr) {
+        e->column = int16_t(e->host->left + e->hostColumn);
+        e->row = int16_t(e->host->top + e->hostRow);
+        lastCell = e->host->right - 1;
+    }
+    const int room = lastCell - e->column + 1;
+    e->shown = room < 0 ? 0 : room < e->width ? room : e->width;
 }
 
+void Redraw(const Editor* e) {
+    PutField(e->column, e->row, e->color, int16_t(e->shown), e->text + e->first);
+}
+
+// On the cursor's character; no further than the cell just past the field, and in a field cut
+// short by its window no further than its last cell shown.
 void PlaceCursor(const Editor* e) {
-    SetCursorPosition(int16_t(e->column + e->cursor - e->first), e->row);
+    int at = e->cursor - e->first;
+    if (e->shown < e->width && at >= e->shown) at = e->shown > 0 ? e->shown - 1 : 0;
+    SetCursorPosition(int16_t(e->column + at), e->row);
 }
 
 // Inserts a character of n bytes at the cursor and moves the cursor past it; the caller has
@@ -265,6 +289,14 @@ bool Refused(const Editor* e, EntryCheck check) {
 
 }  // namespace
 
+void RedrawEditedField() {
+    if (editing == nullptr) return;
+    Place(editing);
+    Scroll(editing);
+    Redraw(editing);
+    PlaceCursor(editing);
+}
+
 uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength,
                          uint16_t color, char* text, EntryCheck check) {
     CheckHeap(1);
@@ -274,13 +306,24 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
     e.width = width;
     e.limit = maxLength < kLongestEditText ? maxLength : kLongestEditText;
     e.color = color;
+    const Window* top = TopWindow();
+    if (top != nullptr && column > top->left && column < top->right && row > top->top &&
+        row < top->bottom) {
+        e.host = top;
+        e.hostColumn = int16_t(column - top->left);
+        e.hostRow = int16_t(row - top->top);
+    }
+    Place(&e);
     // Kept whole even beyond the limit: the buffer that holds it takes it back, and typing waits
     // until deletions bring it under the limit.
     SetText(&e, text, kLongestEditText);
+    Scroll(&e);
     Redraw(&e);
     PlaceCursor(&e);
     SetCursorVisible(1);
 
+    Editor* outer = editing;
+    editing = &e;
     Outcome outcome = Outcome::kGoOn;
     while (outcome == Outcome::kGoOn) {
         const Key key = NextKey(&e);
@@ -296,6 +339,7 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
         Redraw(&e);
         PlaceCursor(&e);
     }
+    editing = outer;
 
     SetCursorVisible(0);
     std::strcpy(text, e.text);

@@ -19,8 +19,9 @@ using EntryCheck = const char* (*)(const char* text);
 // kLongestEditText), independent of the width: `text` holds maxLength + 1 bytes, and typing
 // stops at the limit without dropping anything already there (a character that does not fit is
 // not typed). An initial text longer than the limit (in a buffer that holds it) is kept whole,
-// up to kLongestEditText bytes, and takes no typing until deletions bring it under the limit. The field shows the text from a character boundary and scrolls sideways so that
-// the cursor's character is always shown whole; a double-byte character that does not fit in
+// up to kLongestEditText bytes, and takes no typing until deletions bring it under the limit.
+// The field shows the text from a character boundary and scrolls sideways so that the cursor's
+// character is always shown whole; a double-byte character that does not fit in
 // the last cell shows as a blank. At the end of a text at its limit the cursor may stand on the
 // cell just past the field.
 //
@@ -31,6 +32,10 @@ using EntryCheck = const char* (*)(const char* text);
 // and an entry recalled from the history longer than the limit is cut between characters. A
 // function key is read whole and types nothing; F1 opens the field's help (kFieldHelp).
 // Home and Shift+Left move to the text's start, End and Shift+Right to its end.
+// A field whose position lies inside the interior of the window on top (TopWindow) belongs to
+// that window: it shows at most the cells up to the window's right frame (any field at the
+// screen's right edge), scrolling within them, and it moves with the window when a relayout
+// places the window again.
 uint16_t EditLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength, uint16_t color,
                   char* text);
 
@@ -39,5 +44,9 @@ uint16_t EditLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLengt
 // history is only updated by the Enter that is accepted.
 uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength,
                          uint16_t color, char* text, EntryCheck check);
+
+// Draws the field EditLine is editing again, with the cursor, where its window lies now: for
+// that window's painter (WindowPainter). Does nothing while no field is being edited.
+void RedrawEditedField();
 
 }  // namespace zq

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 
@@ -16,42 +15,46 @@ namespace {
 constexpr int16_t kNoChoice = -1;
 constexpr int16_t kCancelled = -2;
 
-// An open list: its window, the item under the bar, and what F1 shows.
+// An open list: its window, the item under the bar, what its painter draws it with, and what
+// F1 shows.
 struct List {
     Window* window;
     int16_t current;
+    uint16_t barMask, interiorColor, frameColor;
+    const char* title;
+    const char* const* items;
     const KeyHelp* help;
 };
 
-// Opens the list's window with its title, items and the bar on the first item; null when the
-// window could not be opened.
-Window* OpenList(int16_t x, int16_t y, uint16_t frameKind, uint16_t barMask,
-                 uint16_t interiorColor, uint16_t frameColor, const char* title,
-                 const char* const* items) {
+// The list's painter: the title in the top frame, the items, and the bar on the current item.
+void PaintList(Window* w, void* context) {
+    const List* list = static_cast<const List*>(context);
+    ClearWindow(list->interiorColor, w);
+    int16_t titleCells = int16_t(std::strlen(list->title));
+    if (titleCells > w->right - w->left - 2) titleCells = int16_t(w->right - w->left - 2);
+    PutField(int16_t(w->left + 2), w->top, list->frameColor, titleCells, list->title);
+    WindowList(0, ALIGN_LEFT, list->interiorColor, list->items, w);
+    ToggleMenuBar(w, int16_t(w->top + 1 + list->current), list->barMask);
+}
+
+// Opens the list's window, centred when x or y is negative, and draws it with the bar on the
+// first item; false when the window could not be opened.
+bool OpenList(List* list, int16_t x, int16_t y, uint16_t frameKind) {
     int16_t n = 0, widest = 0;
-    for (; items[n] != nullptr; ++n) {
-        int16_t length = int16_t(std::strlen(items[n]));
+    for (; list->items[n] != nullptr; ++n) {
+        int16_t length = int16_t(std::strlen(list->items[n]));
         if (length > widest) widest = length;
     }
-    int16_t left = x, top = y;
-    if (x < 0 || y < 0) {
-        // A list wider or taller than the screen starts at its edge (the fitting would move it
-        // there anyway), rather than from a halving that wrapped round.
-        int32_t l = (displayState.screenColumns - widest - 2) / 2;
-        int32_t t = (displayState.screenRows - n - 2) / 2;
-        left = int16_t(l < 0 ? 0 : l);
-        top = int16_t(t < 0 ? 0 : t);
-    }
-    Window* w = OpenWindow(left, top, int16_t(left + widest + 1), int16_t(top + n + 1),
-                           WINDOW_SAVE, frameKind, frameColor);
-    if (w == nullptr) return nullptr;
-    ClearWindow(interiorColor, w);
-    int16_t titleCells = int16_t(std::strlen(title));
-    if (titleCells > w->right - w->left - 2) titleCells = int16_t(w->right - w->left - 2);
-    PutField(int16_t(w->left + 2), w->top, frameColor, titleCells, title);
-    WindowList(0, ALIGN_LEFT, interiorColor, items, w);
-    ToggleMenuBar(w, int16_t(w->top + 1), barMask);
-    return w;
+    const bool centred = x < 0 || y < 0;
+    const int16_t left = centred ? 0 : x, top = centred ? 0 : y;
+    list->window = OpenWindow(left, top, int16_t(left + widest + 1), int16_t(top + n + 1),
+                              uint16_t(WINDOW_SAVE | (centred ? WINDOW_CENTRED : 0)), frameKind,
+                              list->frameColor);
+    if (list->window == nullptr) return false;
+    list->current = 0;
+    SetWindowPainter(list->window, PaintList, list);
+    PaintList(list->window, list);
+    return true;
 }
 
 void MoveBar(List* list, int16_t to, uint16_t barMask) {
@@ -116,9 +119,8 @@ void ToggleMenuBar(const Window* window, int16_t row, uint16_t barMask) {
 uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
                    uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
                    const char* title, const char* const* items, const KeyHelp* help) {
-    List list{OpenList(x, y, frameKind, barMask, interiorColor, frameColor, title, items), 0,
-              help};
-    if (list.window == nullptr) return 0;
+    List list{nullptr, 0, barMask, interiorColor, frameColor, title, items, help};
+    if (!OpenList(&list, x, y, frameKind)) return 0;
     uint16_t result = 0;
     for (;;) {
         const int16_t k = NextChoice(&list, items, barMask);
@@ -139,9 +141,8 @@ uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKi
 uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
                     uint16_t barMask, uint16_t interiorColor, const char* title,
                     const char* const* items, const KeyHelp* help) {
-    List list{OpenList(x, y, frameKind, barMask, interiorColor, frameColor, title, items), 0,
-              help};
-    if (list.window == nullptr) return 0;
+    List list{nullptr, 0, barMask, interiorColor, frameColor, title, items, help};
+    if (!OpenList(&list, x, y, frameKind)) return 0;
     int16_t k = kNoChoice;
     while (k == kNoChoice) k = NextChoice(&list, items, barMask);
     CloseWindow(list.window);

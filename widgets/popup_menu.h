@@ -9,7 +9,9 @@
 
 namespace zq {
 
-// Handed to a PopupMenu callback; valid only during the call.
+// Handed to a PopupMenu callback; valid only during the call. x and y tell where the list and
+// the row were when the callback was called: a resize during the callback may move the list,
+// whose window then tells where the row is (window->top + 1 + index).
 struct MenuPick {
     int16_t x;        // the list's first interior column
     int16_t y;        // the screen row of the chosen item
@@ -20,7 +22,9 @@ struct MenuPick {
 
 using MenuCallback = void (*)(MenuPick* pick);
 
-// Both: x or y negative centres the list. Items end with a null pointer; there is at least one.
+// Both: x or y negative centres the list, now and after every resize; a list placed at (x, y)
+// follows the window it opened over (see PlaceWindow). Items end with a null pointer; there is
+// at least one.
 // F1 shows `help` (kListHelp when null) and picks nothing.
 // PopupMenu returns 0 after ESC or when its window failed to open, 1 when a callback set done.
 uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,

@@ -1,5 +1,6 @@
 // Windows: fitting a rectangle on the screen, saving and restoring what it covers, its frame,
-// and the texts written at interior-relative positions.
+// the texts written at interior-relative positions, and the stack of open windows that a
+// relayout places again.
 #include "widgets/window.h"
 
 #include <cstring>
@@ -14,38 +15,163 @@ namespace {
 
 int16_t TextLength(const char* text) { return int16_t(std::strlen(text)); }
 
+// The open windows, the last placed on top; each links to the one under it.
+Window* topWindow = nullptr;
+
+// Takes the window off the stack wherever it lies in it.
+void Unlink(const Window* window) {
+    for (Window** link = &topWindow; *link != nullptr; link = &(*link)->below) {
+        if (*link == window) {
+            *link = window->below;
+            return;
+        }
+    }
+}
+
+// Where the window asks to lie on the screen as it is now; 0 when its placer hides it.
+int AskedCorner(const Window* w, int32_t* left, int32_t* top) {
+    if (w->placer != nullptr) {
+        int16_t l = 0, t = 0;
+        const int shown = w->placer(&l, &t);
+        *left = l;
+        *top = t;
+        return shown;
+    }
+    const Window* anchor = w->below;
+    if ((w->flags & WINDOW_CENTRED) || (anchor != nullptr && (anchor->flags & WINDOW_HIDDEN))) {
+        *left = (displayState.screenColumns - w->width) / 2;
+        *top = (displayState.screenRows - w->height) / 2;
+        return 1;
+    }
+    *left = w->offsetX + (anchor != nullptr ? anchor->left : 0);
+    *top = w->offsetY + (anchor != nullptr ? anchor->top : 0);
+    return 1;
+}
+
+// Cuts what passes the screen's right or bottom edge (the left and top edges are 0).
+void CutToScreen(int32_t* l, int32_t* t, int32_t* r, int32_t* b) {
+    if (*l < 0) *l = 0;
+    if (*t < 0) *t = 0;
+    if (*r > displayState.screenColumns - 1) *r = displayState.screenColumns - 1;
+    if (*b > displayState.screenRows - 1) *b = displayState.screenRows - 1;
+    if (*r < *l) *r = *l;
+    if (*b < *t) *b = *t;
+}
+
+// Moves the rectangle onto the screen, clear of the last row where it can be, then cuts it.
+// In full-width arithmetic, so that a rectangle far off the screen cannot wrap round.
+void FitOnScreen(int32_t* l, int32_t* t, int32_t* r, int32_t* b) {
+    const int32_t lastColumn = displayState.screenColumns - 1;
+    const int32_t lastRow = displayState.screenRows - 2;  // the last screen row stays uncovered
+    if (*r > lastColumn) { *l += lastColumn - *r; *r = lastColumn; }
+    if (*l < 0) { *r -= *l; *l = 0; }
+    if (*b > lastRow) { *t += lastRow - *b; *b = lastRow; }
+    if (*t < 0) { *b -= *t; *t = 0; }
+    CutToScreen(l, t, r, b);
+}
+
+// Places the window where it asks to be on the screen as it is now: saves what it covers there
+// and draws its frame; a hidden window only takes its corners.
+void Lay(Window* w) {
+    int32_t l = 0, t = 0;
+    const int shown = AskedCorner(w, &l, &t);
+    int32_t r = l + w->width - 1, b = t + w->height - 1;
+    w->flags = uint16_t(w->flags & ~WINDOW_HIDDEN);
+    if (!shown) w->flags |= WINDOW_HIDDEN;
+    else if (w->placer != nullptr) CutToScreen(&l, &t, &r, &b);
+    else FitOnScreen(&l, &t, &r, &b);
+    w->left = int16_t(l);
+    w->top = int16_t(t);
+    w->right = int16_t(r);
+    w->bottom = int16_t(b);
+    if (!shown) return;
+    if (w->flags & WINDOW_SAVE) SaveRect(w->left, w->top, w->right, w->bottom, w->savedBlock);
+    if (w->frameKind == FRAME_BLANK) {
+        DrawFrame(int16_t(l + 1), int16_t(t + 1), int16_t(r - 1), int16_t(b - 1), w->frameKind,
+                  w->frameColor);
+    } else {
+        DrawFrame(w->left, w->top, w->right, w->bottom, w->frameKind, w->frameColor);
+    }
+}
+
+// The least screen the window can be shown on; 0 x 0 for one whose placer decides.
+void WindowNeeds(const Window* w, int16_t* columns, int16_t* rows) {
+    *columns = w->placer != nullptr ? 0 : w->width < kNarrowestWindow ? w->width : kNarrowestWindow;
+    *rows = w->placer != nullptr ? 0 : w->height;
+}
+
+// Pushes the record (taken off the stack first, should it be placed again without a restore),
+// places it, and has the size notice shown when the screen cannot hold it.
+Window* Push(Window* record, int16_t left, int16_t top) {
+    Unlink(record);
+    record->below = topWindow;
+    record->offsetX = int16_t(left - (topWindow != nullptr ? topWindow->left : 0));
+    record->offsetY = int16_t(top - (topWindow != nullptr ? topWindow->top : 0));
+    topWindow = record;
+    Lay(record);
+    int16_t columns = 0, rows = 0;
+    WindowNeeds(record, &columns, &rows);
+    if (columns > displayState.screenColumns || rows > displayState.screenRows) RunRelayout();
+    return record;
+}
+
+Window* Describe(Window* record, int16_t width, int16_t height, uint16_t flags, uint16_t kind,
+                 uint16_t color, uint16_t* block) {
+    record->width = width;
+    record->height = height;
+    record->frameColor = color;
+    record->frameKind = kind;
+    record->flags = uint16_t(flags & ~WINDOW_HIDDEN);
+    record->savedBlock = (flags & WINDOW_SAVE) ? block : nullptr;
+    record->placer = nullptr;
+    record->painter = nullptr;
+    record->context = nullptr;
+    return record;
+}
+
+void LayFromBottom(Window* w) {
+    if (w == nullptr) return;
+    LayFromBottom(w->below);
+    Lay(w);
+    if (!(w->flags & WINDOW_HIDDEN) && w->painter != nullptr) w->painter(w, w->context);
+}
+
 }  // namespace
 
 Window* PlaceWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t flags,
                     uint16_t kind, uint16_t color, uint16_t* block, Window* record) {
-    // Fitted in full-width arithmetic so that a rectangle far off the screen cannot wrap round.
-    const int32_t lastColumn = displayState.screenColumns - 1;
-    const int32_t lastRow = displayState.screenRows - 2;  // the last screen row stays uncovered
-    int32_t l = left, t = top, r = right, b = bottom;
-    if (r > lastColumn) { l += lastColumn - r; r = lastColumn; }
-    if (l < 0) { r -= l; l = 0; }
-    if (b > lastRow) { t += lastRow - b; b = lastRow; }
-    if (t < 0) { b -= t; t = 0; }
-
-    record->left = int16_t(l);
-    record->top = int16_t(t);
-    record->right = int16_t(r);
-    record->bottom = int16_t(b);
-    record->frameColor = color;
-    record->frameKind = kind;
-    record->flags = flags;
-    record->savedBlock = nullptr;
-    if (flags & WINDOW_SAVE) {
-        record->savedBlock = block;
-        SaveRect(record->left, record->top, record->right, record->bottom, block);
-    }
-    if (kind == FRAME_BLANK) {
-        DrawFrame(int16_t(l + 1), int16_t(t + 1), int16_t(r - 1), int16_t(b - 1), kind, color);
-    } else {
-        DrawFrame(record->left, record->top, record->right, record->bottom, kind, color);
-    }
-    return record;
+    Describe(record, int16_t(right - left + 1), int16_t(bottom - top + 1), flags, kind, color,
+             block);
+    return Push(record, left, top);
 }
+
+Window* PlaceWindowBy(WindowPlacer placer, int16_t width, int16_t height, uint16_t flags,
+                      uint16_t kind, uint16_t color, uint16_t* block, Window* record) {
+    Describe(record, width, height, flags, kind, color, block)->placer = placer;
+    return Push(record, 0, 0);
+}
+
+void SetWindowPainter(Window* window, WindowPainter painter, void* context) {
+    window->painter = painter;
+    window->context = context;
+}
+
+Window* TopWindow() { return topWindow; }
+
+void RelayoutWindows() { LayFromBottom(topWindow); }
+
+void WindowsNeed(int16_t* columns, int16_t* rows) {
+    *columns = 0;
+    *rows = 0;
+    for (const Window* w = topWindow; w != nullptr; w = w->below) {
+        int16_t c = 0, r = 0;
+        WindowNeeds(w, &c, &r);
+        if (c > *columns) *columns = c;
+        if (r > *rows) *rows = r;
+    }
+}
+
+void ResetWindows() { topWindow = nullptr; }
 
 Window* OpenWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t flags,
                    uint16_t kind, uint16_t color) {
@@ -73,7 +199,9 @@ Window* OpenWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uin
 }
 
 void RestoreWindow(Window* window) {
-    if (window->flags & WINDOW_SAVE) RestoreRect(window->left, window->top, window->savedBlock);
+    if ((window->flags & WINDOW_SAVE) && !(window->flags & WINDOW_HIDDEN))
+        RestoreRect(window->left, window->top, window->savedBlock);
+    Unlink(window);
 }
 
 void CloseWindow(Window* window) {

@@ -1,25 +1,50 @@
 // Windows: screen rectangles drawn over what is there, which save the cells they cover and put
-// them back when closed, with a frame and texts written at interior-relative positions.
+// them back when closed, with a frame and texts written at interior-relative positions; and the
+// stack of open windows, which places every one of them again when the screen's size changes.
 #pragma once
 
 #include <cstdint>
 
 namespace zq {
 
-constexpr uint16_t WINDOW_SAVE = 0x0001;  // save the covered cells when placing, restore later
+constexpr uint16_t WINDOW_SAVE = 0x0001;     // save the covered cells when placing, restore later
+constexpr uint16_t WINDOW_CENTRED = 0x0002;  // centred on the screen; the corners give its size
+constexpr uint16_t WINDOW_HIDDEN = 0x0004;   // set by placing: its placer hid it (see WindowPlacer)
+
+// The narrowest a window is made on a narrow screen: a wider one keeps at least this many
+// columns (its texts cut at the right frame); with fewer the screen cannot hold it.
+constexpr int16_t kNarrowestWindow = 40;
 
 enum Alignment : uint16_t { ALIGN_LEFT = 0, ALIGN_RIGHT = 1, ALIGN_CENTRE = 2 };
 
-// The corners are those after fitting on the screen: they tell where the window really is.
+struct Window;
+
+// Draws what the window shows inside its frame, where it lies now. Set by the window's owner
+// (SetWindowPainter) and called by RelayoutWindows after the window was placed again.
+using WindowPainter = void (*)(Window* window, void* context);
+
+// Where a window of its own kind asks to lie on the screen as it is now: its top-left corner.
+// Answers 0 to have it hidden: nothing is saved or drawn, and windows placed beside it are
+// centred. The rectangle is taken as it is, only cut at the screen's edges (no fitting).
+using WindowPlacer = int (*)(int16_t* left, int16_t* top);
+
+// The corners are those after fitting on the screen: they tell where the window really is. The
+// rest is how it was asked for, kept so that a relayout can place it again.
 struct Window {
     int16_t left;
     int16_t top;
     int16_t right;    // never less than left
     int16_t bottom;   // never less than top
     uint16_t frameColor;
-    uint16_t frameKind;   // FRAME_SINGLE, FRAME_BLANK or FRAME_DOUBLE
+    uint16_t frameKind;   // FRAME_SINGLE, FRAME_BLANK or FRAME_DOUBLE; any other draws none
     uint16_t* savedBlock; // meaningful only with WINDOW_SAVE
     uint16_t flags;
+    int16_t width, height;      // the outer size asked for; the corners may be cut from it
+    int16_t offsetX, offsetY;   // the corner asked for, from `below`'s (or the screen's) corner
+    Window* below;              // the window on top when this one was placed; null for none
+    WindowPlacer placer;        // null: centred (WINDOW_CENTRED) or placed by its offset
+    WindowPainter painter;
+    void* context;
 };
 
 // Bytes a caller-owned saved-screen block needs for a window of this outer size.
@@ -32,14 +57,48 @@ constexpr uint32_t WindowBlockBytes(uint32_t width, uint32_t height) {
 Window* OpenWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t flags,
                    uint16_t kind, uint16_t color);
 
-// Fits the rectangle on the screen by moving it (the last row is never covered), saves what it
-// covers into `block` when WINDOW_SAVE is set, draws the frame, and returns `record`. Takes no
-// memory: record and block are the caller's, and must outlive RestoreWindow.
+// Fits the rectangle on the screen by moving it (the last row stays uncovered while the window
+// is not taller than the rows above it), then cuts what still passes an edge: a window wider or
+// taller than the screen lies within it, narrowed or shortened, never wrapping into other rows.
+// Saves what it covers into `block` when WINDOW_SAVE is set, draws the frame, pushes the window
+// on the stack of open windows and returns `record`. With WINDOW_CENTRED only the size counts:
+// the window is centred, now and at every relayout. Otherwise its corner is kept as an offset
+// from the window on top of the stack, which it follows when a relayout moves that one (a list
+// or dialog opened under a row stays under it); beside a hidden window it is centred. A window
+// the screen cannot hold (fewer rows than its height, or fewer columns than the narrower of its
+// width and kNarrowestWindow) has the relayout run (RunRelayout), which shows the size notice.
+// Takes no memory: record and block are the caller's, and must outlive RestoreWindow; the block
+// holds the window's whole size, so that any screen can be saved under it.
 Window* PlaceWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t flags,
                     uint16_t kind, uint16_t color, uint16_t* block, Window* record);
 
-// Puts back the saved cells (WINDOW_SAVE only); releases nothing.
+// The same for a window placed by `placer`, now and at every relayout, of width x height cells.
+Window* PlaceWindowBy(WindowPlacer placer, int16_t width, int16_t height, uint16_t flags,
+                      uint16_t kind, uint16_t color, uint16_t* block, Window* record);
+
+// Puts back the saved cells (WINDOW_SAVE only) and takes the window off the stack; releases
+// nothing.
 void RestoreWindow(Window* window);
+
+// From now on a relayout has `painter` draw the window's contents, with `context`; nothing is
+// drawn now. Owners usually call the painter themselves for the first drawing, so that a window
+// placed again looks as it did when opened.
+void SetWindowPainter(Window* window, WindowPainter painter, void* context);
+
+// The window placed last and not yet restored; null when none is open.
+Window* TopWindow();
+
+// Places every open window again for the screen size in displayState, from the first opened to
+// the last, as when they were opened: each is fitted, saves what lies under it there (the screen
+// under the first must have been drawn afresh), draws its frame and has its painter draw it.
+void RelayoutWindows();
+
+// The smallest screen that holds every open window (see PlaceWindow): the most columns and rows
+// any one needs; 0 x 0 when none is open. Hidden windows need nothing.
+void WindowsNeed(int16_t* columns, int16_t* rows);
+
+// Forgets every open window (for a fresh run in tests).
+void ResetWindows();
 
 // Restores the screen and releases a window from OpenWindow; the pointer is dead afterwards.
 void CloseWindow(Window* window);

@@ -64,7 +64,10 @@ void ScriptedMachine::SetVideoMode(uint8_t mode) {
         rowsMinusOne_ = it->second.first;
         columns_ = it->second.second;
     }
-    // A mode set clears the screen, as the BIOS does.
+    ClearScreen();  // as the BIOS does
+}
+
+void ScriptedMachine::ClearScreen() {
     uint8_t* cells = Cell(0, 0);
     for (int i = 0; i < Columns() * Rows(); ++i) {
         cells[2 * i] = ' ';
@@ -125,6 +128,16 @@ void ScriptedMachine::PushIdle(int polls) {
     if (polls > 0) script_.push_back(Event{true, polls, 0, 0, 0, nullptr});
 }
 
+void ScriptedMachine::PushResize(int rows, int columns) {
+    if (rows < 1 || rows > 256 || columns < 1 || columns > 255 ||
+        uint32_t(rows) * uint32_t(columns) * 2 > kVideoBytes)
+        throw std::invalid_argument("a resize to a size no screen of this machine has");
+    Event e{false, 0, 0, 0, 0, nullptr};
+    e.resizeRows = rows;
+    e.resizeColumns = columns;
+    script_.push_back(e);
+}
+
 void ScriptedMachine::PushProbe(std::function<void()> probe) {
     script_.push_back(Event{false, 0, 0, 0, 0, std::move(probe)});
 }
@@ -160,8 +173,17 @@ void ScriptedMachine::NoteReadAfterScript() {
     }
 }
 
+void ScriptedMachine::FoldResizes() {
+    while (script_.size() > 1 && script_[0].resizeRows != 0 && script_[1].resizeRows != 0)
+        script_.pop_front();
+    if (!script_.empty() && script_[0].resizeRows == Rows() &&
+        script_[0].resizeColumns == Columns())
+        script_.pop_front();
+}
+
 bool ScriptedMachine::KeyWaiting() {
     RunProbes();
+    FoldResizes();
     if (script_.empty()) {
         NoteReadAfterScript();  // the input has ended: no key will be waiting again
         return false;
@@ -192,6 +214,7 @@ uint16_t ScriptedMachine::ReadKeyboard() {
         script_.pop_front();
         RunProbes();
     }
+    FoldResizes();
     if (script_.empty()) {
         NoteReadAfterScript();
         shiftFlags_ = 0;
@@ -200,6 +223,12 @@ uint16_t ScriptedMachine::ReadKeyboard() {
     Event e = script_.front();
     script_.pop_front();
     shiftFlags_ = e.flags;
+    if (e.resizeRows != 0) {
+        rowsMinusOne_ = uint8_t(e.resizeRows - 1);
+        columns_ = uint8_t(e.resizeColumns);
+        ClearScreen();
+        return kScreenSizeKey;
+    }
     return uint16_t(e.scan << 8 | e.character);
 }
 

@@ -55,6 +55,11 @@ public:
     void PushText(const std::string& bytes, uint8_t shiftFlags = 0);
     // `polls` key-waiting checks that find no key.
     void PushIdle(int polls);
+    // The terminal resized to `rows` x `columns` (1-255 columns, 1-256 rows; at most 64 KiB of
+    // cells): a key check finds kScreenSizeKey waiting, and its read sets the BIOS screen size
+    // and blanks the screen (blanks on 07h), as the terminal machine does. As there, resizes in
+    // a row give one key, for the last size, and none when that is the size the screen has.
+    void PushResize(int rows, int columns);
     // A check run when the program next polls the keyboard at this point of the script: lets a
     // test look at the screen while the program waits for its next key.
     void PushProbe(std::function<void()> probe);
@@ -186,7 +191,12 @@ private:
         int polls;
         uint8_t character, scan, flags;
         std::function<void()> probe;
+        int resizeRows = 0, resizeColumns = 0;  // a resize when not 0
     };
+    void ClearScreen();
+    // Folds the resizes at the front of the script into the last of them, dropped when it
+    // would leave the size as it is.
+    void FoldResizes();
     // Runs the probes at the front of the script.
     void RunProbes();
     // A replacement whose write failed keeps that failure's number: closing it then fails too,

@@ -81,6 +81,12 @@ term::ControlStrings ControlStringsOf(const term::Capabilities& caps) {
     return control;
 }
 
+// The largest screen the BIOS data area can hold: its column byte and its rows-minus-one byte.
+void ClampToBios(int* rows, int* columns) {
+    *rows = std::clamp(*rows, 1, 256);
+    *columns = std::clamp(*columns, 1, 255);
+}
+
 }  // namespace
 
 TerminalMachine::TerminalMachine() : video_(kVideoBytes) {
@@ -195,7 +201,28 @@ void TerminalMachine::HandleTtyEvents() {
         SizeNow(ttyFd_, &rows, &columns);
         writer_.SetTerminalSize(rows, columns);
         dirty_ = true;
+        // Before the program has a size, the first question takes the terminal's anyway.
+        if (columns_ == 0) return;
+        ClampToBios(&rows, &columns);
+        pendingRows_ = rows;
+        pendingColumns_ = columns;
+        resizePending_ = rows != rows_ || columns != columns_;
     }
+}
+
+// A resize not yet read is a key waiting; so is one that a signal has only just announced.
+bool TerminalMachine::ResizeWaiting() {
+    if (tty_.Taken()) HandleTtyEvents();
+    if (!resizePending_ || inputEnded_) return false;
+    checkedIdle_ = false;
+    return true;
+}
+
+void TerminalMachine::TakePendingSize() {
+    resizePending_ = false;
+    rows_ = pendingRows_;
+    columns_ = pendingColumns_;
+    ClearVideo();
 }
 
 void TerminalMachine::Flush() {
@@ -248,7 +275,7 @@ bool TerminalMachine::KeyReady() {
 
 bool TerminalMachine::KeyWaiting() {
     EnsureTaken();
-    if (KeyReady()) return true;
+    if (ResizeWaiting() || KeyReady()) return true;
     // An unfinished sequence turns into keys at its timeout.
     const int64_t untilTimeout = decoder_.MsUntilTimeout(NowMs());
     const int sequenceWait = untilTimeout >= 0 ? int(untilTimeout + 1) : -1;
@@ -260,16 +287,22 @@ bool TerminalMachine::KeyWaiting() {
     if (!checkedIdle_) {
         checkedIdle_ = true;
         PollInput(0);
-        return KeyReady();
+        return ResizeWaiting() || KeyReady();
     }
     Flush();
+    if (resizePending_) return true;  // the flush took the resize's signal
     // Without an unfinished sequence only an event wakes the sleep.
     PollInput(sequenceWait);
-    return KeyReady();
+    return ResizeWaiting() || KeyReady();
 }
 
 uint16_t TerminalMachine::ReadKeyboard() {
     while (!KeyWaiting() && !InputEnded()) {
+    }
+    if (resizePending_ && !inputEnded_) {
+        TakePendingSize();
+        shiftFlags_ = 0;
+        return kScreenSizeKey;
     }
     term::KeyEvent e;
     if (!decoder_.Next(NowMs(), &e)) e = {0x01, 0x1B, 0};  // input ended: ESC
@@ -320,19 +353,25 @@ void TerminalMachine::LatchGeometry() {
     if (columns_ != 0) return;
     int rows, columns;
     SizeNow(ttyFd_, &rows, &columns);
-    rows_ = std::clamp(rows, 1, 256);
-    columns_ = std::clamp(columns, 1, 255);
+    ClampToBios(&rows, &columns);
+    rows_ = rows;
+    columns_ = columns;
+    resizePending_ = false;  // the size just taken is the terminal's
+}
+
+void TerminalMachine::ClearVideo() {
+    for (size_t i = 0; i < size_t(rows_) * size_t(columns_) * 2; i += 2) {
+        video_[i] = ' ';
+        video_[i + 1] = 0x07;
+    }
+    dirty_ = true;
 }
 
 void TerminalMachine::SetVideoMode(uint8_t mode) {
     videoMode_ = mode;
     columns_ = 0;  // a mode set takes the terminal's size again
     LatchGeometry();
-    for (size_t i = 0; i < size_t(rows_) * size_t(columns_) * 2; i += 2) {
-        video_[i] = ' ';
-        video_[i + 1] = 0x07;
-    }
-    dirty_ = true;
+    ClearVideo();
 }
 
 FarAddress TerminalMachine::QueryVirtualBuffer(FarAddress assumed) {

@@ -81,9 +81,12 @@ public:
     // what has already arrived and sends nothing, so a drain never waits; a further check in a
     // row that finds no key sends what changed and sleeps until a key, a resize, a continue
     // after a stop or the key decoder's timeout. Nothing else wakes the program, so a polling
-    // loop costs no CPU and an idle program does not wake at all.
+    // loop costs no CPU and an idle program does not wake at all. A resize to a size other
+    // than the program's is a key waiting (kScreenSizeKey); until it is read nothing is sent,
+    // so the terminal never shows the old screen laid out in the new size.
     bool KeyWaiting() override;
     // Waits for a key when none is pending; once the input has ended, answers ESC at once.
+    // The size key takes the terminal's size (1-255 columns, 1-256 rows) as the program's.
     uint16_t ReadKeyboard() override;
     uint8_t ShiftFlags() override { return shiftFlags_; }
     // The input ends at the end of file of a non-terminal standard input (a test feeding keys
@@ -121,14 +124,19 @@ private:
     bool KeyReady();
     void TakeLineProbeAnswer();
     void HandleTtyEvents();
+    bool ResizeWaiting();
+    void TakePendingSize();
     void PollInput(int timeoutMs);
     void LatchGeometry();
+    void ClearVideo();
     uint32_t VideoBase() const;
 
     term::WriterSettings settings_;
     std::vector<uint8_t> video_;
     uint8_t videoMode_ = 3;
     int columns_ = 0, rows_ = 0;  // the program's screen; 0 until the BIOS is first asked
+    bool resizePending_ = false;  // the terminal's size differs from the program's screen
+    int pendingColumns_ = 0, pendingRows_ = 0;
     bool dirty_ = true;
     term::CursorState cursor_;
     term::CursorState shownCursor_;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "console/display.h"
+#include "console/draw.h"
 #include "console/keys.h"
 #include "tests/support/scripted_fixture.h"
 
@@ -140,6 +142,73 @@ TEST_F(KeysTest, EndlessReadingFailsInsteadOfHanging) {
         },
         ScriptExhausted);
     EXPECT_GT(escapes, 0) << "an exhausted script answers ESC first";
+}
+
+// What the relayout saw of the screen, and what it answers.
+int relayoutRuns = 0;
+int16_t relayoutColumns = 0, relayoutRows = 0;
+int relayoutFits = 1;
+int RecordRelayout() {
+    ++relayoutRuns;
+    relayoutColumns = displayState.screenColumns;
+    relayoutRows = displayState.screenRows;
+    PutField(0, 0, 0x07, 5, "seen");
+    return relayoutFits;
+}
+
+// A resize comes in among the keys: the loop that reads sees no key, and the relayout has run
+// for the new size. While a relayout answered that what is open cannot fit, typed keys are
+// dropped and no cell changes, until a relayout for a size that holds it.
+TEST_F(KeysTest, AResizeRunsTheRelayoutAndANoticeHoldsKeysAndCells) {
+    SetUpScreen();
+    SetRelayout(RecordRelayout);
+    relayoutRuns = 0;
+    relayoutFits = 1;
+    machine.PushKey('a', 0x1E);
+    machine.PushResize(40, 120);
+    machine.PushKey('b', 0x30);
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(relayoutRuns, 1);
+    EXPECT_EQ(relayoutColumns, 120);
+    EXPECT_EQ(relayoutRows, 40);
+    EXPECT_EQ(machine.Columns(), 120);
+    EXPECT_EQ(ReadKey(), 'b');
+
+    relayoutFits = 0;
+    machine.PushResize(6, 20);
+    machine.PushKey('c', 0x2E);
+    machine.PushKey(0x0D, 0x1C);
+    machine.PushResize(25, 80);
+    machine.PushKey('d', 0x20);
+    EXPECT_EQ(ReadWholeKey(), 0);
+    EXPECT_EQ(ScreenHeld(), 1);
+    EXPECT_EQ(machine.TextAt(0, 0, 4), "seen") << "the notice is drawn";
+    const std::string held = machine.Dump();
+    PutField(0, 1, 0x70, 10, "drawn");
+    EXPECT_EQ(machine.Dump(), held);
+    EXPECT_EQ(ReadWholeKey(), 0) << "dropped while held";
+    EXPECT_EQ(ReadWholeKey(), 0);
+    relayoutFits = 1;
+    EXPECT_EQ(ReadWholeKey(), 0);
+    EXPECT_EQ(ScreenHeld(), 0);
+    EXPECT_EQ(relayoutRuns, 3);
+    EXPECT_EQ(ReadWholeKey(), 'd');
+    PutField(0, 1, 0x70, 10, "drawn");
+    EXPECT_EQ(machine.TextAt(0, 1, 5), "drawn");
+
+    // As on a terminal: resizes in a row are one, and one back to the same size is none.
+    relayoutRuns = 0;
+    machine.PushResize(30, 100);
+    machine.PushResize(40, 120);
+    machine.PushKey('e', 0x12);
+    machine.PushResize(40, 120);
+    machine.PushKey('f', 0x21);
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(relayoutColumns, 120);
+    EXPECT_EQ(ReadKey(), 'e');
+    EXPECT_EQ(ReadKey(), 'f');
+    EXPECT_EQ(relayoutRuns, 1);
 }
 
 }  // namespace

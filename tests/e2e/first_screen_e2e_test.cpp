@@ -158,7 +158,7 @@ TEST_F(FirstScreenEndToEnd, IdleProgramSleepsUntilAKeyOrASignal) {
 
     p.Resize(20, 60);
     p.screen.Feed("\x1b[2J");
-    ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << "resized: " << p.screen.Text();
+    ASSERT_TRUE(p.WaitForText(6, "ZQ riva")) << "resized: " << p.screen.Text();
     p.Resize(25, 80);
     ASSERT_TRUE(p.WaitFor([&] { return p.screen.Cell(24, 79).text != " "; }));
 

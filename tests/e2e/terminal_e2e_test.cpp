@@ -91,14 +91,14 @@ TEST(TerminalEndToEnd, WideLineCharactersFallBackToAsciiFrames) {
     EXPECT_TRUE(WIFEXITED(p.WaitForExit()));
 }
 
-// The program keeps its 80 x 25 screen; the smaller terminal shows its top-left part, drawn
-// again in full, and nothing beyond the terminal's last column lands in it.
+// The program's screen takes the terminal's new size and is drawn again in full; the frame,
+// wider than the new screen, is cut at its last column and nothing beyond it lands anywhere.
 TEST(TerminalEndToEnd, ResizeRedrawsWithinTheNewSize) {
     PtyProgram p(25, 80);
     StartDriver(p, kUtf8);
     p.Resize(10, 30);
     p.screen.Feed("\x1b[2J");  // forget what was shown: only a redraw brings it back
-    ASSERT_TRUE(p.WaitForText(1, "screen 80x25")) << p.screen.Text();
+    ASSERT_TRUE(p.WaitForText(1, "screen 30x10")) << p.screen.Text();
     EXPECT_EQ(p.screen.RowText(3), "  ┌───────────────────────────");
     EXPECT_EQ(p.screen.RowText(4), "  │                           ");
     p.Type("\x1bOQ");

@@ -316,21 +316,22 @@ TEST_F(ColorPageTest, ListThatCannotOpenPutsThePreviewAreaBack) {
     EXPECT_EQ(machine.KeysLeft(), 0u);
 }
 
-// Smaller screens show what fits, and every cell written lies on the screen: the preview only
-// whole, the list centred without it and holding the first names that fit.
-TEST_F(ColorPageTest, SmallScreensShowWhatFits) {
+// Smaller screens: the preview only whole, the list centred without it, and always the 22
+// names; a list the screen cannot hold (the relayout would show the size notice, but none is
+// installed here) is cut at the screen's edges; every cell written lies on the screen.
+TEST_F(ColorPageTest, SmallScreensCutTheListAndWriteNothingPastTheScreen) {
     struct Case {
         int columns, rows;
         bool preview;
-        int items, left, top, right, bottom;  // the list's window; items 0: no list
+        int lastShown, left, top, right, bottom;  // the last name shown; the list's window
     } cases[] = {
-        {80, 24, true, 22, 3, 0, 34, 23},   // the list's bottom frame on the last row
-        {80, 23, true, 21, 3, 0, 34, 22},
-        {76, 25, true, 22, 1, 0, 32, 23},   // saved rectangle cut at the right edge
-        {74, 25, false, 22, 21, 0, 52, 23},
-        {80, 22, false, 20, 24, 0, 55, 21},
-        {31, 10, false, 2, 5, 3, 24, 6},    // slot 2's name is wider than the screen
-        {20, 2, false, 0, 0, 0, 0, 0},
+        {80, 24, true, 21, 3, 0, 34, 23},   // the list's bottom frame on the last row
+        {80, 23, true, 20, 3, 0, 34, 22},   // cut: the bottom frame in place of the last name
+        {76, 25, true, 21, 1, 0, 32, 23},   // saved rectangle cut at the right edge
+        {74, 25, false, 21, 21, 0, 52, 23},
+        {80, 22, false, 19, 24, 0, 55, 21},
+        {31, 10, false, 7, 0, 0, 30, 9},    // narrowed too: slot 2's name is wider than it
+        {20, 2, false, -1, 0, 0, 19, 1},    // no name shown; no picker fits
     };
     for (const Case& c : cases) {
         const std::string label = std::to_string(c.columns) + "x" + std::to_string(c.rows);
@@ -338,27 +339,27 @@ TEST_F(ColorPageTest, SmallScreensShowWhatFits) {
         const uint32_t end = LinearAddress(machine.DisplayAddress()) + 2u * c.columns * c.rows;
         std::vector<uint8_t> past;
         for (uint32_t i = 0; i < 160; ++i) past.push_back(machine.RawByte(end + i));
-        if (c.items > 0) {
-            machine.PushProbe([&] {
-                EXPECT_TRUE(DoubleBox(c.left, c.top, c.right, c.bottom)) << label;
-                const std::string last = ProgramText(kColorNameTable[c.items - 1].name);
+        machine.PushProbe([&] {
+            EXPECT_TRUE(DoubleBox(c.left, c.top, c.right, c.bottom)) << label;
+            if (c.lastShown >= 0) {
+                const std::string last = ProgramText(kColorNameTable[c.lastShown].name);
                 EXPECT_EQ(machine.TextAt(c.left + 1, c.bottom - 1, int(last.size())), last)
                     << label;
-                const int x = c.columns / 2 - 2, y = (c.rows - 22) / 2;
-                const bool drawn = y >= 0 && y + 2 < c.rows &&
-                                   machine.CharAt(x, y + 2) == BoxCharacter(BOX_SINGLE_TOP_LEFT);
-                EXPECT_EQ(drawn, c.preview) << label;
-            });
-            // Past the screen's end nothing changes while the list or the picker is open.
-            auto pastUntouched = [&] {
-                for (uint32_t i = 0; i < 160; ++i)
-                    ASSERT_EQ(machine.RawByte(end + i), past[i]) << label << ": past the end";
-            };
-            machine.PushProbe(pastUntouched);
-            Push({kUp, kEnter});
-            machine.PushProbe(pastUntouched);
-            Push({kRight, kEnter, kEsc});
-        }
+            }
+            const int x = c.columns / 2 - 2, y = (c.rows - 22) / 2;
+            const bool drawn = y >= 0 && y + 2 < c.rows &&
+                               machine.CharAt(x, y + 2) == BoxCharacter(BOX_SINGLE_TOP_LEFT);
+            EXPECT_EQ(drawn, c.preview) << label;
+        });
+        // Past the screen's end nothing changes while the list or the picker is open.
+        auto pastUntouched = [&] {
+            for (uint32_t i = 0; i < 160; ++i)
+                ASSERT_EQ(machine.RawByte(end + i), past[i]) << label << ": past the end";
+        };
+        machine.PushProbe(pastUntouched);
+        Push({kUp, kEnter});
+        machine.PushProbe(pastUntouched);
+        Push({kRight, kEnter, kEsc});
         ColorPage();
         EXPECT_EQ(machine.Dump(), pattern) << label;
         for (uint32_t i = 0; i < 160; ++i)

@@ -6,6 +6,7 @@
 #include "console/display.h"
 #include "console/keys.h"
 #include "errors/language.h"
+#include "widgets/window.h"
 
 namespace zq {
 
@@ -13,6 +14,7 @@ ScriptedTest::ScriptedTest() {
     InstallPlatform(&machine);
     ResetDisplayState();
     ResetKeyboard();
+    ResetWindows();
     ResetConfiguration();
     ConfigFileArgument = "";
     ProgramDirectory[0] = '\0';

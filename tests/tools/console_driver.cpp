@@ -2,8 +2,9 @@
 // and for trying the machine by hand: it draws a framed screen, shows the codes of the keys it
 // reads, and ends on Q (or after ESC twice in a row).
 //
-// Screen: row 0 the title, row 1 the screen size as set up, a frame over rows 3-7 with text in
-// it (Japanese on a DOS/V display), row 9 "keys:" and the last eight key codes in hex.
+// Screen: row 0 the title, row 1 the screen size, a frame over rows 3-7 with text in it
+// (Japanese on a DOS/V display), row 9 "keys:" and the last eight key codes in hex. A resize
+// draws it all again for the new size.
 #include <cstdio>
 #include <cstring>
 
@@ -46,6 +47,11 @@ void DrawScreen() {
     DrawKeys();
 }
 
+int Relayout() {
+    DrawScreen();
+    return 1;
+}
+
 }  // namespace
 
 int main() {
@@ -55,6 +61,7 @@ int main() {
     zq::SetUpDisplay();
     machine.SetBreakFlag(0);
     zq::SetCursorVisible(0);
+    zq::SetRelayout(Relayout);
     DrawScreen();
     int escapes = 0;
     for (;;) {

@@ -294,9 +294,10 @@ TEST_F(LineEditorTest, AFieldScrollsSidewaysWithTheCursorAndKeepsCharactersWhole
          "abcde"},
         {"deleting near the end brings hidden characters back", 5, 20, ten, "<END><BS><BS>",
          "efgh ", 4, "abcdefgh"},
-        {"a 107-byte text in a 76-cell field loses nothing to a typed letter", 76, 127, long107,
-         "<END>x", std::string(74, 'p') + "x ", 75, long107 + "x"},
-        {"nor to one typed at its start", 76, 127, long107, "x", "x" + std::string(75, 'p'), 1,
+        // The widest field that fits on the screen from kColumn.
+        {"a 107-byte text in a 70-cell field loses nothing to a typed letter", 70, 127, long107,
+         "<END>x", std::string(68, 'p') + "x ", 69, long107 + "x"},
+        {"nor to one typed at its start", 70, 127, long107, "x", "x" + std::string(69, 'p'), 1,
          "x" + long107},
         {"a recalled entry is cut at the limit, not at the width", 5, 8, "", "<UP>", "abcde", 0,
          "abcdefgh"},

@@ -1,0 +1,179 @@
+// The program's relayout on the scripted machine: the main menu, a command box and the colour
+// page through resizes, the size notice where they cannot fit, and the first screen again, cell
+// for cell, when the screen comes back to its first size.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/main_menu.h"
+#include "config/config_area.h"
+#include "console/display.h"
+#include "console/draw.h"
+#include "console/keys.h"
+#include "errors/errors.h"
+#include "errors/language.h"
+#include "pages/color_page.h"
+#include "pages/function_key_page.h"
+#include "tests/support/bios_keys.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+const char kBanner[] = "zqcust zqcust zqcust ";
+
+class RelayoutTest : public ScriptedTest {
+protected:
+    // The program's screen as start-up leaves it, with its relayout installed.
+    void Start(int rows, int columns) {
+        languageFlag = 0;
+        machine.SetBiosScreen(uint8_t(rows - 1), uint8_t(columns));
+        configArea.colors[a_bp] = 0x1F;
+        configArea.colors[a_kp] = 0x17;
+        configArea.colors[a_ca] = 0x66;
+        configArea.colors[a_dn] = 0x30;
+        configArea.colors[a_tr] = 0x08;
+        SetUpScreen();
+        DrawBanner();
+        SetRelayout(RelayoutScreen);
+    }
+    void Probe(std::function<void()> check) { machine.PushProbe(std::move(check)); }
+    void Push(const std::vector<BiosKey>& keys) { PushKeys(machine, keys); }
+    // Only the notice's line on an otherwise blank screen.
+    void ExpectNotice(const std::string& line) {
+        const int columns = machine.Columns();
+        EXPECT_EQ(machine.RowText(0), (line + std::string(size_t(columns), ' ')).substr(0, columns));
+        for (int r = 1; r < machine.Rows(); ++r)
+            EXPECT_EQ(machine.RowText(r), std::string(size_t(columns), ' ')) << "row " << r;
+    }
+    // The columns of row r that hold a double frame's vertical line.
+    std::string FrameColumns(int r) const {
+        std::string columns;
+        for (int c = 0; c < machine.Columns(); ++c)
+            if (machine.CharAt(c, r) == BoxCharacter(BOX_DOUBLE_VERTICAL))
+                columns += std::to_string(c) + " ";
+        return columns;
+    }
+};
+
+TEST_F(RelayoutTest, MainMenuFollowsResizesAndComesBackCellForCell) {
+    Start(25, 80);
+    std::string first;
+    Probe([&] { first = machine.Dump(); });
+    machine.PushResize(40, 120);
+    Probe([&] {
+        EXPECT_EQ(machine.CharAt(48, 16), BoxCharacter(BOX_DOUBLE_TOP_LEFT)) << "centred";
+        EXPECT_EQ(machine.TextAt(50, 16, 7), "ZQ riva");
+        EXPECT_EQ(machine.CharAt(71, 23), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
+        EXPECT_EQ(machine.CharAt(119, 39), uint8_t(kBanner[(40 * 120 - 1) % 21]))
+            << "the banner reaches the bottom-right cell";
+        EXPECT_EQ(machine.AttrAt(119, 39), 0x08);
+    });
+    machine.PushResize(6, 20);
+    Probe([&] { ExpectNotice("needs 24x8"); });
+    Push({Typed('q'), kEsc});  // dropped: nothing happens that cannot be seen
+    Probe([&] { ExpectNotice("needs 24x8"); });
+    machine.PushResize(7, 30);
+    Probe([&] { ExpectNotice("needs 24x8"); });
+    machine.PushResize(25, 80);
+    Probe([&] { EXPECT_EQ(machine.Dump(), first); });
+    Push({kEsc});
+    EXPECT_EQ(MainMenu(), 0);
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+}
+
+// On 60 columns the 80-column command box lies within the screen: its frame on the first and
+// last columns of each of its rows and nowhere else, the field and the macro lines cut before
+// the right frame, a long text too; laid out for 80 columns and back it is the same again.
+TEST_F(RelayoutTest, TheCommandBoxOnSixtyColumnsIsNarrowedNeverWrapped) {
+    Start(25, 60);
+    Push({kEnter});          // F01's row: the label prompt
+    machine.PushIdle(1);     // the prompt drops what was typed before it
+    Push({kEnter});          // the label as it was: the command box
+    machine.PushText(std::string(70, 'x'));
+    std::string narrow;
+    Probe([&] {
+        int top = -1;
+        for (int r = 0; r < 25 && top < 0; ++r)
+            if (machine.CharAt(0, r) == BoxCharacter(BOX_DOUBLE_TOP_LEFT)) top = r;
+        ASSERT_GE(top, 0) << machine.Dump();
+        EXPECT_EQ(machine.CharAt(59, top), BoxCharacter(BOX_DOUBLE_TOP_RIGHT));
+        EXPECT_EQ(machine.CharAt(0, top + 13), BoxCharacter(BOX_DOUBLE_BOTTOM_LEFT));
+        EXPECT_EQ(machine.CharAt(59, top + 13), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
+        for (int r = top + 1; r < top + 13; ++r) EXPECT_EQ(FrameColumns(r), "0 59 ") << r;
+        // Scrolled so that the cursor after the last x is seen in the 57 cells shown.
+        EXPECT_EQ(machine.TextAt(2, top + 2, 57), std::string(56, 'x') + " ");
+        EXPECT_EQ(machine.AttrAt(2, top + 2), 0x30);
+        narrow = machine.Dump();
+    });
+    machine.PushResize(25, 80);
+    Probe([&] {
+        int top = -1;
+        for (int r = 0; r < 25 && top < 0; ++r)
+            if (machine.CharAt(0, r) == BoxCharacter(BOX_DOUBLE_TOP_LEFT)) top = r;
+        ASSERT_GE(top, 0);
+        EXPECT_EQ(machine.CharAt(79, top), BoxCharacter(BOX_DOUBLE_TOP_RIGHT)) << "whole again";
+        EXPECT_EQ(machine.TextAt(2, top + 2, 72), std::string(70, 'x') + "  ");
+    });
+    machine.PushResize(25, 60);
+    Probe([&] { EXPECT_EQ(machine.Dump(), narrow); });
+    Push({kEsc, kEsc});
+    FunctionKeyPage();
+    EXPECT_EQ(std::string(configArea.functionKeyCommand[0]), "") << "ESC stored nothing";
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+}
+
+// The colour page shrunk to 60 x 20 cannot hold its list of 22 names: the notice. On 70 x 25
+// the list is centred without the preview, as it would open there; on 80 x 25 the first screen
+// is back, preview and all.
+TEST_F(RelayoutTest, TheColourPageShrunkAndGrownBack) {
+    Start(25, 80);
+    std::string first;
+    Probe([&] { first = machine.Dump(); });
+    machine.PushResize(20, 60);
+    Probe([&] { ExpectNotice("needs 32x24"); });
+    machine.PushResize(25, 70);
+    std::string centred;
+    Probe([&] {
+        EXPECT_EQ(machine.CharAt(19, 0), BoxCharacter(BOX_DOUBLE_TOP_LEFT));
+        EXPECT_EQ(machine.CharAt(50, 23), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
+        EXPECT_NE(machine.CharAt(33, 3), BoxCharacter(BOX_SINGLE_TOP_LEFT)) << "no preview";
+        centred = machine.Dump();
+    });
+    machine.PushResize(25, 80);
+    Probe([&] { EXPECT_EQ(machine.Dump(), first); });
+    Push({kEsc});
+    ColorPage();
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+
+    // Opened on 70 x 25 it looks as it did when laid out for 70 x 25.
+    machine.PushResize(25, 70);
+    EXPECT_EQ(PollKey(), 0);
+    Probe([&] { EXPECT_EQ(machine.Dump(), centred); });
+    Push({kEsc});
+    ColorPage();
+}
+
+// An error box waiting for its key is centred again, its lines with it.
+TEST_F(RelayoutTest, AnErrorBoxIsCentredAgainWithItsLines) {
+    Start(25, 80);
+    std::string first;
+    Probe([&] { first = machine.Dump(); });
+    machine.PushResize(40, 120);
+    Probe([&] {
+        int top = -1;
+        for (int r = 0; r < 40 && top < 0; ++r)
+            if (machine.RowText(r).find("ERROR") != std::string::npos) top = r - 1;
+        EXPECT_EQ(top, (40 - 5) / 2) << machine.Dump();
+        EXPECT_NE(machine.RowText(top + 2).find("ZQ.CFG error."), std::string::npos);
+        EXPECT_NE(machine.RowText(top + 3).find("[ZQ.CFG]"), std::string::npos);
+    });
+    machine.PushResize(25, 80);
+    Probe([&] { EXPECT_EQ(machine.Dump(), first); });
+    Push({kEnter});
+    ShowError(kErrorConfigFile, "ZQ.CFG");
+}
+
+}  // namespace
+}  // namespace zq

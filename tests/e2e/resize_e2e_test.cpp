@@ -1,0 +1,167 @@
+// zqcust through resizes in a pseudo-terminal under libvterm, on a copy of the example
+// configuration: the main menu centred and the banner to the last cell of a larger terminal, the
+// size notice on one too small and the first screen again, cell for cell, when it grows back;
+// the colour page shrunk and grown back; and the command box on 60 columns, narrowed within the
+// screen with no piece of its frame on a row where it does not belong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/example_session.h"
+#include "tests/e2e/pty_program.h"
+
+namespace zq::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every cell's glyph and colours (the right half of a wide glyph as nothing: the emulator keeps
+// whatever colours it last had there), for comparing whole screens.
+std::vector<std::string> Cells(const PtyProgram& p, int rows, int columns) {
+    std::vector<std::string> cells;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const ScreenCell cell = p.screen.Cell(r, c);
+            cells.push_back(cell.text.empty() ? "" : cell.text + "/" +
+                                                         std::to_string(cell.foreground) + "/" +
+                                                         std::to_string(cell.background));
+        }
+    return cells;
+}
+
+// A piece of a frame, as the DOS/V display draws single and double frames alike.
+bool IsFrame(const std::string& glyph) {
+    return glyph == "│" || glyph == "─" || glyph == "┌" || glyph == "┐" || glyph == "└" ||
+           glyph == "┘";
+}
+
+class ResizeEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = FreshFolder("zqcust-resize-e2e");
+        config = dir / "zq.cfg";
+        fs::copy_file(kExample, config);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Resizes, forgets what the terminal showed, and waits for a whole new screen that `done`
+    // accepts: only a redraw for the new size can bring one back.
+    bool ResizeTo(PtyProgram& p, int rows, int columns, const std::function<bool()>& done) {
+        p.Resize(rows, columns);
+        p.screen.Feed("\x1b[2J");
+        return p.WaitFor(done);
+    }
+    // The same screen as `cells`, once it has settled there.
+    static bool ScreenIs(PtyProgram& p, const std::vector<std::string>& cells, int rows,
+                         int columns) {
+        return p.WaitFor([&] { return Cells(p, rows, columns) == cells; });
+    }
+
+    fs::path dir, config;
+};
+
+TEST_F(ResizeEndToEnd, MainMenuCentredOnALargerTerminalAndTheNoticeOnATinyOne) {
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
+    p.Pump(200);
+    const std::vector<std::string> first = Cells(p, 25, 80);
+
+    ASSERT_TRUE(ResizeTo(p, 40, 120, [&] { return p.screen.Cell(16, 50).text == "Z"; }))
+        << p.screen.Text();
+    std::string title;
+    for (int c = 48; c < 60; ++c) title += p.screen.Cell(16, c).text;
+    EXPECT_EQ(title, "┌─ZQ riva───");
+    EXPECT_EQ(p.screen.Cell(16, 48).text, "┌") << "centred: (120 - 24) / 2";
+    EXPECT_EQ(p.screen.Cell(23, 71).text, "┘");
+    // The banner "zqcust " runs on in reading order to the bottom-right cell: 4799 % 21 = 11.
+    ASSERT_TRUE(p.WaitFor([&] { return p.screen.Cell(39, 119).text == "s"; })) << p.screen.Text();
+    EXPECT_EQ(p.screen.Cell(39, 118).text, "u");
+
+    ASSERT_TRUE(ResizeTo(p, 6, 20, [&] { return p.screen.RowText(0).find("24x8") == 0; }))
+        << p.screen.Text();
+    EXPECT_EQ(p.screen.RowText(0), "24x8 が必要         ");
+    for (int r = 1; r < 6; ++r) EXPECT_EQ(p.screen.RowText(r), std::string(20, ' ')) << r;
+    p.Type("q");  // dropped while the notice shows: the program keeps running
+    p.Pump(200);
+    EXPECT_EQ(p.screen.RowText(0), "24x8 が必要         ");
+
+    p.Resize(25, 80);
+    p.screen.Feed("\x1b[2J");
+    EXPECT_TRUE(ScreenIs(p, first, 25, 80)) << p.screen.Text();
+    QuitFromMenu(p);
+}
+
+TEST_F(ResizeEndToEnd, ColourPageShrunkToSixtyByTwentyAndGrownBack) {
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
+    p.Type("c");
+    ASSERT_TRUE(p.WaitForText(0, "Color")) << p.screen.Text();
+    p.Pump(200);
+    const std::vector<std::string> first = Cells(p, 25, 80);
+
+    ASSERT_TRUE(ResizeTo(p, 20, 60, [&] { return p.screen.RowText(0).find("32x24") == 0; }))
+        << p.screen.Text();
+    ASSERT_TRUE(ResizeTo(p, 25, 60, [&] { return p.screen.Cell(0, 16).text == "C"; }))
+        << "centred without the preview: " << p.screen.Text();
+    EXPECT_EQ(p.screen.Cell(0, 14).text, "┌");
+    EXPECT_EQ(p.screen.Cell(23, 45).text, "┘");
+    p.Resize(25, 80);
+    p.screen.Feed("\x1b[2J");
+    EXPECT_TRUE(ScreenIs(p, first, 25, 80)) << p.screen.Text();
+
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForText(8, "ZQ riva"));
+    QuitFromMenu(p);
+}
+
+TEST_F(ResizeEndToEnd, CommandBoxOnSixtyColumnsStaysWithinTheScreen) {
+    PtyProgram p(25, 60);
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
+    p.Type("f");
+    ASSERT_TRUE(p.WaitForScreenText("Function Key"));
+    p.Type("\r");  // F01: the label prompt
+    ASSERT_TRUE(p.WaitForScreenText("タイトル")) << p.screen.Text();
+    p.Type("\r");  // the label as it is: the command box with the macro list
+    ASSERT_TRUE(p.WaitForScreenText("組込みマクロ一覧")) << p.screen.Text();
+    p.Type(std::string(70, 'x'));
+    // The field scrolls with the cursor, which stands after the typed x's in its 57 cells.
+    ASSERT_TRUE(p.WaitForScreenText(std::string(56, 'x'))) << p.screen.Text();
+    p.Pump(100);
+
+    int top = -1;
+    for (int r = 0; r < 25 && top < 0; ++r)
+        if (p.screen.Cell(r, 0).text == "┌") top = r;
+    ASSERT_GE(top, 0) << p.screen.Text();
+    const int bottom = top + 13;
+    EXPECT_EQ(p.screen.Cell(top, 59).text, "┐") << p.screen.Text();
+    EXPECT_EQ(p.screen.Cell(bottom, 0).text, "└");
+    EXPECT_EQ(p.screen.Cell(bottom, 59).text, "┘");
+    for (int r = 0; r < 25; ++r) {
+        // The function-key list keeps its own frame in columns 15-44.
+        for (int c = 0; c < 60; ++c) {
+            const std::string glyph = p.screen.Cell(r, c).text;
+            const bool inBox = r >= top && r <= bottom;
+            const bool boxFrame = inBox && (c == 0 || c == 59 || r == top || r == bottom);
+            const bool listColumns = !inBox && c >= 15 && c <= 44;
+            if (boxFrame) {
+                EXPECT_TRUE(IsFrame(glyph)) << "row " << r << " column " << c;
+            } else if (!listColumns) {
+                EXPECT_FALSE(IsFrame(glyph)) << "row " << r << " column " << c << "\n"
+                                                   << p.screen.Text();
+            }
+        }
+    }
+    EXPECT_EQ(p.screen.RowText(top + 2), "│ " + std::string(56, 'x') + "c│") << "cut at the frame";
+
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForTextGone("組込みマクロ一覧"));
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForText(8, "ZQ riva"));
+    QuitFromMenu(p);
+}
+
+}  // namespace
+}  // namespace zq::testing
