@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "config/config_area.h"
+#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -31,6 +32,25 @@ void WaitForClosingKey() {
     if (IsLeadByte(uint8_t(key)) && !KeysEnded()) ReadWholeKey();
 }
 
+// The box's painter: the title on the top frame, the keys, and the closing line, all cut at the
+// frame of a box the screen narrowed or shortened.
+void PaintHelp(Window* window, void* context) {
+    const KeyHelp& help = *static_cast<const KeyHelp*>(context);
+    const uint16_t interior = WindowColor(a_kp);
+    ClearWindow(interior, window);
+    const char* title = ProgramText(kTextHelpTitle);
+    int16_t titleCells = int16_t(std::strlen(title));
+    if (titleCells > window->right - window->left - 2)
+        titleCells = int16_t(window->right - window->left - 2);
+    if (titleCells > 0)
+        PutField(int16_t(window->left + 2), window->top, window->frameColor, titleCells, title);
+    const int shown = window->bottom - window->top - 1;
+    for (int i = 0; i < help.count && i < shown; ++i)
+        WindowText(1, int16_t(i), interior, ProgramText(help.lines[i]), window);
+    if (help.count + 1 < shown)
+        WindowText(1, int16_t(help.count + 1), interior, ProgramText(kTextHelpClose), window);
+}
+
 }  // namespace
 
 const KeyHelp kListHelp = {kListLines, int(std::size(kListLines))};
@@ -42,29 +62,13 @@ void ShowKeyHelp(const KeyHelp& help) {
     int widest = Length(kTextHelpClose);
     for (int i = 0; i < help.count; ++i)
         if (Length(help.lines[i]) > widest) widest = Length(help.lines[i]);
-    // Centred; on a screen too small for it the box keeps within the screen (and off its last
-    // row, like every window), its lines cut at the right frame and the last ones left out.
-    const int columns = displayState.screenColumns, screenRows = displayState.screenRows;
-    const int width = widest + 4 < columns ? widest + 4 : columns;
-    const int height = rows + 2 < screenRows - 1 ? rows + 2 : screenRows - 1;
-    if (width < 4 || height < 3) return;
-    const int left = (columns - width) / 2, top = (screenRows - height) / 2;
-    Window* window = OpenWindow(int16_t(left), int16_t(top), int16_t(left + width - 1),
-                                int16_t(top + height - 1), WINDOW_SAVE, FRAME_DOUBLE,
-                                configArea.colors[a_bp]);
+    // Centred, now and after every resize; on a narrower screen the box is narrowed and its
+    // lines cut at the right frame.
+    Window* window = OpenWindow(0, 0, int16_t(widest + 3), int16_t(rows + 1),
+                                WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, WindowColor(a_bp));
     if (window == nullptr) return;
-    const uint16_t interior = configArea.colors[a_kp];
-    ClearWindow(interior, window);
-    const char* title = ProgramText(kTextHelpTitle);
-    int16_t titleCells = int16_t(std::strlen(title));
-    if (titleCells > window->right - window->left - 2)
-        titleCells = int16_t(window->right - window->left - 2);
-    PutField(int16_t(window->left + 2), window->top, window->frameColor, titleCells, title);
-    const int shown = window->bottom - window->top - 1;
-    for (int i = 0; i < help.count && i < shown; ++i)
-        WindowText(1, int16_t(i), interior, ProgramText(help.lines[i]), window);
-    if (help.count + 1 < shown)
-        WindowText(1, int16_t(help.count + 1), interior, ProgramText(kTextHelpClose), window);
+    SetWindowPainter(window, PaintHelp, const_cast<KeyHelp*>(&help));
+    PaintHelp(window, const_cast<KeyHelp*>(&help));
     WaitForClosingKey();
     CloseWindow(window);
 }
