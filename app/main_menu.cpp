@@ -1,10 +1,13 @@
 // The main menu's items and actions, and the banner drawn once behind everything.
 #include "app/main_menu.h"
 
+#include "app/quit_question.h"
+#include "app/save_command.h"
 #include "config/config_area.h"
-#include "config/save_command.h"
+#include "config/loaded_file.h"
 #include "console/display.h"
 #include "console/draw.h"
+#include "console/keys.h"
 #include "errors/texts.h"
 #include "pages/color_page.h"
 #include "pages/function_key_page.h"
@@ -37,7 +40,7 @@ MainMenuAction mainMenuActions[5] = {
     MenuPage,         // menu
     OptionPage,       // options
     ColorPage,        // colours
-    SaveCommand,      // save
+    SaveFromMenu,     // save
 };
 
 int MainMenu() {
@@ -46,7 +49,11 @@ int MainMenu() {
         uint16_t choice = ChoiceMenu(-1, -1, configArea.colors[a_bp], FRAME_DOUBLE,
                                      configArea.colors[a_ca], configArea.colors[a_kp], kTitle,
                                      MainMenuItems());
-        if (choice == 0 || choice == kQuit) return 0;
+        if (choice == 0 || choice == kQuit) {
+            // Input that has ended can answer no question: the program ends without saving.
+            if (KeysEnded() || !ConfigurationChanged() || QuitQuestion()) return 0;
+            continue;
+        }
         if (MainMenuAction action = mainMenuActions[choice - 1]) action();
     }
 }

@@ -6,13 +6,12 @@
 
 #include "config/config_area.h"
 #include "config/file_names.h"
+#include "config/loaded_file.h"
 #include "platform/platform.h"
 
 namespace zq {
 
 namespace {
-
-constexpr size_t kReadBuffer = 32767;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -146,27 +145,24 @@ int ReadLinePiece(int handle, char* line) {
 int LoadConfiguration() {
     char name[kLongNameSize];
     int whole = ConfigFileName(name, sizeof name);
-    Platform& m = Machine();
     // A name longer than any the system opens is refused like a file that cannot be opened,
     // rather than cut into the name of some other file.
-    int handle = whole && std::strlen(name) < kFileNameSize ? m.OpenFile(name, FileMode::kRead) : -1;
-    if (handle < 0) return FailNaming("Can't open ", name);
-    m.SetFileBuffer(handle, kReadBuffer);
-    char line[kLinePiece + 1];
-    while (ReadLinePiece(handle, line)) {
+    const LoadResult read = whole && std::strlen(name) < kFileNameSize ? ReadLoadedFile(name)
+                                                                        : LoadResult::kCannotOpen;
+    if (read == LoadResult::kCannotOpen) return FailNaming("Can't open ", name);
+    // A read error is no end of the file: what follows it was never seen.
+    if (read == LoadResult::kCannotRead) return FailNaming("Can't read ", name);
+    // The lines as the text reader sees them, from the bytes the save keeps.
+    LinePiece piece;
+    for (size_t at = 0; NextLinePiece(LoadedBytes(), LoadedTextEnd(), &at, &piece);) {
         char key[kMaxKeyLength + 1];
         const char* value = nullptr;
-        LineKind kind = SplitLine(line, key, &value);
+        LineKind kind = SplitLine(piece.text, key, &value);
         if (kind == LineKind::kSkip) continue;
-        if (kind == LineKind::kError || !StoreEntry(key, value)) {
-            m.CloseFile(handle);
-            return Fail(line);
-        }
+        if (kind == LineKind::kError || !StoreEntry(key, value)) return Fail(piece.text);
     }
-    // A read error is no end of the file: what follows it was never seen.
-    const int failed = m.FileError(handle);
-    m.CloseFile(handle);
-    return failed ? FailNaming("Can't read ", name) : 1;
+    RememberLoadedValues();
+    return 1;
 }
 
 }  // namespace zq

@@ -19,6 +19,9 @@ const char* ErrorMessage(ErrorCode code);
 // 78 characters) in square brackets. Returns after a key, with the screen as it was.
 void ShowError(ErrorCode code, const char* detail);
 
+// The same box with a message of the caller's (from the program's texts) in place of a code's.
+void ShowErrorText(const char* message, const char* detail);
+
 // A modal box with the system error number, ':' and its text, over the file name; draws nothing
 // when the number is 0. Sets the number back to 0.
 void ShowSystemError(const char* fileName);

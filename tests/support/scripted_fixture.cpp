@@ -3,6 +3,7 @@
 
 #include "config/config_area.h"
 #include "config/file_names.h"
+#include "config/loaded_file.h"
 #include "console/display.h"
 #include "console/keys.h"
 #include "errors/language.h"
@@ -14,6 +15,7 @@ ScriptedTest::ScriptedTest() {
     ResetDisplayState();
     ResetKeyboard();
     ResetConfiguration();
+    ForgetLoadedFile();
     ConfigFileArgument = "";
     ProgramDirectory[0] = '\0';
     languageFlag = 1;

@@ -12,7 +12,8 @@
 #include "config/config_area.h"
 #include "config/file_names.h"
 #include "config/history.h"
-#include "config/save_command.h"
+#include "config/loaded_file.h"
+#include "app/save_command.h"
 #include "errors/critical_error.h"
 #include "errors/language.h"
 #include "tests/errors/box_view.h"
@@ -178,6 +179,9 @@ TEST_F(SaveCommandTest, DeviceErrorAnsweredInTheCriticalErrorBox) {
     } cases[] = {{'f', false}, {'r', true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
+        // A fresh start on the old file: the save before this one is no longer remembered, so
+        // putting the file back is no change on the disk to ask about.
+        ForgetLoadedFile();
         machine.PutFile(kLoaded, kOld);
         boxes.clear();
         machine.FailFileOperation(machine.FileOperations() + all, 1, 0x8100, 10, EIO);
