@@ -230,8 +230,8 @@ TEST_F(WriterTest, JapaneseMessageForTheRefusal) {
 }
 
 // Failures of the file: the system-error box with the name, nothing left open, and the old
-// file byte for byte as it was. Operation 1 is the opening, 2 the first write; the close is
-// the last one.
+// file byte for byte as it was. Operation 1 is the opening, 2 the write of all the bytes; the
+// close is the last one.
 TEST_F(WriterTest, FailedFileLeavesTheOldOneAndShowsTheSystemError) {
     machine.SetErrorText(EACCES, "Permission denied");
     machine.SetErrorText(EIO, "Input/output error");
@@ -244,9 +244,11 @@ TEST_F(WriterTest, FailedFileLeavesTheOldOneAndShowsTheSystemError) {
         std::string line;
     };
     const Case cases[] = {
-        {"first write", [this](int base) { machine.FailFileOperation(base + 2, 1, 0x8100, 10, EIO); },
+        {"device error writing", [this](int base) {
+             machine.FailFileOperation(base + 2, 1, 0x8100, 10, EIO);
+         },
          "5:Input/output error"},
-        {"last line's end", [&](int base) {
+        {"full disk", [&](int base) {
              machine.FailFileOperation(base + all - 1, 1, 0x8100, 10, ENOSPC);
          },
          "28:No space left on device"},
