@@ -1,5 +1,6 @@
-// DOS text files on Linux files: CR LF and Ctrl-Z on reading, LF written as CR LF, replacing a
-// file atomically, and device errors handed to the critical-error handler as DOS would.
+// DOS text and binary files on Linux files: CR LF and Ctrl-Z on reading text, LF written as
+// CR LF, bytes as they are in binary, replacing a file atomically and durably, and device errors
+// handed to the critical-error handler as DOS would.
 #pragma once
 
 #include <sys/types.h>
