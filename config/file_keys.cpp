@@ -70,10 +70,12 @@ int FileKeyOf(const char* name) {
 
 int FileKeyLine(int key, const ConfigArea& area, char* line) {
     char value[16];
-    if (const char* text = TextField(key, area)) return text[0] == '\0' ? 0 : Line(line, FileKeyName(key), text);
+    if (const char* text = TextField(key, area))
+        return text[0] == '\0' ? 0 : Line(line, FileKeyName(key), text);
     if (key == kFirstTime) {
         // The time's low 16 bits, as the filer keeps it.
-        std::snprintf(value, sizeof value, "%d", int(int16_t(uint16_t(uint32_t(area.ZQSHUTTIME)))));
+        const int16_t low = int16_t(uint16_t(uint32_t(area.ZQSHUTTIME)));
+        std::snprintf(value, sizeof value, "%d", int(low));
         return Line(line, FileKeyName(key), value);
     }
     if (key < kFirstSwitch) {
@@ -107,7 +109,8 @@ int SameKeyValue(int key, const ConfigArea& a, const ConfigArea& b) {
         const EntryTexts x = EntryIn(k, a), y = EntryIn(k, b);
         return std::strcmp(x.label, y.label) == 0 && std::strcmp(x.command, y.command) == 0;
     }
-    if (key < kFirstColor) return SwitchField(key - kFirstSwitch, a) == SwitchField(key - kFirstSwitch, b);
+    if (key < kFirstColor)
+        return SwitchField(key - kFirstSwitch, a) == SwitchField(key - kFirstSwitch, b);
     return a.colors[key - kFirstColor] == b.colors[key - kFirstColor];
 }
 
