@@ -3,11 +3,14 @@
 
 #include <cstdio>
 
+#include "app/quit_question.h"
+#include "app/save_command.h"
 #include "config/config_area.h"
+#include "config/loaded_file.h"
 #include "config/window_colors.h"
-#include "config/save_command.h"
 #include "console/display.h"
 #include "console/draw.h"
+#include "console/keys.h"
 #include "errors/texts.h"
 #include "pages/color_page.h"
 #include "pages/function_key_page.h"
@@ -55,7 +58,7 @@ MainMenuAction mainMenuActions[5] = {
     MenuPage,         // menu
     OptionPage,       // options
     ColorPage,        // colours
-    SaveCommand,      // save
+    SaveFromMenu,     // save
 };
 
 int MainMenu() {
@@ -64,7 +67,11 @@ int MainMenu() {
         uint16_t choice = ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE,
                                      WindowColor(a_ca), WindowColor(a_kp), kTitle,
                                      MainMenuItems(), &kMainMenuHelp);
-        if (choice == 0 || choice == kQuit) return 0;
+        if (choice == 0 || choice == kQuit) {
+            // Input that has ended can answer no question: the program ends without saving.
+            if (KeysEnded() || !ConfigurationChanged() || QuitQuestion()) return 0;
+            continue;
+        }
         if (MainMenuAction action = mainMenuActions[choice - 1]) action();
     }
 }

@@ -13,7 +13,9 @@ const char* const* MainMenuItems();
 using MainMenuAction = void (*)();
 extern MainMenuAction mainMenuActions[5];
 
-// Runs the menu until the user quits with Q or ESC (or its window cannot open); returns 0.
+// Runs the menu until the user quits with Q or ESC (or its window cannot open); returns 0. With
+// unsaved changes (ConfigurationChanged) quitting asks first (QuitQuestion), unless the input
+// has ended.
 int MainMenu();
 
 // Covers the whole screen, in reading order, with "zqcust " repeated, in the banner colour.

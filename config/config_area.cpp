@@ -19,11 +19,13 @@ EntryFields EntryOf(const EntryKey& key) {
     return key.menu ? MenuEntry(key.index) : FunctionKeyEntry(key.index);
 }
 
-void ResetConfiguration() {
-    std::memset(&configArea, 0, sizeof configArea);
-    std::memcpy(configArea.marker, "ZQCNGAREA", 10);
-    configArea.ZQSHUTTIME = 60;
+void SetDefaults(ConfigArea* area) {
+    std::memset(area, 0, sizeof *area);
+    std::memcpy(area->marker, "ZQCNGAREA", 10);
+    area->ZQSHUTTIME = 60;
 }
+
+void ResetConfiguration() { SetDefaults(&configArea); }
 
 // The pull-down box's frame comes before the error box's background here; the pairing of key
 // and slot is what matters, every key being unique.

@@ -51,6 +51,8 @@ EntryFields MenuEntry(int index);         // 0-9
 
 // Every field to its default: texts empty, ZQSHUTTIME 60, switches 0, colours 0.
 void ResetConfiguration();
+// The same for another record: what a file without any key reads as.
+void SetDefaults(ConfigArea* area);
 
 // The colour key table, in the reader's search order; ends with a null key.
 struct ColorKey {

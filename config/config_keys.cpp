@@ -4,17 +4,20 @@
 #include <cstring>
 
 #include "config/config_writer.h"
+#include "config/file_keys.h"
+#include "config/value_rules.h"
 
 namespace zq {
 
 namespace {
 
-constexpr int kProgramPathLimit = kProgramTextSize - 1;
-constexpr int kEscCommandLimit = kEscCommandSize - 1;
-constexpr int kLabelLimit = kLabelSize - 1;
-constexpr int kCommandLimit = kCommandSize - 2;  // the reader refuses a command of 80
-constexpr int32_t kLongestTime = 32767;          // the file keeps the time's low 16 bits
-constexpr int kLargestColor = 255;
+// The limits are the fields' own, as the pages' fields keep to them.
+constexpr int kProgramPathLimit = ValueLimit(ValueKind::kProgramPath);
+constexpr int kEscCommandLimit = ValueLimit(ValueKind::kEscCommand);
+constexpr int kLabelLimit = ValueLimit(ValueKind::kLabel);
+constexpr int kCommandLimit = ValueLimit(ValueKind::kCommand);
+constexpr int32_t kLongestTime = 32767;  // the file keeps the time's low 16 bits
+constexpr int kLargestColor = 0xFFFF;    // a colour is a 16-bit word
 
 constexpr FileKey Entry(const char* name, int index) { return {name, KeyKind::kEntry, index}; }
 constexpr FileKey Color(const char* name, int slot) { return {name, KeyKind::kColor, slot}; }
@@ -148,33 +151,14 @@ const FileKey* FindFileKey(const char* name) {
     return nullptr;
 }
 
-bool KeyIsWritten(const FileKey& key) {
-    switch (key.kind) {
-    case KeyKind::kProgramPath:
-    case KeyKind::kEscCommand: return TextField(key)[0] != '\0';
-    case KeyKind::kEntry: return EntryOf(kEntryKeyTable[key.index]).label[0] != '\0';
-    default: return true;
-    }
-}
+bool KeyIsWritten(const FileKey& key) { return !FileValue(key).empty(); }
 
 std::string FileValue(const FileKey& key) {
-    if (!KeyIsWritten(key)) return "";
-    switch (key.kind) {
-    case KeyKind::kProgramPath:
-    case KeyKind::kEscCommand: return TextField(key);
-    case KeyKind::kEntry: {
-        const EntryFields fields = EntryOf(kEntryKeyTable[key.index]);
-        return std::string(fields.label) + ";\t" + fields.command;
-    }
-    // The writer keeps the time's and the switches' low 16 bits, as the filer does.
-    case KeyKind::kTime: return std::to_string(int16_t(uint16_t(uint32_t(configArea.ZQSHUTTIME))));
-    case KeyKind::kSwitch: return std::to_string(*SwitchField(key.index));
-    case KeyKind::kColor: {
-        char hex[kHexByteSize];
-        return std::string("$") + HexByte(configArea.colors[key.index], hex);
-    }
-    }
-    return "";
+    // The writer's own line for the key, after the key and its tab.
+    char line[kKeyLineSize];
+    const int length = FileKeyLine(FileKeyOf(key.name), configArea, line);
+    if (length == 0) return "";
+    return std::string(line + std::strlen(key.name) + 1, line + length);
 }
 
 std::string ShownValue(const FileKey& key) {

@@ -57,7 +57,7 @@ enum class ValueFault {
     kNoSemicolon,       // an entry is "label;command" (or empty, which clears it)
     kNotTime,           // no decimal number from 1 to 32767
     kNotSwitch,         // neither 0 nor 1
-    kNotColor,          // neither "$" and one or two hex digits nor a decimal 0-255
+    kNotColor,          // neither "$" and one or two hex digits nor a decimal 0-65535
 };
 
 struct ValueCheck {

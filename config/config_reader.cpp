@@ -7,13 +7,12 @@
 
 #include "config/config_area.h"
 #include "config/file_names.h"
+#include "config/loaded_file.h"
 #include "platform/platform.h"
 
 namespace zq {
 
 namespace {
-
-constexpr size_t kReadBuffer = 32767;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -194,44 +193,39 @@ int LoadConfiguration() {
     char name[kLongNameSize];
     int whole = ConfigFileName(name, sizeof name);
     StartLoad(name);
-    Platform& m = Machine();
     // A name longer than any the system opens is refused like a file that cannot be opened,
     // rather than cut into the name of some other file.
     if (!whole || std::strlen(name) >= kFileNameSize)
         return FailNaming("Can't open ", name, ConfigFault::kLongName, 0);
-    const int handle = m.OpenFile(name, FileMode::kRead);
-    if (handle < 0) {
-        failure.errorNumber = m.ErrorNumber();
+    const LoadResult read = ReadLoadedFile(name);
+    if (read != LoadResult::kRead) failure.errorNumber = Machine().ErrorNumber();
+    if (read == LoadResult::kCannotOpen)
         return FailNaming("Can't open ", name, ConfigFault::kCannotOpen, 0);
-    }
-    m.SetFileBuffer(handle, kReadBuffer);
-    char line[kLinePiece + 1];
+    // A read error is no end of the file: what follows it was never seen, and nothing is taken.
+    if (read == LoadResult::kCannotRead)
+        return FailNaming("Can't read ", name, ConfigFault::kCannotRead, 0);
+    // The lines as the text reader sees them, from the bytes the save keeps.
+    LinePiece piece;
     int32_t lineNumber = 0;
     bool continues = false;  // the last piece was cut from a longer line
-    while (ReadLinePiece(handle, line)) {
+    for (size_t at = 0; NextLinePiece(LoadedBytes(), LoadedTextEnd(), &at, &piece);) {
         // A piece of kLinePiece characters ended before its line feed: the next one goes on
         // with the same line of the file.
         if (!continues) ++lineNumber;
-        continues = std::strlen(line) == size_t(kLinePiece);
+        continues = std::strlen(piece.text) == size_t(kLinePiece);
         char key[kMaxKeyLength + 1];
         const char* value = nullptr;
         ConfigFault fault = ConfigFault::kNone;
-        LineKind kind = SplitLine(line, key, &value, &fault);
+        LineKind kind = SplitLine(piece.text, key, &value, &fault);
         if (kind == LineKind::kSkip) continue;
         if (kind == LineKind::kEntry && StoreEntry(key, value, &fault)) continue;
         // The key is whole unless it was the one too long; the reason names it.
         if (fault != ConfigFault::kLongKey)
             std::snprintf(failure.key, sizeof failure.key, "%s", key);
-        m.CloseFile(handle);
-        return Fail(line, fault, lineNumber);
+        return Fail(piece.text, fault, lineNumber);
     }
-    // A read error is no end of the file: what follows it was never seen.
-    const int failed = m.FileError(handle);
-    if (failed) failure.errorNumber = m.ErrorNumber();
-    m.CloseFile(handle);
-    if (!failed) return 1;
-    return FailNaming("Can't read ", name, ConfigFault::kCannotRead,
-                      continues ? lineNumber : lineNumber + 1);
+    RememberLoadedValues();
+    return 1;
 }
 
 ConfigFailure LastConfigFailure() { return ConfigFailure{failure.fault, failure.line}; }

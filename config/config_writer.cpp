@@ -1,12 +1,17 @@
-// The configuration file writer: the checks that keep a save loadable, then the lines in the
-// reader's format, piece by piece, through a replacement of the file.
+// The configuration file writer: the checks that keep a save loadable, the bytes composed from
+// the loaded file's lines and the changed keys, and one replacement of the file with them.
 #include "config/config_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "config/config_area.h"
+#include "config/file_keys.h"
+#include "config/file_names.h"
+#include "config/loaded_file.h"
 #include "errors/errors.h"
+#include "errors/texts.h"
 #include "platform/platform.h"
 
 namespace zq {
@@ -14,28 +19,6 @@ namespace zq {
 namespace {
 
 constexpr size_t kWriteBuffer = 32767;
-
-struct TextLine {
-    const char* key;
-    const char* text;
-};
-
-// The texts written before ZQSHUTTIME, and the one after it.
-const TextLine kProgramTexts[] = {
-    {"ZQFMAN", configArea.ZQFMAN},
-    {"ZQEDITOR", configArea.ZQEDITOR},
-    {"ZQSHUTTER", configArea.ZQSHUTTER},
-};
-const TextLine kEscText = {"\\[ESC]", configArea.escCommand};
-
-struct SwitchLine {
-    const char* key;
-    const int16_t* value;
-};
-const SwitchLine kSwitches[] = {
-    {"o_wc", &configArea.o_wc}, {"o_ys", &configArea.o_ys}, {"o_sp", &configArea.o_sp},
-    {"o_ss", &configArea.o_ss}, {"o_qm", &configArea.o_qm},
-};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -46,54 +29,75 @@ bool OnlyBlanks(const char* text) {
     return *text == '\0';
 }
 
-// Writes the pieces (a null ends the list) as one line; 0 at the first piece that fails.
-int WriteLine(int handle, const char* const* pieces) {
-    Platform& m = Machine();
-    for (; *pieces != nullptr; ++pieces) {
-        const size_t n = std::strlen(*pieces);
-        if (m.WriteFile(handle, *pieces, n) != int(n)) return 0;
+// The bytes of a save, composed in one store.
+struct Output {
+    char* bytes;
+    size_t length;
+    size_t capacity;
+    bool full;  // something did not fit
+};
+
+void Put(Output* o, const char* bytes, size_t n) {
+    if (o->length + n > o->capacity) {
+        o->full = true;
+        return;
     }
-    return m.WriteFile(handle, "\n", 1) == 1;
+    std::memcpy(o->bytes + o->length, bytes, n);
+    o->length += n;
 }
 
-int WriteText(int handle, const TextLine& line) {
-    if (line.text[0] == '\0') return 1;
-    const char* pieces[] = {line.key, "\t", line.text, nullptr};
-    return WriteLine(handle, pieces);
+void PutKeyLine(Output* o, int key) {
+    char line[kKeyLineSize];
+    const int n = FileKeyLine(key, configArea, line);
+    if (n == 0) return;
+    Put(o, line, size_t(n));
+    Put(o, "\r\n", 2);
 }
 
-int WriteDecimal(int handle, const char* key, int16_t value) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%d", int(value));
-    const char* pieces[] = {key, "\t", digits, nullptr};
-    return WriteLine(handle, pieces);
+// The loaded file's pieces, with the changed keys' lines written in or taken out.
+void PutKeptLines(Output* o) {
+    const char* bytes = LoadedBytes();
+    const ConfigArea& loaded = LoadedValues();
+    LinePiece piece;
+    int index = 0;
+    for (size_t at = 0; NextLinePiece(bytes, LoadedTextEnd(), &at, &piece); ++index) {
+        char name[kMaxKeyLength + 1];
+        const char* value = nullptr;
+        const int key = SplitLine(piece.text, name, &value) == LineKind::kEntry ? FileKeyOf(name)
+                                                                                : -1;
+        if (key < 0 || SameKeyValue(key, configArea, loaded)) {
+            Put(o, bytes + piece.start, piece.end - piece.start);
+        } else if (LoadedKeyPiece(key) == index) {
+            PutKeyLine(o, key);
+        }
+    }
 }
 
-int WriteLines(int handle) {
-    for (const TextLine& line : kProgramTexts)
-        if (!WriteText(handle, line)) return 0;
-    // The time's low 16 bits, as the filer keeps it.
-    if (!WriteDecimal(handle, "ZQSHUTTIME", int16_t(uint16_t(uint32_t(configArea.ZQSHUTTIME)))))
-        return 0;
-    if (!WriteText(handle, kEscText)) return 0;
-    // The entries in the file's order: the ten menu entries, then the twenty function keys,
-    // which is the order of the entry key table.
-    for (const EntryKey& k : kEntryKeyTable) {
-        EntryFields e = EntryOf(k);
-        if (e.label[0] == '\0') continue;  // an empty entry is left out, command and all
-        const char* pieces[] = {k.key, "\t", e.label, ";\t", e.command, nullptr};
-        if (!WriteLine(handle, pieces)) return 0;
+// The keys the loaded file lacks whose values a file without them would not give.
+void PutNewKeys(Output* o) {
+    ConfigArea defaults;
+    SetDefaults(&defaults);
+    char line[kKeyLineSize];
+    for (int key = 0; key < kFileKeyCount; ++key) {
+        if (LoadedKeyPiece(key) >= 0 || SameKeyValue(key, configArea, defaults)) continue;
+        if (FileKeyLine(key, configArea, line) == 0) continue;
+        if (o->length > 0 && o->bytes[o->length - 1] != '\n') Put(o, "\r\n", 2);
+        PutKeyLine(o, key);
     }
-    for (const SwitchLine& s : kSwitches)
-        if (!WriteDecimal(handle, s.key, *s.value)) return 0;
-    for (int slot = 0; slot < kColorSlots; ++slot) {
-        char hex[kHexByteSize];
-        const char* pieces[] = {kColorKeyBySlot[slot], "\t$", HexByte(configArea.colors[slot], hex),
-                                nullptr};
-        if (!WriteLine(handle, pieces)) return 0;
-    }
-    return 1;
 }
+
+void Compose(Output* o) {
+    if (LoadedPieces() == 0) {
+        for (int key = 0; key < kFileKeyCount; ++key) PutKeyLine(o, key);
+        return;
+    }
+    PutKeptLines(o);
+    PutNewKeys(o);
+    // The end-of-file byte and whatever follows it, as they were.
+    Put(o, LoadedBytes() + LoadedTextEnd(), LoadedLength() - LoadedTextEnd());
+}
+
+WriteOutcome Failed(int number) { return WriteOutcome{0, nullptr, number != 0 ? number : EIO}; }
 
 }  // namespace
 
@@ -103,32 +107,60 @@ char* HexByte(uint16_t word, char* buffer) {
 }
 
 const char* UnreadableValueKey() {
-    for (const TextLine& line : kProgramTexts)
-        if (OnlyBlanks(line.text)) return line.key;
-    if (OnlyBlanks(kEscText.text)) return kEscText.key;
+    const struct {
+        const char* key;
+        const char* text;
+    } texts[] = {{"ZQFMAN", configArea.ZQFMAN}, {"ZQEDITOR", configArea.ZQEDITOR},
+                 {"ZQSHUTTER", configArea.ZQSHUTTER}, {"\\[ESC]", configArea.escCommand}};
+    for (const auto& t : texts)
+        if (OnlyBlanks(t.text)) return t.key;
     for (const EntryKey& k : kEntryKeyTable)
         if (std::strchr(EntryOf(k).label, ';') != nullptr) return k.key;
     return nullptr;
 }
 
-void WriteConfiguration(const char* fileName) {
-    if (const char* key = UnreadableValueKey()) {
-        ShowError(kErrorConfigFile, key);
-        return;
+WriteOutcome WriteConfigurationFile(const char* fileName) {
+    if (const char* key = UnreadableValueKey()) return WriteOutcome{0, key, 0};
+    static char store[kSavedFileLimit];
+    Output o{store, 0, sizeof store, false};
+    Compose(&o);
+    if (o.full) return Failed(EFBIG);
+    Platform& m = Machine();
+    FileStamp before;
+    const int existed = m.StampFile(fileName, &before);
+    m.SetErrorNumber(0);
+    const int handle = m.OpenFile(fileName, FileMode::kReplaceBytes);
+    if (handle < 0) return Failed(m.ErrorNumber());
+    m.SetFileBuffer(handle, kWriteBuffer);
+    if (o.length > 0 && m.WriteFile(handle, o.bytes, o.length) != int(o.length)) {
+        const int number = m.ErrorNumber();
+        m.DiscardFile(handle);  // the old file stays as it was
+        return Failed(number);
+    }
+    if (m.CloseFile(handle) != 0) return Failed(m.ErrorNumber());
+    RememberSavedFile(fileName, existed ? &before : nullptr, o.bytes, o.length);
+    return WriteOutcome{1, nullptr, 0};
+}
+
+int WriteConfiguration(const char* fileName) {
+    const WriteOutcome outcome = WriteConfigurationFile(fileName);
+    if (outcome.written) return 1;
+    if (outcome.unreadableKey != nullptr) {
+        ShowError(kErrorConfigFile, outcome.unreadableKey);
+        return 0;
     }
     Platform& m = Machine();
-    const int handle = m.OpenFile(fileName, FileMode::kReplace);
-    if (handle < 0) {
-        ShowSystemError(fileName);
-        return;
+    // The name as the program shows it: never longer than the system's form.
+    char shown[3 * kFileNameSize];
+    m.NameFromSystem(fileName, shown, sizeof shown);
+    if (outcome.errorNumber == ENOTTY) {
+        ShowErrorText(ProgramText(kTextSaveToTerminal), shown);
+        m.SetErrorNumber(0);
+        return 0;
     }
-    m.SetFileBuffer(handle, kWriteBuffer);
-    if (!WriteLines(handle)) {
-        m.DiscardFile(handle);  // the old file stays as it was
-        ShowSystemError(fileName);
-        return;
-    }
-    if (m.CloseFile(handle) != 0) ShowSystemError(fileName);
+    m.SetErrorNumber(outcome.errorNumber);
+    ShowSystemError(shown);
+    return 0;
 }
 
 }  // namespace zq

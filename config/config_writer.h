@@ -1,6 +1,6 @@
-// The configuration file writer: the whole ConfigArea as the keyed lines the reader takes, each
-// a key, one tab and the value, in a fixed order, replacing the file only when all of it is
-// written.
+// The configuration file writer: the checks that keep a save loadable, the bytes of the file
+// (the loaded file's own lines with the changed keys written in, or the whole ConfigArea in a
+// fixed order), and their replacement of the file.
 #pragma once
 
 #include <cstdint>
@@ -18,29 +18,35 @@ char* HexByte(uint16_t word, char* buffer);
 // stands, or null when there is none: a program text or Shift+ESC command made only of blanks
 // (its line would have no value), and the label or title of a written entry that holds ';'
 // (the reader would split it there). The losses the format itself brings and that leave the
-// file loadable (leading blanks, a time beyond 16 bits, colour words above FFh) are not
-// counted.
+// file loadable (leading blanks, a time beyond 16 bits) are not counted.
 const char* UnreadableValueKey();
 
-// Writes the ConfigArea to the file: ZQFMAN, ZQEDITOR, ZQSHUTTER and \[ESC] when not empty,
-// ZQSHUTTIME, the menu entries and function keys whose title or label is not empty, the five
-// switches and the 22 colours, each line ended by CR LF. When a value would not read back
-// (UnreadableValueKey) it shows "ZQ.CFG error." with the key and writes nothing. The file is
-// replaced only when everything was written: on any failure the old file stays as it was and
-// the system-error box names the file. No result; the ConfigArea is only read.
-void WriteConfiguration(const char* fileName);
-
-// What a quiet save did. `written` is 1 when the file was replaced; else `unreadableKey` names
-// the value that would not read back (nothing was opened), or `errorNumber` holds the system's
-// error and the old file stays as it was.
+// How a save went: written 1 when the file was replaced, else 0 with the key of a value that
+// would not read back (nothing was written), or with the system's error number.
 struct WriteOutcome {
     int written;
     const char* unreadableKey;
     int errorNumber;
 };
 
-// Writes the ConfigArea to the file as WriteConfiguration does, but shows no box and touches no
-// screen: the outcome says what happened, for a caller without a terminal.
+// Saves the ConfigArea under `fileName` (as the system names files) and says how it went,
+// showing nothing and touching no screen. The bytes keep the file last loaded or saved, line
+// for line: comment lines, blank lines and the lines of keys whose value did not change stay
+// byte for byte; a changed key's line that counts (its last) becomes the line the writer writes
+// for it (FileKeyLine), or goes when the writer leaves the key out, and its earlier lines go
+// too; a key the file lacks is added, in the writer's order with CR LF, when its value is no
+// longer the default a file without it reads as, after a last line without a line end (which
+// first gets one) and before an end-of-file byte. A file of no lines at all gets the writer's
+// full form: every key in order, the empty ones left out, each line ended by CR LF. Refused
+// before anything is written: a value that would not read back (UnreadableValueKey), and a
+// terminal as the target (ENOTTY). The file is replaced only when everything was written; on
+// any failure the old file stays as it was. After a save the saved lines and values are what
+// the next save keeps and compares against (RememberSavedFile).
 WriteOutcome WriteConfigurationFile(const char* fileName);
+
+// WriteConfigurationFile with the failures shown: "ZQ.CFG error." with the key of a value that
+// would not read back, a box saying a terminal is no file to save to, or the system-error box
+// naming the file (in the program's characters). 1 when the file was written, else 0.
+int WriteConfiguration(const char* fileName);
 
 }  // namespace zq

@@ -10,6 +10,16 @@ namespace zq {
 namespace {
 
 uint16_t pendingKey = 0;
+void (*beforeNextKey)() = nullptr;
+
+// Hands out a key: the action waiting for the next key runs first, once.
+uint16_t HandOut(uint16_t key) {
+    if (void (*action)() = beforeNextKey) {
+        beforeNextKey = nullptr;
+        action();
+    }
+    return key;
+}
 
 // What a key without a character becomes, by scan code; 0 drops the key.
 uint8_t CodeForScan(uint8_t scan) {
@@ -73,13 +83,13 @@ uint16_t ShiftState() {
 
 uint16_t ReadKey() {
     // Asked before the poll, so that a dropped key still gives its 0 first.
-    if (KeysEnded()) return KEY_ESC;
+    if (KeysEnded()) return HandOut(KEY_ESC);
     uint16_t k = PollKey();
     if (k == 0) return 0;
     uint16_t s = ShiftState();
     if (s & 0x01) {
-        if (k == KEY_ENTER) return uint16_t(s << 8 | KEY_SHIFT_ENTER);
-        if (k == KEY_ESC) return uint16_t(s << 8 | KEY_SHIFT_ESC);
+        if (k == KEY_ENTER) return HandOut(uint16_t(s << 8 | KEY_SHIFT_ENTER));
+        if (k == KEY_ESC) return HandOut(uint16_t(s << 8 | KEY_SHIFT_ESC));
     }
     if (!(s & 0x10)) {
         // The scan table gives the arrows as Ctrl+W, Ctrl+Z, Ctrl+A and Ctrl+F; without Ctrl
@@ -92,7 +102,7 @@ uint16_t ReadKey() {
         default: break;
         }
     }
-    return uint16_t(s << 8 | k);
+    return HandOut(uint16_t(s << 8 | k));
 }
 
 uint16_t ReadWholeKey(uint8_t* functionLetter) {
@@ -114,6 +124,11 @@ void DrainKeys() {
     }
 }
 
-void ResetKeyboard() { pendingKey = 0; }
+void BeforeNextKey(void (*action)()) { beforeNextKey = action; }
+
+void ResetKeyboard() {
+    pendingKey = 0;
+    beforeNextKey = nullptr;
+}
 
 }  // namespace zq

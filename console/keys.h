@@ -62,7 +62,12 @@ int KeysEnded();
 // input has ended).
 void DrainKeys();
 
-// Empties the pending key (for a fresh run in tests).
+// Runs `action` once, when ReadKey next hands out a key, before its caller sees the key; null
+// takes back an action not yet run. For a note on the screen that lasts until the next key and
+// must leave that key to whatever reads it.
+void BeforeNextKey(void (*action)());
+
+// Empties the pending key and the action waiting for it (for a fresh run in tests).
 void ResetKeyboard();
 
 }  // namespace zq

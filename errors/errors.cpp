@@ -73,7 +73,7 @@ const char* ErrorMessage(ErrorCode code) {
 
 void ShowError(ErrorCode code, const char* detail) { ShowMessageBox(ErrorMessage(code), detail); }
 
-void ShowErrorText(const char* message) { ShowMessageBox(message, nullptr); }
+void ShowErrorText(const char* message, const char* detail) { ShowMessageBox(message, detail); }
 
 void ShowSystemError(const char* fileName) {
     Platform& m = Machine();

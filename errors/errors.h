@@ -19,8 +19,9 @@ const char* ErrorMessage(ErrorCode code);
 // 78 characters) in square brackets. Returns after a key, with the screen as it was.
 void ShowError(ErrorCode code, const char* detail);
 
-// The same box with a message of the caller's (a refusal) under "ERROR", and no detail.
-void ShowErrorText(const char* message);
+// The same box with a message of the caller's (from the program's texts, a refusal) in place
+// of a code's, and the detail under it when not null.
+void ShowErrorText(const char* message, const char* detail = nullptr);
 
 // A modal box with the system error number, ':' and its text, over the file name; draws nothing
 // when the number is 0. Sets the number back to 0.

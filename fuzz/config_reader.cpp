@@ -1,5 +1,6 @@
 // Fuzz target for the configuration reader: any bytes as ZQ.CFG must load or fail cleanly, and
-// every text field must stay ended within its width.
+// every text field must stay ended within its width; a file that loads and has lines must be
+// saved, unchanged, as exactly its own bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,8 @@
 
 #include "config/config_area.h"
 #include "config/config_reader.h"
+#include "config/config_writer.h"
+#include "config/loaded_file.h"
 #include "config/file_names.h"
 #include "platform/scripted/scripted_machine.h"
 
@@ -44,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& out = machine.StandardOutput();
     if (loaded ? !out.empty() : out.rfind("config err\n", 0) != 0) std::abort();
     if (machine.OpenFiles() != 0) std::abort();
+    if (loaded && zq::LoadedPieces() > 0) {
+        if (zq::WriteConfigurationFile("saved.cfg").written != 1) std::abort();
+        if (machine.FileBytes("saved.cfg") != machine.FileBytes("zq.cfg")) std::abort();
+    }
+    zq::ForgetLoadedFile();
     zq::InstallPlatform(nullptr);
     return 0;
 }

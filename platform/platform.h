@@ -30,11 +30,26 @@ using CriticalErrorFunction = int (*)(uint16_t deviceError, uint16_t errorCode);
 constexpr int kCriticalRetry = 1;
 constexpr int kCriticalFail = 3;
 
-// How a file is opened. All files are text files: on reading a carriage return directly before a
-// line feed is dropped and Ctrl-Z (1Ah) ends the file; on writing each line feed becomes CR LF.
+// How a file is opened. A text file: on reading a carriage return directly before a line feed is
+// dropped and Ctrl-Z (1Ah) ends the file; on writing each line feed becomes CR LF. A binary file
+// ("rb", "wb") reads and writes its bytes as they are.
 enum class FileMode {
-    kRead,     // an existing file, read only
-    kReplace,  // a new file written beside `name` and put in its place when closed (see CloseFile)
+    kRead,          // an existing file, read only, as text (ReadLine)
+    kReplace,       // a new file written beside `name` and put in its place when closed (see CloseFile)
+    kReadBytes,     // as kRead, in binary (ReadBytes)
+    kReplaceBytes,  // as kReplace, in binary
+};
+
+constexpr bool IsReplacement(FileMode mode) {
+    return mode == FileMode::kReplace || mode == FileMode::kReplaceBytes;
+}
+
+// What a name stands for on the disk, for telling later whether it still stands for the same
+// file: the file itself and, when the name is a symbolic link, the link too. Equal stamps mean
+// the same file under the same link (or under none); its content may have changed all the same.
+struct FileStamp {
+    uint64_t words[5] = {};
+    bool operator==(const FileStamp&) const = default;
 };
 
 // What the heap walk finds.
@@ -118,6 +133,9 @@ public:
     // then a NUL. Returns 0 at the end of the file or on a read error, else 1; a line cut short
     // by a read error is not handed out.
     virtual int ReadLine(int handle, char* buffer, int size) = 0;
+    // Reads up to `size` bytes of a file opened with kReadBytes, as fread: the count, 0 at the
+    // end of the file, -1 on a read error (FileError then answers 1).
+    virtual long ReadBytes(int handle, char* buffer, size_t size) = 0;
     // As ferror: 1 when reading the file stopped at a read error (ErrorNumber() tells which)
     // rather than at its end, else 0.
     virtual int FileError(int handle) = 0;
@@ -126,11 +144,28 @@ public:
     // Closes the file. A file opened with kReplace is written out, flushed to disk and then put
     // in place of its name (keeping an old file's permissions, through a symbolic link to its
     // target); if any of that fails, the old file stays as it was and the new one is removed.
-    // Opening with kReplace already fails for an empty name (ENOENT), a directory (EISDIR) and
-    // a file that may not be written (EACCES); a device named is written as it stands.
+    // A device error while flushing, answered with Retry, writes the whole file again into a
+    // fresh new file, which alone is then put in place. A failure to flush the directory after
+    // the rename leaves the new file in place and is reported all the same. Opening with kReplace already fails for
+    // an empty name (ENOENT), a directory (EISDIR), a file that may not be written (EACCES), a
+    // symbolic link the system would not follow for the process in a shared directory (EACCES:
+    // one in a sticky, world-writable directory, owned by neither the process's user nor the
+    // directory's owner) and a terminal (ENOTTY), before anything is written; any other device
+    // named is written as it stands.
     virtual int CloseFile(int handle) = 0;
     // Closes a file opened with kReplace without putting it in place: the old file stays.
     virtual void DiscardFile(int handle) = 0;
+    // The stamp of what `name` stands for now; 1, or 0 (with the error number) when nothing is
+    // there. A dangling link has a stamp of its own.
+    virtual int StampFile(const char* name, FileStamp* stamp) = 0;
+
+    // File names. The system's are in its own character set (the locale's codeset), the
+    // program's in the program's characters, those the keys type and the screen shows
+    // (Shift-JIS on a Japanese display). Both write the name converted into `out` and return 1;
+    // a name that does not convert whole, or would not come back to the same bytes, is copied
+    // as it stands and the result is 0. `out` holds at least 3 * strlen(name) + 1 bytes.
+    virtual int NameFromSystem(const char* name, char* out, size_t size) = 0;
+    virtual int NameToSystem(const char* name, char* out, size_t size) = 0;
 
     // The system error number (errno) and the run time's text for a number.
     virtual int ErrorNumber() = 0;

@@ -1,6 +1,7 @@
 // The scripted machine's services: answers from settings, memory files, a key script, records.
 #include "platform/scripted/scripted_machine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -267,8 +268,12 @@ int ScriptedMachine::OpenFile(const char* name, FileMode mode) {
         errno_ = ENOENT;
         return -1;
     }
+    if (IsReplacement(mode) && terminals_.count(n) != 0) {
+        errno_ = ENOTTY;
+        return -1;
+    }
     OpenedFile f{n, "", mode, 0, 0, false};
-    if (mode == FileMode::kRead) {
+    if (!IsReplacement(mode)) {
         auto it = files_.find(n);
         if (it == files_.end()) {
             errno_ = ENOENT;
@@ -288,7 +293,7 @@ void ScriptedMachine::SetFileBuffer(int handle, size_t size) {
 
 int ScriptedMachine::ReadLine(int handle, char* buffer, int size) {
     auto it = open_.find(handle);
-    if (it == open_.end() || size < 2) return 0;
+    if (it == open_.end() || it->second.mode != FileMode::kRead || size < 2) return 0;
     OpenedFile& f = it->second;
     // After a read error the file gives nothing more, as the terminal machine's files do.
     if (f.error || !FileOperationSucceeds()) {
@@ -312,6 +317,23 @@ int ScriptedMachine::ReadLine(int handle, char* buffer, int size) {
     return n > 0 ? 1 : 0;
 }
 
+long ScriptedMachine::ReadBytes(int handle, char* buffer, size_t size) {
+    auto it = open_.find(handle);
+    if (it == open_.end() || it->second.mode != FileMode::kReadBytes) {
+        errno_ = EBADF;
+        return -1;
+    }
+    OpenedFile& f = it->second;
+    if (f.error || !FileOperationSucceeds()) {
+        f.error = true;
+        return -1;
+    }
+    const size_t n = std::min(size, f.bytes.size() - f.position);
+    std::memcpy(buffer, f.bytes.data() + f.position, n);
+    f.position += n;
+    return long(n);
+}
+
 int ScriptedMachine::FileError(int handle) {
     auto it = open_.find(handle);
     return it != open_.end() && it->second.error ? 1 : 0;
@@ -327,8 +349,9 @@ int ScriptedMachine::WriteFile(int handle, const char* data, size_t length) {
         it->second.failure = errno_;
         return -1;
     }
+    const bool text = it->second.mode == FileMode::kReplace;
     for (size_t i = 0; i < length; ++i) {
-        if (data[i] == '\n') it->second.bytes += '\r';
+        if (text && data[i] == '\n') it->second.bytes += '\r';
         it->second.bytes += data[i];
     }
     return int(length);
@@ -347,11 +370,52 @@ int ScriptedMachine::CloseFile(int handle) {
         errno_ = f.failure;
         return -1;
     }
-    if (f.mode == FileMode::kReplace) files_[f.name] = f.bytes;
+    if (IsReplacement(f.mode)) PutFile(f.name, f.bytes);
     return 0;
 }
 
 void ScriptedMachine::DiscardFile(int handle) { open_.erase(handle); }
+
+int ScriptedMachine::StampFile(const char* name, FileStamp* stamp) {
+    auto it = stamps_.find(name);
+    if (it == stamps_.end()) {
+        errno_ = ENOENT;
+        return 0;
+    }
+    *stamp = FileStamp{};
+    stamp->words[0] = it->second;
+    return 1;
+}
+
+namespace {
+
+bool IsAscii(const std::string& name) {
+    for (char c : name)
+        if (uint8_t(c) >= 0x80) return false;
+    return true;
+}
+
+int ConvertName(const std::map<std::string, std::string>& pairs, const char* name, char* out,
+                size_t size) {
+    auto it = pairs.find(name);
+    const bool converted = it != pairs.end() || IsAscii(name);
+    const std::string& given = it != pairs.end() ? it->second : std::string(name);
+    if (size == 0) return 0;
+    const size_t n = std::min(given.size(), size - 1);
+    std::memcpy(out, given.data(), n);
+    out[n] = '\0';
+    return converted && n == given.size() ? 1 : 0;
+}
+
+}  // namespace
+
+int ScriptedMachine::NameFromSystem(const char* name, char* out, size_t size) {
+    return ConvertName(namesToProgram_, name, out, size);
+}
+
+int ScriptedMachine::NameToSystem(const char* name, char* out, size_t size) {
+    return ConvertName(namesToSystem_, name, out, size);
+}
 
 const char* ScriptedMachine::ErrorText(int number) {
     auto it = errorTexts_.find(number);

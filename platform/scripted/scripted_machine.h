@@ -79,10 +79,28 @@ public:
 
     // Files (bytes as they lie on the disk). A file opened with kReplace takes the place of the
     // old one only when it is closed without any failure; until then the old one stays.
-    void PutFile(const std::string& name, const std::string& bytes) { files_[name] = bytes; }
+    // PutFile puts a new file there, with a stamp of its own, as another program writing a file
+    // and renaming it into place would; EditFile changes the bytes of the file that is there.
+    void PutFile(const std::string& name, const std::string& bytes) {
+        files_[name] = bytes;
+        stamps_[name] = ++lastStamp_;
+    }
+    void EditFile(const std::string& name, const std::string& bytes) { files_[name] = bytes; }
     bool HasFile(const std::string& name) const { return files_.count(name) != 0; }
     const std::string& FileBytes(const std::string& name) const { return files_.at(name); }
-    void RemoveFile(const std::string& name) { files_.erase(name); }
+    void RemoveFile(const std::string& name) {
+        files_.erase(name);
+        stamps_.erase(name);
+    }
+    // A name that stands for a terminal: replacing it fails with ENOTTY, as on the terminal
+    // machine.
+    void MakeTerminal(const std::string& name) { terminals_.insert(name); }
+    // File names: `system` in the system's characters is `program` in the program's. Names not
+    // paired convert as they stand when they are ASCII, and do not convert otherwise.
+    void PairName(const std::string& system, const std::string& program) {
+        namesToProgram_[system] = program;
+        namesToSystem_[program] = system;
+    }
     // Names whose opening fails with this errno.
     void RefuseOpen(const std::string& name, int errnoValue) { refused_[name] = errnoValue; }
     // Operation number `nth` (counting every open, read, write and close from 1) fails at the
@@ -165,10 +183,14 @@ public:
     int OpenFile(const char* name, FileMode mode) override;
     void SetFileBuffer(int handle, size_t size) override;
     int ReadLine(int handle, char* buffer, int size) override;
+    long ReadBytes(int handle, char* buffer, size_t size) override;
     int FileError(int handle) override;
     int WriteFile(int handle, const char* data, size_t length) override;
     int CloseFile(int handle) override;
     void DiscardFile(int handle) override;
+    int StampFile(const char* name, FileStamp* stamp) override;
+    int NameFromSystem(const char* name, char* out, size_t size) override;
+    int NameToSystem(const char* name, char* out, size_t size) override;
     int ErrorNumber() override { return errno_; }
     void SetErrorNumber(int number) override { errno_ = number; }
     const char* ErrorText(int number) override;
@@ -238,6 +260,10 @@ private:
 
     std::map<std::string, std::string> files_;
     std::map<std::string, int> refused_;
+    std::map<std::string, uint64_t> stamps_;
+    uint64_t lastStamp_ = 0;
+    std::set<std::string> terminals_;
+    std::map<std::string, std::string> namesToProgram_, namesToSystem_;
     std::map<int, OpenedFile> open_;
     int nextHandle_ = 5;
     int fileOps_ = 0;

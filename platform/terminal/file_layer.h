@@ -1,5 +1,6 @@
 // The low-level file calls the text files are built on, in one replaceable table: the seam
-// through which tests make the disk fail.
+// through which tests make the disk fail. A save's every step goes through it, the flushes of
+// the new file and of its directory (open and fsync on the directory) included.
 //
 // To make every write fail with a device error and later heal it:
 //

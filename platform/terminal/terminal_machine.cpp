@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/codeset.h"
+#include "platform/terminal/name_codeset.h"
 #include "platform/terminal/visible_text.h"
 
 namespace zq {
@@ -95,7 +97,8 @@ TerminalMachine::TerminalMachine() : video_(kVideoBytes) {
     settings_.output.codeset = locale.codeset;
     settings_.output.upper = locale.upper;
     decoder_.SetEscapeTimeout(term::EscapeTimeoutFrom(std::getenv("ESCDELAY")));
-    decoder_.SetTypedCharacters(term::TypedCharactersFor(locale, settings_.kind));
+    typed_ = term::TypedCharactersFor(locale, settings_.kind);
+    decoder_.SetTypedCharacters(typed_);
     for (size_t i = 0; i < video_.size(); i += 2) {
         video_[i] = ' ';
         video_[i + 1] = 0x07;
@@ -426,6 +429,10 @@ int TerminalMachine::ReadLine(int handle, char* buffer, int size) {
     return files_.ReadLine(handle, buffer, size);
 }
 
+long TerminalMachine::ReadBytes(int handle, char* buffer, size_t size) {
+    return files_.ReadBytes(handle, buffer, size);
+}
+
 int TerminalMachine::WriteFile(int handle, const char* data, size_t length) {
     return files_.Write(handle, data, length);
 }
@@ -433,6 +440,35 @@ int TerminalMachine::WriteFile(int handle, const char* data, size_t length) {
 int TerminalMachine::CloseFile(int handle) { return files_.Close(handle); }
 
 void TerminalMachine::DiscardFile(int handle) { files_.Discard(handle); }
+
+int TerminalMachine::StampFile(const char* name, FileStamp* stamp) {
+    return files_.Stamp(name, stamp);
+}
+
+namespace {
+
+// The converted name, or the name as it stands (result 0), into the caller's buffer.
+int HandOver(const char* name, bool converted, const std::string& result, char* out,
+             size_t size) {
+    const std::string& given = converted ? result : std::string(name);
+    if (size == 0) return 0;
+    const size_t n = given.size() < size ? given.size() : size - 1;
+    std::memcpy(out, given.data(), n);
+    out[n] = '\0';
+    return converted && n == given.size() ? 1 : 0;
+}
+
+}  // namespace
+
+int TerminalMachine::NameFromSystem(const char* name, char* out, size_t size) {
+    std::string result;
+    return HandOver(name, term::NameFromLocale(name, typed_, &result), result, out, size);
+}
+
+int TerminalMachine::NameToSystem(const char* name, char* out, size_t size) {
+    std::string result;
+    return HandOver(name, term::NameToLocale(name, typed_, &result), result, out, size);
+}
 
 const char* TerminalMachine::ErrorText(int number) { return strerror(number); }
 

@@ -97,10 +97,15 @@ public:
     int OpenFile(const char* name, FileMode mode) override;
     void SetFileBuffer(int handle, size_t size) override;
     int ReadLine(int handle, char* buffer, int size) override;
+    long ReadBytes(int handle, char* buffer, size_t size) override;
     int FileError(int handle) override { return files_.Error(handle); }
     int WriteFile(int handle, const char* data, size_t length) override;
     int CloseFile(int handle) override;
     void DiscardFile(int handle) override;
+    int StampFile(const char* name, FileStamp* stamp) override;
+    // In the locale's codeset as the keys decode it (term::NameFromLocale, NameToLocale).
+    int NameFromSystem(const char* name, char* out, size_t size) override;
+    int NameToSystem(const char* name, char* out, size_t size) override;
     int ErrorNumber() override { return files_.ErrorNumber(); }
     void SetErrorNumber(int number) override { files_.SetErrorNumber(number); }
     const char* ErrorText(int number) override;
@@ -156,6 +161,7 @@ private:
     term::Tty tty_;
     term::ScreenWriter writer_;
     term::KeyDecoder decoder_;
+    term::TypedCharacters typed_;  // the locale's characters as the program's, for file names
     std::string out_;
     uint64_t bytesWritten_ = 0;
     uint8_t shiftFlags_ = 0;

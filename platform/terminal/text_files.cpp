@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/terminal/file_layer.h"
@@ -61,9 +62,22 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Whether the system would follow the link at `path` for this process where its protection of
+// shared directories is on: not when the link lies in a sticky, world-writable directory and is
+// owned by neither the process's user nor the directory's owner (someone else planted it there).
+// 0, or EACCES as the system answers then.
+int FollowingAllowed(const std::string& path, const struct stat& link) {
+    if (link.st_uid == geteuid()) return 0;
+    struct stat dir {};
+    if (stat(DirectoryOf(path).c_str(), &dir) != 0) return errno;
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return shared && link.st_uid != dir.st_uid ? EACCES : 0;
+}
+
 // The file a name finally stands for: symbolic links followed, chains of them too, even when
-// the last one dangles (the new file is then created where it points). 0, or the error number:
-// ELOOP when the links go round.
+// the last one dangles (the new file is then created where it points), wherever the system
+// itself would follow them (FollowingAllowed). 0, or the error number: ELOOP when the links go
+// round, EACCES for a link the system would not follow.
 int FinalTarget(const std::string& name, std::string* target) {
     std::string path = name;
     for (int depth = 0; depth < kMaxLinks; ++depth) {
@@ -72,6 +86,7 @@ int FinalTarget(const std::string& name, std::string* target) {
             *target = path;
             return 0;
         }
+        if (int refusal = FollowingAllowed(path, st); refusal != 0) return refusal;
         char link[PATH_MAX];
         ssize_t n = readlink(path.c_str(), link, sizeof link);
         if (n < 0) return errno;
@@ -166,7 +181,6 @@ int TextFiles::OpenReplacement(const char* name, File* file) {
     if (int number = FinalTarget(name, &file->target); number != 0) return Fail(number);
     const std::string& target = file->target;
     const size_t slash = target.rfind('/');
-    const std::string dir = DirectoryOf(target);
     const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
     if (base.empty()) return Fail(EISDIR);
     struct stat st {};
@@ -182,10 +196,23 @@ int TextFiles::OpenReplacement(const char* name, File* file) {
             0)
             return -1;
     }
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    file->newMode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    // The old file's owner and group go to the new one where the system lets us give them (root
+    // saving a user's file).
+    file->giveOwner = exists && (st.st_uid != geteuid() || st.st_gid != getegid());
+    file->owner = st.st_uid;
+    file->group = st.st_gid;
+    return CreateTemporary(file);
+}
+
+int TextFiles::CreateTemporary(File* file) {
+    const std::string& target = file->target;
+    const size_t slash = target.rfind('/');
+    const std::string dir = DirectoryOf(target);
+    const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         file->temp = dir + "/." + base + ".zq" + std::to_string(getpid()) + "-" +
-                     std::to_string(attempt);
+                     std::to_string(temporaries_++);
         long fd = Attempt(true, [&] {
             return FileLayer().open(file->temp.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -197,16 +224,18 @@ int TextFiles::OpenReplacement(const char* name, File* file) {
         }
         file->fd = int(fd);
         NoteUnfinished(file->temp);
-        // The old file's owner and group where the system lets us give them (root saving a
-        // user's file); a failure only leaves the new file ours.
-        if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
-            fchown(file->fd, st.st_uid, st.st_gid) != 0)
-            (void)!fchown(file->fd, uid_t(-1), st.st_gid);
-        if (Attempt(true, [&] { return FileLayer().fchmod(file->fd, mode); }) == 0) return 0;
+        // A failure to give the owner only leaves the new file ours.
+        if (file->giveOwner && fchown(file->fd, file->owner, file->group) != 0)
+            (void)!fchown(file->fd, uid_t(-1), file->group);
+        if (Attempt(true, [&] { return FileLayer().fchmod(file->fd, file->newMode); }) == 0)
+            return 0;
         FileLayer().close(file->fd);
+        file->fd = -1;
         RemoveTemporary(file->temp);
+        file->temp.clear();
         return -1;
     }
+    file->temp.clear();
     return Fail(EEXIST);
 }
 
@@ -216,6 +245,12 @@ int TextFiles::OpenInPlace(File* file) {
                                 O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
     });
     if (fd < 0) return -1;
+    // A terminal is no file: the configuration's bytes, escape sequences and all, would drive
+    // the screen of whoever sits at it.
+    if (isatty(int(fd))) {
+        FileLayer().close(int(fd));
+        return Fail(ENOTTY);
+    }
     file->fd = int(fd);
     MakeBlocking(file->fd);
     return 0;
@@ -243,7 +278,7 @@ int TextFiles::OpenForReading(const char* name, File* file) {
 int TextFiles::Open(const char* name, FileMode mode) {
     File file;
     file.mode = mode;
-    if (mode == FileMode::kRead) {
+    if (!IsReplacement(mode)) {
         if (OpenForReading(name, &file) != 0) return -1;
     } else if (OpenReplacement(name, &file) != 0) {
         return -1;
@@ -301,6 +336,21 @@ int TextFiles::ReadLine(int handle, char* buffer, int size) {
     return n > 0 ? 1 : 0;
 }
 
+long TextFiles::ReadBytes(int handle, char* buffer, size_t size) {
+    File* f = Find(handle);
+    if (f == nullptr || f->mode != FileMode::kReadBytes) return Fail(EBADF);
+    size_t n = 0;
+    while (n < size) {
+        if (f->inStart >= f->in.size() && !Refill(f)) break;
+        size_t take = std::min(size - n, f->in.size() - f->inStart);
+        std::memcpy(buffer + n, f->in.data() + f->inStart, take);
+        f->inStart += take;
+        n += take;
+    }
+    if (f->readError) return -1;
+    return long(n);
+}
+
 int TextFiles::Error(int handle) {
     File* f = Find(handle);
     return f != nullptr && f->readError ? 1 : 0;
@@ -313,30 +363,89 @@ bool TextFiles::Flush(File* f) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &before);
-    size_t done = 0;
     long n = 0;
-    while (done < f->out.size()) {
+    while (f->flushed < f->out.size()) {
         n = Attempt(true, [&] {
-            return FileLayer().write(f->fd, f->out.data() + done, f->out.size() - done);
+            return FileLayer().write(f->fd, f->out.data() + f->flushed,
+                                     f->out.size() - f->flushed);
         });
         if (n < 0) break;
-        done += size_t(n);
+        f->flushed += size_t(n);
     }
     sigaction(SIGXFSZ, &before, nullptr);
-    f->out.clear();
+    // A replacement keeps every byte, for writing it all again into a fresh file (Commit).
+    if (f->temp.empty()) {
+        f->out.clear();
+        f->flushed = 0;
+    }
     if (n < 0) f->failed = true;
     return n >= 0;
 }
 
 int TextFiles::Write(int handle, const char* data, size_t length) {
     File* f = Find(handle);
-    if (f == nullptr || f->mode != FileMode::kReplace) return Fail(EBADF);
+    if (f == nullptr || !IsReplacement(f->mode)) return Fail(EBADF);
+    const bool text = f->mode == FileMode::kReplace;
     for (size_t i = 0; i < length; ++i) {
-        if (data[i] == '\n') f->out += '\r';
+        if (text && data[i] == '\n') f->out += '\r';
         f->out += data[i];
-        if (f->out.size() >= f->bufferSize && !Flush(f)) return -1;
+        if (f->out.size() - f->flushed >= f->bufferSize && !Flush(f)) return -1;
     }
     return f->failed ? -1 : int(length);
+}
+
+// Asks the handler about a device error of flushing to the disk (the file's fsync or its
+// directory's): true when it answers Retry. Any other failure is final.
+bool TextFiles::RetryFlushing(int number) {
+    errno_ = number;
+    if (!IsDeviceError(number) || handler_ == nullptr) return false;
+    const int answer = handler_(DeviceErrorWord(true), DeviceErrorCode(number, true));
+    errno_ = number;
+    return answer == kCriticalRetry;
+}
+
+// Makes the rename durable. A directory that cannot be opened, or whose file system cannot flush
+// directories (EINVAL), is left as it is: both versions are safe on the disk either way.
+int TextFiles::FlushDirectory(const File& file) {
+    int dir = FileLayer().open(DirectoryOf(file.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC,
+                               0);
+    if (dir < 0) return 0;
+    int result = FileLayer().fsync(dir);
+    int number = errno;
+    FileLayer().close(dir);
+    if (result == 0 || !IsDeviceError(number)) return 0;
+    return number;
+}
+
+// Puts a replacement in place: its bytes on the disk, flushed, then renamed over the target and
+// the directory flushed. After a failed flush the kernel may have dropped the data it could not
+// write and a second fsync can succeed all the same, so Retry starts again from a fresh new file
+// with every byte, and the rename comes only after that file's own flush succeeded. 0, or the
+// error number; the new file is gone after a failure.
+int TextFiles::Commit(File* file) {
+    for (;;) {
+        if (file->failed || !Flush(file)) return errno_ != 0 ? errno_ : EIO;
+        int number = 0;
+        while (FileLayer().fsync(file->fd) != 0 && (number = errno) == EINTR) number = 0;
+        const int closed = FileLayer().close(file->fd);
+        const int closeNumber = errno;
+        file->fd = -1;
+        if (number == 0 && closed != 0) return closeNumber;
+        if (number == 0) {
+            if (Attempt(true, [&] {
+                    return FileLayer().rename(file->temp.c_str(), file->target.c_str());
+                }) != 0)
+                return errno_;
+            ForgetUnfinished(file->temp);
+            file->temp.clear();
+            number = FlushDirectory(*file);
+            if (number == 0) return 0;
+        }
+        if (!RetryFlushing(number)) return number;
+        if (!file->temp.empty()) RemoveTemporary(file->temp);
+        file->flushed = 0;
+        if (CreateTemporary(file) != 0) return errno_;
+    }
 }
 
 int TextFiles::Close(int handle) {
@@ -344,34 +453,24 @@ int TextFiles::Close(int handle) {
     if (f == nullptr) return Fail(EBADF);
     File file = std::move(*f);
     files_.erase(handle);
-    if (file.mode == FileMode::kRead) {
+    if (!IsReplacement(file.mode)) {
         FileLayer().close(file.fd);
         return 0;
     }
-    const bool inPlace = file.temp.empty();
-    bool ok = !file.failed && Flush(&file) &&
-              (inPlace || Attempt(true, [&] { return FileLayer().fsync(file.fd); }) == 0);
-    int saved = errno_;
-    if (FileLayer().close(file.fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && inPlace) return 0;
-    if (ok && Attempt(true, [&] {
-            return FileLayer().rename(file.temp.c_str(), file.target.c_str());
-        }) == 0) {
-        ForgetUnfinished(file.temp);
-        // Make the rename itself durable; a failure here no longer loses either version.
-        int dir = ::open(DirectoryOf(file.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
+    if (file.temp.empty()) {  // a device, written in place
+        bool ok = !file.failed && Flush(&file);
+        int saved = errno_;
+        if (FileLayer().close(file.fd) != 0 && ok) {
+            ok = false;
+            saved = errno;
         }
-        return 0;
+        return ok ? 0 : Fail(saved);
     }
-    if (ok) saved = errno_;
-    if (!inPlace) RemoveTemporary(file.temp);
-    return Fail(saved);
+    const int number = Commit(&file);
+    if (number == 0) return 0;
+    if (file.fd >= 0) FileLayer().close(file.fd);
+    if (!file.temp.empty()) RemoveTemporary(file.temp);
+    return Fail(number);
 }
 
 void TextFiles::Discard(int handle) {
@@ -380,6 +479,24 @@ void TextFiles::Discard(int handle) {
     FileLayer().close(f->fd);
     if (!f->temp.empty()) RemoveTemporary(f->temp);
     files_.erase(handle);
+}
+
+int TextFiles::Stamp(const char* name, FileStamp* stamp) {
+    struct stat link {};
+    if (lstat(name, &link) != 0) {
+        errno_ = errno;
+        return 0;
+    }
+    struct stat file = link;
+    const bool isLink = S_ISLNK(link.st_mode);
+    if (isLink && stat(name, &file) != 0) file = {};  // dangling: only the link itself
+    *stamp = FileStamp{};
+    stamp->words[0] = isLink ? uint64_t(link.st_dev) : 0;
+    stamp->words[1] = isLink ? uint64_t(link.st_ino) : 0;
+    stamp->words[2] = uint64_t(file.st_dev);
+    stamp->words[3] = uint64_t(file.st_ino);
+    stamp->words[4] = uint64_t(file.st_mode & S_IFMT);
+    return 1;
 }
 
 }  // namespace zq::term

@@ -1,6 +1,9 @@
-// DOS text files on Linux files: CR LF and Ctrl-Z on reading, LF written as CR LF, replacing a
-// file atomically, and device errors handed to the critical-error handler as DOS would.
+// DOS text and binary files on Linux files: CR LF and Ctrl-Z on reading text, LF written as
+// CR LF, bytes as they are in binary, replacing a file atomically and durably, and device errors
+// handed to the critical-error handler as DOS would.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <map>
@@ -35,24 +38,36 @@ public:
 
     void SetCriticalErrorHandler(CriticalErrorFunction handler) { handler_ = handler; }
 
-    // kReplace writes to a new file beside the final target of `name` (symbolic links are
-    // followed, ELOOP when they go round), which Close renames over it, keeping the old file's
-    // permissions (and owner, where allowed); a new file gets 0666 less the umask. It fails at
-    // once with ENOENT for an empty name, EISDIR for a directory, and EACCES for an existing
-    // file that nobody may write or that the process may not write. A target that exists but
-    // is no regular file (a device, a pipe) is written as it stands, not replaced. kRead opens
-    // only a regular file or the null device, without ever waiting: anything else fails with
-    // EISDIR (a directory) or EINVAL (a pipe, a socket, a device), before it is opened where a
-    // look at the name tells.
+    // kReplace and kReplaceBytes write to a new file beside the final target of `name`
+    // (symbolic links are followed where the system would follow them: EACCES for one planted
+    // in a sticky, world-writable directory by neither us nor the directory's owner; ELOOP when
+    // they go round), which Close renames over it, keeping the old file's permissions (and
+    // owner, where allowed); a new file gets 0666 less the umask. It fails at once with ENOENT
+    // for an empty name, EISDIR for a directory, and EACCES for an existing file that nobody may
+    // write or that the process may not write. A target that exists but is no regular file (a
+    // device, a pipe) is written as it stands, not replaced, except a terminal, refused with
+    // ENOTTY. kRead and kReadBytes open only a regular file or the null device, without ever
+    // waiting: anything else fails with EISDIR (a directory) or EINVAL (a pipe, a socket, a
+    // device), before it is opened where a look at the name tells.
     int Open(const char* name, FileMode mode);
     void SetBuffer(int handle, size_t size);
     // 0 at the end of the file and after a read error, which gives no part of its line.
     int ReadLine(int handle, char* buffer, int size);
+    // kReadBytes: up to `size` bytes as they lie; 0 at the end, -1 after a read error.
+    long ReadBytes(int handle, char* buffer, size_t size);
     // 1 when reading the file stopped at a read error.
     int Error(int handle);
     int Write(int handle, const char* data, size_t length);
+    // A replacement: written out, flushed (fsync), renamed over its target, the directory
+    // flushed. A device error of either flush goes to the handler; Retry writes every byte again
+    // into a fresh new file. A failure before the rename leaves the old file; one of the
+    // directory's flush, answered with Fail, leaves the new file in place and is reported all
+    // the same, since it may not survive a power cut.
     int Close(int handle);
     void Discard(int handle);
+    // What `name` stands for now (the link and its final file); 0 and the error number when
+    // nothing is there.
+    int Stamp(const char* name, FileStamp* stamp);
 
     int ErrorNumber() const { return errno_; }
     void SetErrorNumber(int number) { errno_ = number; }
@@ -67,8 +82,13 @@ private:
         size_t inStart = 0;
         bool atEnd = false;        // end of file, Ctrl-Z or a read error seen
         bool readError = false;    // reading failed
-        std::string out;           // bytes not yet written
+        std::string out;           // bytes not yet written; a replacement's every byte
+        size_t flushed = 0;        // how many bytes of `out` were written
         bool failed = false;       // a write failed: closing must not put the file in place
+        mode_t newMode = 0;        // a replacement's permissions, owner and group
+        bool giveOwner = false;
+        uid_t owner = 0;
+        gid_t group = 0;
     };
 
     File* Find(int handle);
@@ -76,7 +96,12 @@ private:
     template <class Call>
     long Attempt(bool writing, Call call);
     int OpenReplacement(const char* name, File* file);
+    // A fresh new file beside the target with the replacement's permissions and owner.
+    int CreateTemporary(File* file);
     int OpenInPlace(File* file);
+    bool RetryFlushing(int number);
+    int FlushDirectory(const File& file);
+    int Commit(File* file);
     int OpenForReading(const char* name, File* file);
     bool Refill(File* f);
     int PeekByte(File* f);  // -1 at the end
@@ -85,6 +110,7 @@ private:
 
     std::map<int, File> files_;
     int nextHandle_ = 5;
+    unsigned temporaries_ = 0;  // makes each new file's name unique in this process
     int errno_ = 0;
     CriticalErrorFunction handler_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "app/main_menu.h"
 #include "config/config_area.h"
+#include "config/loaded_file.h"
 #include "console/display.h"
 #include "console/keys.h"
 #include "tests/support/main_menu_actions.h"
@@ -32,6 +33,7 @@ protected:
         configArea.colors[a_kp] = 0x17;
         configArea.colors[a_ca] = 0x66;
         configArea.colors[a_tr] = 0x08;
+        RememberLoadedValues();  // nothing unsaved: quitting asks nothing
         SetUpScreen();
         DrawBanner();
         banner = machine.Dump();

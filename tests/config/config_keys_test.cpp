@@ -12,6 +12,7 @@
 #include "config/config_reader.h"
 #include "config/config_writer.h"
 #include "config/file_names.h"
+#include "config/loaded_file.h"
 #include "errors/language.h"
 #include "tests/support/scripted_fixture.h"
 
@@ -66,6 +67,9 @@ TEST_F(ConfigKeysTest, TheTableWritesTheWritersLinesInItsOrder) {
     ResetConfiguration();
     WriteConfiguration(kName);
     EXPECT_EQ(machine.FileBytes(kName), TableLines()) << "the defaults";
+    // A save keeps the lines of the file it saved last; a file never loaded or saved gets the
+    // writer's whole form.
+    ForgetLoadedFile();
     FillRichConfiguration();
     WriteConfiguration(kName);
     EXPECT_EQ(machine.FileBytes(kName), TableLines()) << "a rich configuration";
@@ -160,7 +164,7 @@ TEST_F(ConfigKeysTest, EachKindTakesWhatTheFileHoldsAndRefusesTheRest) {
         {"a_pf", "$7", ValueFault::kNone, 0},
         {"a_pf", "$Ff", ValueFault::kNone, 0},
         {"a_pf", "255", ValueFault::kNone, 0},
-        {"a_pf", "256", ValueFault::kNotColor, 0},
+        {"a_pf", "65536", ValueFault::kNotColor, 0},
         {"a_pf", "$", ValueFault::kNotColor, 0},
         {"a_pf", "$123", ValueFault::kNotColor, 0},
         {"a_pf", "$g", ValueFault::kNotColor, 0},
@@ -193,12 +197,13 @@ TEST_F(ConfigKeysTest, AValueSetReadsBackThroughTheFile) {
         {"a_gl", "$1F", "$1f"},
         {"a_gm", "31", "$1f"},
         {"a_ms", "$7", "$07"},
+        {"a_ke", "300", "300"},  // a word above FFh, in decimal as the file keeps it
     };
     for (const auto& c : cases)
         EXPECT_EQ(SetKeyValue(*FindFileKey(c.key), c.value).fault, ValueFault::kNone) << c.key;
     const ConfigArea before = configArea;
     for (const auto& [key, value] : {std::pair{"ZQEDITOR", "   "}, std::pair{"o_sp", "2"},
-                                     std::pair{"a_gl", "300"}, std::pair{"[F03]", "x"}})
+                                     std::pair{"a_gl", "65536"}, std::pair{"[F03]", "x"}})
         EXPECT_NE(SetKeyValue(*FindFileKey(key), value).fault, ValueFault::kNone) << key;
     EXPECT_EQ(std::memcmp(&before, &configArea, sizeof before), 0) << "refusals change nothing";
     WriteAndReload();

@@ -186,7 +186,8 @@ TEST_F(ReaderTest, FileFailuresSayWhyAndLoadingLeavesNothing) {
     machine.SetErrorText(EIO, "I/O");
     machine.FailFileOperation(3, 1, 0x8000, 0x0B, EIO);  // open, first line, then the second
     EXPECT_EQ(Load("a_pf $1f\r\na_gl $22\r\n"), 0);
-    EXPECT_EQ(machine.StandardError(), "zq.cfg:2: read error: I/O\n");
+    // The file is read whole before any line is taken: the error is the file's, no line's.
+    EXPECT_EQ(machine.StandardError(), "zq.cfg: read error: I/O\n");
     EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kCannotRead);
 
     machine = ScriptedMachine();
@@ -275,13 +276,13 @@ TEST_F(ReaderTest, MissingFileCannotBeOpened) {
     EXPECT_EQ(Out(), "config err\nCan't open nowhere.cfg\n");
 }
 
-// A read error is no end of the file: the lines after it were never seen, so the file did not
-// load, whatever came before it.
+// A read error is no end of the file: the bytes after it were never seen, so the file did not
+// load, and none of its lines was stored.
 TEST_F(ReaderTest, ReadErrorInTheMiddleFailsLoading) {
-    machine.FailFileOperation(3, 1, 0x8000, 0x0B, 5);  // open, first line, then the second read
+    machine.FailFileOperation(3, 1, 0x8000, 0x0B, 5);  // open, the first read, then the second
     EXPECT_EQ(Load("a_pf $1f\r\na_gl $22\r\n"), 0);
     EXPECT_EQ(Out(), "config err\nCan't read zq.cfg\n");
-    EXPECT_EQ(configArea.colors[a_pf], 31) << "what came before stays, as for a bad line";
+    EXPECT_EQ(configArea.colors[a_pf], 0);
     EXPECT_EQ(configArea.colors[a_gl], 0);
     EXPECT_EQ(machine.OpenFiles(), 0);
 }

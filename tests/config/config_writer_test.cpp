@@ -79,8 +79,8 @@ TEST_F(WriterTest, DefaultsAreTheTwentyEightLines) {
 }
 
 // Everything a line can hold, in the file's order, and what the reader makes of it: the same
-// record, but for the two losses the format documents (a time of 1 or less reads back as 1,
-// a colour word of three digits as its first digit).
+// record, but for the loss the format documents (a time of 1 or less reads back as 1). A colour
+// word above FFh is written in decimal and reads back whole.
 TEST_F(WriterTest, RichConfigurationExactBytesAndReadBack) {
     std::strcpy(configArea.ZQFMAN, "C:\\TOOLS\\FILER.EXE  ");   // trailing blanks kept
     std::strcpy(configArea.ZQEDITOR, "ed\tit\r");               // a tab, a lone CR from a file
@@ -126,7 +126,7 @@ TEST_F(WriterTest, RichConfigurationExactBytesAndReadBack) {
         "o_qm\t0\r\n"
         "a_pf\t$30\r\n"
         "a_gl\t$07\r\n"
-        "a_gm\t$12c\r\n"
+        "a_gm\t300\r\n"
         "a_ms\t$ff\r\n";
     for (int slot = a_bm; slot < kColorSlots; ++slot) {
         expected += std::string(kColorKeyBySlot[slot]) + "\t$" +
@@ -141,7 +141,6 @@ TEST_F(WriterTest, RichConfigurationExactBytesAndReadBack) {
     std::memset(FunctionKeyEntry(5).command, 0, kCommandSize);
     ConfigArea want = configArea;
     want.ZQSHUTTIME = 1;
-    want.colors[a_gm] = 1;
     EXPECT_EQ(std::memcmp(&read, &want, sizeof want), 0);
 }
 
@@ -231,8 +230,8 @@ TEST_F(WriterTest, JapaneseMessageForTheRefusal) {
 }
 
 // Failures of the file: the system-error box with the name, nothing left open, and the old
-// file byte for byte as it was. Operation 1 is the opening, 2 the first write; the close is
-// the last one.
+// file byte for byte as it was. Operation 1 is the opening, 2 the write of all the bytes; the
+// close is the last one.
 TEST_F(WriterTest, FailedFileLeavesTheOldOneAndShowsTheSystemError) {
     machine.SetErrorText(EACCES, "Permission denied");
     machine.SetErrorText(EIO, "Input/output error");
@@ -245,9 +244,11 @@ TEST_F(WriterTest, FailedFileLeavesTheOldOneAndShowsTheSystemError) {
         std::string line;
     };
     const Case cases[] = {
-        {"first write", [this](int base) { machine.FailFileOperation(base + 2, 1, 0x8100, 10, EIO); },
+        {"device error writing", [this](int base) {
+             machine.FailFileOperation(base + 2, 1, 0x8100, 10, EIO);
+         },
          "5:Input/output error"},
-        {"last line's end", [&](int base) {
+        {"full disk", [&](int base) {
              machine.FailFileOperation(base + all - 1, 1, 0x8100, 10, ENOSPC);
          },
          "28:No space left on device"},

@@ -102,7 +102,7 @@ TEST_F(ColorPageEndToEnd, EachPickerStepShowsInThePreviewEscPutsItBackAndLeaving
     p.Type("\x1b");  // leaves the page
     ASSERT_TRUE(p.WaitFor([&] { return Cells(p, 25, 80) == menu; })) << p.screen.Text();
 
-    ASSERT_NO_FATAL_FAILURE(QuitFromMenu(p));
+    ASSERT_NO_FATAL_FAILURE(QuitDroppingChanges(p));
     EXPECT_EQ(ReadFile(config), original) << "a picked colour is not saved by quitting";
 }
 

@@ -241,26 +241,17 @@ TEST(ScriptedCommands, SetChecksEveryValueThenSavesThemAllOrNothing) {
     RunCases({
         {"a Japanese label from UTF-8", kSmall, {"--set", "m_menu[4]=日本語;echo %f", "cfg"},
          kUtf8, "", "", 0,
-         "ZQSHUTTIME\t60\r\nm_menu[4]\t\x93\xfa\x96{\x8c\xea;\techo %f\r\n"
-         "o_wc\t0\r\no_ys\t0\r\no_sp\t0\r\no_ss\t0\r\no_qm\t0\r\n"
-         "a_pf\t$07\r\na_gl\t$00\r\na_gm\t$00\r\na_ms\t$00\r\na_bm\t$00\r\na_be\t$00\r\n"
-         "a_ke\t$00\r\na_bp\t$00\r\na_kp\t$00\r\na_fm\t$00\r\na_tr\t$00\r\na_dn\t$00\r\n"
-         "a_dp\t$00\r\na_dc\t$00\r\na_fn\t$00\r\na_fv\t$00\r\na_fs\t$00\r\na_fh\t$00\r\n"
-         "a_fo\t$00\r\na_fd\t$00\r\na_ca\t$00\r\na_cs\t$00\r\n"},
+         // The file's own lines kept, the new entry added at the end.
+         "ZQSHUTTIME\t60\r\na_pf\t$07\r\nm_menu[4]\t\x93\xfa\x96{\x8c\xea;\techo %f\r\n"},
         {"three keys at once", "a_pf\t$07\r\n", {"--set", "ZQSHUTTIME=5", "o_wc=1",
          "[F01]=Go;  go %f", "cfg"}, kUtf8, "", "", 0,
-         "ZQSHUTTIME\t5\r\n[F01]\tGo;\tgo %f\r\n"
-         "o_wc\t1\r\no_ys\t0\r\no_sp\t0\r\no_ss\t0\r\no_qm\t0\r\n"
-         "a_pf\t$07\r\na_gl\t$00\r\na_gm\t$00\r\na_ms\t$00\r\na_bm\t$00\r\na_be\t$00\r\n"
-         "a_ke\t$00\r\na_bp\t$00\r\na_kp\t$00\r\na_fm\t$00\r\na_tr\t$00\r\na_dn\t$00\r\n"
-         "a_dp\t$00\r\na_dc\t$00\r\na_fn\t$00\r\na_fv\t$00\r\na_fs\t$00\r\na_fh\t$00\r\n"
-         "a_fo\t$00\r\na_fd\t$00\r\na_ca\t$00\r\na_cs\t$00\r\n"},
+         "a_pf\t$07\r\nZQSHUTTIME\t5\r\n[F01]\tGo;\tgo %f\r\no_wc\t1\r\n"},
         {"one invalid value among valid ones", kSmall,
          {"/LE", "--set", "ZQSHUTTIME=5", "o_wc=2", "a_pf=7", "cfg"}, kUtf8, "",
          "zqcust: o_wc: neither 0 nor 1\n" + nothing, 2, "="},
-        {"every fault named, in Japanese", kSmall, {"--set", "a_pf=300", "ZQSHUTTIME=0", "cfg"},
+        {"every fault named, in Japanese", kSmall, {"--set", "a_pf=65536", "ZQSHUTTIME=0", "cfg"},
          kUtf8, "",
-         "zqcust: a_pf: 色ではありません ($x か $xy の16進, または 0-255)\n"
+         "zqcust: a_pf: 色ではありません ($x か $xy の16進, または 0-65535)\n"
          "zqcust: ZQSHUTTIME: 1 から 32767 までの数ではありません\n"
          "zqcust: 何も書き込みませんでした\n", 2, "="},
         {"the refusals of the pages", kSmall,
@@ -271,7 +262,7 @@ TEST(ScriptedCommands, SetChecksEveryValueThenSavesThemAllOrNothing) {
          "zqcust: \\[ESC]: only blanks, which the file cannot hold\n"
          "zqcust: [F03]: too long; the most bytes it holds: 20\n"
          "zqcust: ZQSHUTTIME: not a number from 1 to 32767\n"
-         "zqcust: a_gl: no colour: $x or $xy in hex, or 0-255\n" + nothing, 2, "="},
+         "zqcust: a_gl: no colour: $x or $xy in hex, or 0-65535\n" + nothing, 2, "="},
         {"an unknown key", kSmall, {"/LE", "--set", "a_pf=1", "a_zz=1", "cfg"}, kUtf8, "",
          "zqcust: a_zz: the file format has no such key\n" + nothing, 2, "="},
         {"a value Shift-JIS cannot hold", kSmall, {"/LE", "--set", "ZQFMAN=caf\xc3\xa9", "cfg"},
@@ -300,9 +291,11 @@ TEST(ScriptedCommands, AColourInBothFormsReadsBackAsTheFileWritesIt) {
     const fs::path dir = FreshFolder("zqcust-scripted-colour");
     struct { const char* set; const char* shown; } cases[] = {
         {"$1f", "$1f"}, {"$1F", "$1f"}, {"31", "$1f"}, {"$7", "$07"}, {"0", "$00"}, {"255", "$ff"},
+        {"300", "300"}, {"65535", "65535"},  // words above FFh, in decimal as the file keeps them
     };
     for (const auto& c : cases) {
-        std::ofstream(dir / "cfg", std::ios::binary) << kSmall;
+        // The file has the key, so that every value, the default too, is written in its line.
+        std::ofstream(dir / "cfg", std::ios::binary) << kSmall << "a_fm\t$12\r\n";
         const Outcome set = RunScripted(dir, {"--set", std::string("a_fm=") + c.set, "cfg"}, kUtf8);
         EXPECT_EQ(set.status, 0) << c.set << set.err;
         EXPECT_NE(ReadFile(dir / "cfg").find(std::string("a_fm\t") + c.shown + "\r\n"),
@@ -357,8 +350,7 @@ TEST(ScriptedCommands, AFullStandardOutputIsAFileError) {
     fs::remove_all(dir);
 }
 
-// enabled once the layout-keeping writer lands
-TEST(ScriptedCommands, DISABLED_SetOnAHandCommentedFileChangesOnlyTheLinesOfItsKeys) {
+TEST(ScriptedCommands, SetOnAHandCommentedFileChangesOnlyTheLinesOfItsKeys) {
     const fs::path dir = FreshFolder("zqcust-scripted-layout");
     std::ofstream(dir / "cfg", std::ios::binary) << kCommented;
     const Outcome r = RunScripted(dir, {"--set", "ZQEDITOR=C:\\BIN\\EMACS.EXE", "a_pf=$1f", "cfg"},

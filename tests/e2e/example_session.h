@@ -73,4 +73,12 @@ inline void QuitFromMenu(PtyProgram& p) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Q on the main menu with unsaved changes: the quit question opens, and its Q quits without
+// saving; the program ends with status 0.
+inline void QuitDroppingChanges(PtyProgram& p) {
+    p.Type("q");
+    ASSERT_TRUE(p.WaitForScreenText("未セーブの変更")) << p.screen.Text();
+    QuitFromMenu(p);
+}
+
 }  // namespace zq::testing

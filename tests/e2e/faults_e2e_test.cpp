@@ -262,10 +262,6 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         for (int i = 0; i < 300; ++i) out << "# " << std::string(200, 'c') << "\r\n";
         out << "a_pf $07\r\n";
     }
-    // The read error falls in the line that the second read of the buffer (32,767 bytes)
-    // would have finished.
-    const std::string bigBytes = ReadFile(big);
-    const long readLine = std::count(bigBytes.begin(), bigBytes.begin() + 32767, '\n') + 1;
     const std::string directory = ": cannot be opened: Is a directory";
     const std::string invalid = ": cannot be opened: Invalid argument";
     struct {
@@ -288,7 +284,8 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
          "Can't open /dev/zero", "/dev/zero" + invalid},
         {"EIO on the second read of the configuration", kFailingReads, {big},
          {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big,
-         big + ":" + std::to_string(readLine) + ": read error: Input/output error"},
+         // The file is read whole before any line is taken: the error is the file's, no line's.
+         big + ": read error: Input/output error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -83,7 +83,7 @@ TEST_F(SaveEndToEnd, EnterWithoutEditsReplacesTheLoadedFileKeepingItsPermissions
     OpenSave(p, "zq.cfg");
     p.Type("\r");
     ExpectSavedQuietly(p);
-    EXPECT_EQ(ReadFile(dir / "zq.cfg"), ExampleAsWritten());
+    EXPECT_EQ(ReadFile(dir / "zq.cfg"), original) << "no change, the same bytes";
     struct stat after {};
     stat((dir / "zq.cfg").c_str(), &after);
     EXPECT_NE(after.st_ino, before.st_ino) << "a new file was put in place";
@@ -100,7 +100,7 @@ TEST_F(SaveEndToEnd, NewNameCreatesTheFileAndTheNextSaveOffersTheLoadedOneAgain)
     ASSERT_TRUE(p.WaitForText(12, "sub/new.cfg"));
     p.Type("\r");
     ExpectSavedQuietly(p);
-    EXPECT_EQ(ReadFile(dir / "sub" / "new.cfg"), ExampleAsWritten());
+    EXPECT_EQ(ReadFile(dir / "sub" / "new.cfg"), original);
     EXPECT_EQ(ReadFile(dir / "zq.cfg"), original);
     struct stat st {};
     stat((dir / "sub" / "new.cfg").c_str(), &st);
@@ -126,7 +126,7 @@ TEST_F(SaveEndToEnd, ASymbolicLinkIsWrittenThrough) {
     ExpectSavedQuietly(p);
     EXPECT_TRUE(fs::is_symlink(dir / "link.cfg"));
     EXPECT_EQ(fs::read_symlink(dir / "link.cfg"), "real/zq.cfg");
-    EXPECT_EQ(ReadFile(dir / "real" / "zq.cfg"), ExampleAsWritten());
+    EXPECT_EQ(ReadFile(dir / "real" / "zq.cfg"), original);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator{}), 1);
     QuitFromMenu(p);
 }

@@ -3,6 +3,7 @@
 
 #include "config/config_area.h"
 #include "config/file_names.h"
+#include "config/loaded_file.h"
 #include "console/display.h"
 #include "console/keys.h"
 #include "errors/language.h"
@@ -16,6 +17,7 @@ ScriptedTest::ScriptedTest() {
     ResetKeyboard();
     ResetWindows();
     ResetConfiguration();
+    ForgetLoadedFile();
     ConfigFileArgument = "";
     ProgramDirectory[0] = '\0';
     languageFlag = 1;

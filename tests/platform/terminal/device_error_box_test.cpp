@@ -35,6 +35,23 @@ ssize_t FailingWrite(int fd, const void* data, size_t count) {
     return ::write(fd, data, count);
 }
 
+int fsyncsToFail = 0;
+int writes = 0;
+
+int FailingFsync(int fd) {
+    if (fsyncsToFail > 0) {
+        --fsyncsToFail;
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+ssize_t CountedWrite(int fd, const void* data, size_t count) {
+    ++writes;
+    return ::write(fd, data, count);
+}
+
 class DeviceErrorBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,6 +123,22 @@ TEST_F(DeviceErrorBoxTest, FailMakesTheWriteFailAndKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1)
         << "the new file was removed";
     EXPECT_EQ(machine.Dump(), screen);
+}
+
+// The disk failed to flush the new file: R in the box writes the whole file again into a fresh
+// one, and only that one is put in place.
+TEST_F(DeviceErrorBoxTest, RetryAfterAFailedFlushWritesTheFileAgain) {
+    term::FileLayer().write = CountedWrite;
+    term::FileLayer().fsync = FailingFsync;
+    fsyncsToFail = 1;
+    writes = 0;
+    Answer('r');
+    EXPECT_EQ(Save(), 0);
+    EXPECT_EQ(writes, 2) << "written once, and once again after Retry";
+    EXPECT_EQ(Bytes(), "new\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
+    EXPECT_EQ(machine.Dump(), screen);
+    EXPECT_EQ(machine.KeysLeft(), 0u);
 }
 
 }  // namespace

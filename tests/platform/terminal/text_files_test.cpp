@@ -5,13 +5,17 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <poll.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -370,6 +374,220 @@ TEST_F(TextFilesTest, FailedRenameLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(files_.ErrorNumber(), EACCES);
     EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
     EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+// The order of the calls a save makes, through the file layer: what each call was and on what.
+// Every flush of the disk must come before what it protects: the file's before the rename,
+// the directory's after it.
+struct Logged {
+    static inline std::vector<std::string> calls;
+    static inline std::map<int, std::string> names;  // descriptor: what it was opened on
+    static inline int fsyncFailures = 0;               // file fsyncs still to fail
+    static inline int directoryFailures = 0;           // directory fsyncs still to fail
+    static std::string Base(const std::string& path) { return fs::path(path).filename().string(); }
+    static std::string What(int fd) {
+        const std::string& n = names[fd];
+        return fs::path(n).filename().string().rfind(".zq.cfg.zq", 0) == 0 ? "temp" : Base(n);
+    }
+    static int Open(const char* path, int flags, mode_t mode) {
+        int fd = ::open(path, flags, mode);
+        if (fd >= 0) names[fd] = path;
+        calls.push_back("open " + (fd >= 0 ? What(fd) : Base(path)));
+        return fd;
+    }
+    static ssize_t Write(int fd, const void* data, size_t n) {
+        calls.push_back("write " + What(fd));
+        return ::write(fd, data, n);
+    }
+    static int Fsync(int fd) {
+        const bool directory = (fcntl(fd, F_GETFL) & O_DIRECTORY) != 0 || What(fd) != "temp";
+        calls.push_back("fsync " + (directory ? std::string("dir") : What(fd)));
+        int& left = directory ? directoryFailures : fsyncFailures;
+        if (left > 0) {
+            --left;
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    }
+    static int Rename(const char* from, const char* to) {
+        calls.push_back("rename " + Base(to));
+        return ::rename(from, to);
+    }
+    static void Install() {
+        calls.clear();
+        names.clear();
+        FileLayer().open = Open;
+        FileLayer().write = Write;
+        FileLayer().fsync = Fsync;
+        FileLayer().rename = Rename;
+    }
+};
+
+TEST_F(TextFilesTest, TheFileIsFlushedBeforeTheRenameAndTheDirectoryAfterIt) {
+    Put("zq.cfg", "old\r\n");
+    Logged::Install();
+    ASSERT_EQ(Replace("zq.cfg", "new\n"), 0);
+    const std::vector<std::string> expected = {"open temp", "write temp", "fsync temp",
+                                               "rename zq.cfg", "open " + Logged::Base(dir_),
+                                               "fsync dir"};
+    EXPECT_EQ(Logged::calls, expected);
+    EXPECT_EQ(Bytes("zq.cfg"), "new\r\n");
+}
+
+// After a failed fsync the kernel may have dropped what it could not write, and a second
+// fsync can succeed all the same: Retry writes every byte again into a fresh new file, which
+// alone is renamed, once its own fsync went through. Fail keeps the old file.
+TEST_F(TextFilesTest, RetryAfterAFailedFlushWritesTheWholeFileAgain) {
+    const std::string content(40000, 'x');  // more than one buffer's worth
+    struct Case {
+        int answer;
+        int result;
+        std::string file;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {kCriticalRetry, 0, content,
+         {"open temp", "write temp", "write temp", "fsync temp", "open temp", "write temp",
+          "fsync temp", "rename zq.cfg", "open " + Logged::Base(dir_), "fsync dir"}},
+        {kCriticalFail, -1, "old\r\n", {"open temp", "write temp", "write temp", "fsync temp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Put("zq.cfg", "old\r\n");
+        Logged::Install();
+        Logged::fsyncFailures = 1;
+        answer_ = c.answer;
+        calls_.clear();
+        const int h = files_.Open(Path("zq.cfg").c_str(), FileMode::kReplaceBytes);
+        ASSERT_GE(h, 0);
+        files_.SetBuffer(h, 32767);
+        ASSERT_EQ(files_.Write(h, content.data(), content.size()), int(content.size()));
+        EXPECT_EQ(files_.Close(h), c.result);
+        ASSERT_EQ(calls_.size(), 1u);
+        EXPECT_EQ(calls_[0].code, 10) << "a write fault";
+        EXPECT_EQ(Logged::calls, c.calls);
+        EXPECT_EQ(Bytes("zq.cfg"), c.file);
+        EXPECT_EQ(EntriesInFolder(), 1u) << "no new file left behind";
+    }
+}
+
+// The directory's flush makes the rename last. When it fails, Retry does the whole save again;
+// Fail reports the failure, the new file already in place.
+TEST_F(TextFilesTest, AFailedFlushOfTheDirectoryIsReported) {
+    struct Case {
+        int answer;
+        int result;
+        size_t temporaries;
+    } cases[] = {{kCriticalRetry, 0, 2}, {kCriticalFail, -1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Put("zq.cfg", "old\r\n");
+        Logged::Install();
+        Logged::directoryFailures = 1;
+        answer_ = c.answer;
+        calls_.clear();
+        EXPECT_EQ(Replace("zq.cfg", "new\n"), c.result);
+        EXPECT_EQ(c.result == 0 ? EIO : files_.ErrorNumber(), EIO);
+        EXPECT_EQ(calls_.size(), 1u);
+        EXPECT_EQ(size_t(std::count(Logged::calls.begin(), Logged::calls.end(), "open temp")),
+                  c.temporaries);
+        EXPECT_EQ(Logged::calls.back(), "fsync dir");
+        EXPECT_EQ(Bytes("zq.cfg"), "new\r\n");
+        EXPECT_EQ(EntriesInFolder(), 1u);
+    }
+}
+
+// The system's rule for links in shared folders, applied by the save itself (it resolves links
+// on its own): in a sticky, world-writable folder a link is followed only when it is ours or
+// the folder owner's.
+TEST_F(TextFilesTest, LinksInAStickyWorldWritableFolderAreFollowedOnlyWhereTheSystemWould) {
+    if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+    fs::create_directory(Path("shared"));
+    fs::create_directory(Path("own"));
+    Put("target.cfg", "target\r\n");
+    struct Case {
+        const char* folder;
+        mode_t mode;
+        uid_t folderOwner, linkOwner;
+        int result;
+    } cases[] = {
+        {"shared", 01777, 0, 12345, EACCES},      // someone else's link in /tmp
+        {"shared", 01777, 0, 0, 0},               // our own link there
+        {"shared", 01777, 12345, 12345, 0},       // the folder owner's link
+        {"own", 0777, 0, 12345, 0},               // not sticky
+        {"own", 01775, 0, 12345, 0},              // sticky, but not world-writable
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.mode) + " " +
+                     std::to_string(c.linkOwner));
+        const std::string link = Path(std::string(c.folder) + "/zq.cfg");
+        fs::remove(link);
+        ASSERT_EQ(symlink(Path("target.cfg").c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(chown(Path(c.folder).c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(chmod(Path(c.folder).c_str(), c.mode), 0);
+        files_.SetErrorNumber(0);
+        const int result = Replace(std::string(c.folder) + "/zq.cfg", "new\n");
+        EXPECT_EQ(result == 0 ? 0 : files_.ErrorNumber(), c.result);
+        EXPECT_EQ(Bytes("target.cfg"), c.result == 0 ? "new\r\n" : "target\r\n");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(size_t(std::distance(fs::directory_iterator(Path(c.folder)), fs::directory_iterator())), 1u);
+        Put("target.cfg", "target\r\n");
+    }
+}
+
+// A terminal is no file: saving into one is refused before a byte reaches it.
+TEST_F(TextFilesTest, ATerminalIsRefused) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const std::string name = ttyname(slave);
+    EXPECT_EQ(files_.Open(name.c_str(), FileMode::kReplaceBytes), -1);
+    EXPECT_EQ(files_.ErrorNumber(), ENOTTY);
+    pollfd p{master, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "nothing was written";
+    close(slave);
+    close(master);
+}
+
+TEST_F(TextFilesTest, BinaryFilesKeepTheirBytes) {
+    const std::string bytes = std::string("a\r\nb\nc\x1a" "d\0e", 10);
+    Put("in.bin", bytes);
+    int h = files_.Open(Path("in.bin").c_str(), FileMode::kReadBytes);
+    ASSERT_GE(h, 0);
+    files_.SetBuffer(h, 3);  // several refills
+    char buffer[64];
+    std::string read;
+    long n;
+    while ((n = files_.ReadBytes(h, buffer, 4)) > 0) read.append(buffer, size_t(n));
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(files_.Close(h), 0);
+    EXPECT_EQ(read, bytes);
+    h = files_.Open(Path("out.bin").c_str(), FileMode::kReplaceBytes);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(files_.Write(h, bytes.data(), bytes.size()), int(bytes.size()));
+    ASSERT_EQ(files_.Close(h), 0);
+    EXPECT_EQ(Bytes("out.bin"), bytes);
+}
+
+// A stamp tells the same file from another put in its place, or a link put there.
+TEST_F(TextFilesTest, StampsTellAnotherFileOrALinkPutInPlace) {
+    Put("zq.cfg", "old\r\n");
+    FileStamp first, now;
+    ASSERT_EQ(files_.Stamp(Path("zq.cfg").c_str(), &first), 1);
+    std::ofstream(Path("zq.cfg"), std::ios::binary | std::ios::app) << "more\r\n";
+    ASSERT_EQ(files_.Stamp(Path("zq.cfg").c_str(), &now), 1);
+    EXPECT_TRUE(now == first) << "changed in place: the same file (its bytes tell the change)";
+    ASSERT_EQ(Replace("zq.cfg", "new\n"), 0);
+    ASSERT_EQ(files_.Stamp(Path("zq.cfg").c_str(), &now), 1);
+    EXPECT_FALSE(now == first) << "another file renamed over it";
+    ASSERT_EQ(files_.Stamp(Path("zq.cfg").c_str(), &first), 1);
+    fs::rename(Path("zq.cfg"), Path("real.cfg"));
+    fs::create_symlink("real.cfg", Path("zq.cfg"));
+    ASSERT_EQ(files_.Stamp(Path("zq.cfg").c_str(), &now), 1);
+    EXPECT_FALSE(now == first) << "the same file, but behind a link now";
+    EXPECT_EQ(files_.Stamp(Path("none").c_str(), &now), 0);
+    EXPECT_EQ(files_.ErrorNumber(), ENOENT);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "config/config_area.h"
 #include "config/file_names.h"
 #include "config/history.h"
-#include "config/save_command.h"
+#include "config/loaded_file.h"
+#include "app/save_command.h"
 #include "errors/critical_error.h"
 #include "errors/language.h"
 #include "errors/texts.h"
@@ -179,6 +180,9 @@ TEST_F(SaveCommandTest, DeviceErrorAnsweredInTheCriticalErrorBox) {
     } cases[] = {{'f', false}, {'r', true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
+        // A fresh start on the old file: the save before this one is no longer remembered, so
+        // putting the file back is no change on the disk to ask about.
+        ForgetLoadedFile();
         machine.PutFile(kLoaded, kOld);
         boxes.clear();
         machine.FailFileOperation(machine.FileOperations() + all, 1, 0x8100, 10, EIO);
@@ -202,6 +206,74 @@ TEST_F(SaveCommandTest, DeviceErrorAnsweredInTheCriticalErrorBox) {
         EXPECT_EQ(machine.OpenFiles(), 0);
         EXPECT_EQ(machine.Dump(), screen);
     }
+}
+
+// The file loaded at start-up changed on disk: the box asks before the save overwrites it.
+// Other keys are ignored; O overwrites, C and ESC write nothing.
+TEST_F(SaveCommandTest, AFileChangedOnDiskIsOverwrittenOnlyWhenAsked) {
+    ASSERT_EQ(LoadConfiguration(), 1);
+    configArea.ZQSHUTTIME = 60;
+    struct Case {
+        uint8_t answer, scan;
+        bool written;
+    } cases[] = {{'c', 0, false}, {0x1B, 0x01, false}, {'o', 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        machine.EditFile(kLoaded, "# theirs\r\n");
+        boxes.clear();
+        Keys([&] {
+            Enter();
+            machine.PushText("x");
+            machine.PushKey(c.answer, c.scan);
+        });
+        Save();
+        ASSERT_EQ(boxes.size(), 2u) << "the box waits for both keys";
+        EXPECT_EQ(boxes[0].rows[0].find("The file changed on disk since it was loaded or saved."), 1u)
+            << boxes[0].rows[0];
+        EXPECT_NE(boxes[0].rows[1].find("[C:\\ZQ\\zq.cfg]"), std::string::npos);
+        EXPECT_EQ(boxes[0].rows[2].substr(boxes[0].rows[2].size() - 21), "(Overwrite/Cancel)?  ");
+        const std::string bytes = machine.FileBytes(kLoaded);
+        EXPECT_EQ(c.written ? bytes.substr(0, std::strlen(kSaved)) : bytes,
+                  c.written ? kSaved : "# theirs\r\n");
+        EXPECT_EQ(machine.Dump(), screen);
+    }
+}
+
+// Names cross between the system's characters and the program's: the offered one is shown in
+// the program's, a typed one saved in the system's; a name that does not convert keeps its
+// bytes, and an offered one of those is saved in place.
+TEST_F(SaveCommandTest, NamesAreShownAndSavedInTheirOwnCharacters) {
+    const std::string systemName = "C:\\ZQ\\\xc3\xa9t\xc3\xa9.cfg", programName = "C:\\ZQ\\\x82\xa0t.cfg";
+    machine.PairName(systemName, programName);
+    machine.PairName("A:\\\xc3\xa0.cfg", "A:\\\x82\xa2.cfg");
+    struct Case {
+        const char* what;
+        std::string argument;
+        std::string typed;  // replaces the offered name; empty keeps it
+        std::string shown, written;
+    } cases[] = {
+        {"offered converted", systemName, "", programName, systemName},
+        {"typed converted", systemName, "A:\\\x82\xa2.cfg", programName, "A:\\\xc3\xa0.cfg"},
+        {"offered as it stands, saved in place", "C:\\ZQ\\\xff.cfg", "", "C:\\ZQ\\\xff.cfg",
+         "C:\\ZQ\\\xff.cfg"},
+        {"typed as it stands", "", "A:\\\x82\xa4.cfg", kLoaded, "A:\\\x82\xa4.cfg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigFileArgument = c.argument.c_str();
+        Keys([&] {
+            if (!c.typed.empty()) {
+                Del(int(c.shown.size()));
+                machine.PushText(c.typed);
+            }
+            Enter();
+        });
+        Save();
+        EXPECT_EQ(offered, Field(c.shown));
+        EXPECT_TRUE(machine.HasFile(c.written));
+        EXPECT_TRUE(boxes.empty());
+    }
+    EXPECT_FALSE(machine.HasFile(programName)) << "nothing saved under the program's bytes";
 }
 
 }  // namespace

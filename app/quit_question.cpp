@@ -1,0 +1,21 @@
+// The quit question: a two-item list, and the save it may run.
+#include "app/quit_question.h"
+
+#include "app/save_command.h"
+#include "config/config_area.h"
+#include "console/draw.h"
+#include "errors/texts.h"
+#include "widgets/popup_menu.h"
+
+namespace zq {
+
+int QuitQuestion() {
+    const char* items[] = {ProgramText(kTextQuitSave), ProgramText(kTextQuitDiscard), nullptr};
+    const uint16_t choice =
+        ChoiceMenu(-1, -1, configArea.colors[a_bp], FRAME_DOUBLE, configArea.colors[a_ca],
+                   configArea.colors[a_kp], ProgramText(kTextQuitTitle), items);
+    if (choice == 1) return SaveCommand();
+    return choice == 2 ? 1 : 0;
+}
+
+}  // namespace zq

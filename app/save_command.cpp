@@ -1,0 +1,133 @@
+// The save command: the offered name and its conversions, the dialog, the question before
+// overwriting a file changed on disk, the writer, and the line that confirms a save.
+#include "app/save_command.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "config/config_area.h"
+#include "config/config_writer.h"
+#include "config/file_names.h"
+#include "config/loaded_file.h"
+#include "config/window_colors.h"
+#include "console/display.h"
+#include "console/draw.h"
+#include "console/keys.h"
+#include "errors/error_box.h"
+#include "errors/texts.h"
+#include "platform/platform.h"
+#include "widgets/input_dialog.h"
+#include "widgets/line_editor.h"
+
+namespace zq {
+
+namespace {
+
+// A name in the program's characters: any name the system accepts, which the field edits whole.
+constexpr size_t kNameBufferSize = kFileNameSize;
+static_assert(kNameBufferSize - 1 <= kLongestEditText, "the field holds any name a file may have");
+// The system's form of a name can take three bytes for each of the program's.
+constexpr size_t kSystemNameSize = 3 * kNameBufferSize;
+
+// The file changed on disk box: the message, the name and the prompt; 1 for O, 0 for C or ESC
+// (and once the input has ended). Other keys are ignored.
+int AskOverwrite(const char* name) {
+    char bracketed[80];
+    bracketed[0] = '[';
+    const int n = CopyWhole(bracketed + 1, name, 76);
+    bracketed[n + 1] = ']';
+    bracketed[n + 2] = '\0';
+    const char* message = ProgramText(kTextChangedOnDisk);
+    const char* prompt = ProgramText(kTextOverwritePrompt);
+    int width = int(std::strlen(message));
+    for (const char* text : {static_cast<const char*>(bracketed), prompt})
+        if (int(std::strlen(text)) > width) width = int(std::strlen(text));
+    ErrorBox box;
+    Window* w = OpenErrorBox(&box, width + 2, 3);
+    ErrorBoxCentred(&box, 0, message);
+    ErrorBoxCentred(&box, 1, bracketed);
+    ErrorBoxRight(&box, 2, prompt);
+    SetCursorVisible(1);
+    SetCursorPosition(int16_t(w->right - 2), int16_t(w->bottom - 1));
+    int answer = -1;
+    while (answer < 0) {
+        switch (uint8_t(ReadWholeKey())) {
+        case 'O': case 'o': answer = 1; break;
+        case 'C': case 'c': case KEY_ESC: answer = 0; break;
+        default: break;
+        }
+    }
+    SetCursorVisible(0);
+    RestoreWindow(w);
+    return answer;
+}
+
+// The last row under the confirmation, put back by the next key, and the screen's size then:
+// after a resize the relayout has drawn the whole screen again, and the row is left alone.
+uint16_t noteBlock[2 + 2 * 256];
+int16_t noteRow = -1;
+int16_t noteColumns = 0, noteRows = 0;
+
+void RemoveNote() {
+    if (noteRow >= 0 && noteColumns == displayState.screenColumns &&
+        noteRows == displayState.screenRows)
+        RestoreRect(0, noteRow, noteBlock);
+    noteRow = -1;
+}
+
+// The confirmation's text and as much of the name as fits, its tail when not all of it does.
+void ShowNote(const char* name) {
+    const int16_t columns = int16_t(displayState.screenColumns);
+    const int16_t row = int16_t(displayState.screenRows - 1);
+    if (columns <= 0 || columns > 256 || row < 0) return;
+    char line[512];
+    const char* lead = ProgramText(kTextSaved);
+    std::strcpy(line, lead);
+    const int free = columns - 1 - int(std::strlen(lead));
+    const size_t room = free > 0 ? size_t(free) : 0;
+    const char* shown = name;
+    if (std::strlen(name) > room) {
+        std::strcat(line, "...");
+        // The first whole character from which the rest fits after the dots.
+        const size_t keep = room > 3 ? room - 3 : 0;
+        while (std::strlen(shown) > keep) shown += IsLeadByte(uint8_t(*shown)) && shown[1] ? 2 : 1;
+    }
+    std::strcat(line, shown);
+    RemoveNote();
+    SaveRect(0, row, int16_t(columns - 1), row, noteBlock);
+    noteRow = row;
+    noteColumns = columns;
+    noteRows = int16_t(displayState.screenRows);
+    PutField(0, row, WindowColor(a_kp), columns, line);
+    BeforeNextKey(RemoveNote);
+}
+
+}  // namespace
+
+int SaveCommand() {
+    char system[kFileNameSize];
+    ConfigFileName(system, sizeof system);
+    Platform& m = Machine();
+    char offered[kNameBufferSize], name[kNameBufferSize];
+    const int converted = m.NameFromSystem(system, offered, sizeof offered);
+    std::memcpy(name, offered, sizeof name);
+    if (!TextPrompt(-1, -1, kSaveNameWidth, kNameBufferSize - 1, name,
+                    ProgramText(kTextPromptSave)))
+        return 0;
+    char target[kSystemNameSize];
+    // An offered name that did not convert is saved under its own bytes, in place.
+    if (!converted && std::strcmp(name, offered) == 0) std::strcpy(target, system);
+    else m.NameToSystem(name, target, sizeof target);
+    if (UnreadableValueKey() == nullptr && FileChangedOnDisk(target) && !AskOverwrite(name))
+        return 0;
+    return WriteConfiguration(target);
+}
+
+void SaveFromMenu() {
+    if (!SaveCommand()) return;
+    char shown[kSystemNameSize];
+    Machine().NameFromSystem(LastSavedName(), shown, sizeof shown);
+    ShowNote(shown);
+}
+
+}  // namespace zq

@@ -1,0 +1,27 @@
+// The save command of the main menu: asks for the file name, offering the one loaded at
+// start-up, asks before overwriting a file that changed on disk, writes the configuration, and
+// from the menu says that it saved.
+#pragma once
+
+#include <cstdint>
+
+namespace zq {
+
+// The name field's width; the prompt over it is kTextPromptSave ("save file name? ([ESC]
+// cancels)"), 31 bytes in either language.
+constexpr uint16_t kSaveNameWidth = 64;
+
+// Offers ConfigFileName, in the program's characters, in a centred TextPrompt; ESC (or a dialog
+// that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
+// an empty one, whose failure the system-error box shows: in the system's characters, or as
+// it stands when it does not convert (an offered name that does not is saved under its own
+// bytes). When the name is that of the file loaded or last saved and another program has
+// changed or replaced the file since, a box asks first: O overwrites, C or ESC cancels and
+// writes nothing. The ConfigArea is not changed. 1 when the file was written.
+int SaveCommand();
+
+// The main menu's save: SaveCommand, then after a successful save a line on the screen's last
+// row naming the file, which stays until the next key; that key is left to the menu.
+void SaveFromMenu();
+
+}  // namespace zq

@@ -1,0 +1,200 @@
+// The loaded file's memory: one store of bytes for the lines of the next save, the index of the
+// line each key came from, the values measured against, and a record of each file it stands for
+// (the start-up file, the one last saved) to recognise it again on the disk.
+#include "config/loaded_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+#include "config/file_names.h"
+
+namespace zq {
+
+namespace {
+
+constexpr size_t kReadBuffer = 32767;
+constexpr char kCtrlZ = 0x1A;
+
+// A file as it was when loaded or saved: enough to tell whether it is still the same.
+struct FileRecord {
+    int valid = 0;
+    char name[kFileNameSize] = "";
+    int stamped = 0;  // the name stood for something then
+    FileStamp stamp;
+    size_t length = 0;
+    uint64_t hash = 0;
+};
+
+char g_bytes[kSavedFileLimit];
+size_t g_length = 0, g_textEnd = 0;
+int g_pieces = 0;
+int g_keyPiece[kFileKeyCount];
+ConfigArea g_values;
+FileRecord g_loaded, g_saved;
+
+// FNV-1a, 64 bits: equal files give equal hashes, and a change by accident never the same one.
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+uint64_t Hash(uint64_t h, const char* bytes, size_t length) {
+    for (size_t i = 0; i < length; ++i) h = (h ^ uint8_t(bytes[i])) * 1099511628211ull;
+    return h;
+}
+
+size_t TextEnd(const char* bytes, size_t length) {
+    const void* z = std::memchr(bytes, kCtrlZ, length);
+    return z != nullptr ? size_t(static_cast<const char*>(z) - bytes) : length;
+}
+
+// The file key a piece's line holds; -1 for a comment, a blank line or anything else.
+int PieceKey(const LinePiece& piece) {
+    char key[kMaxKeyLength + 1];
+    const char* value = nullptr;
+    if (SplitLine(piece.text, key, &value) != LineKind::kEntry) return -1;
+    return FileKeyOf(key);
+}
+
+// Counts the pieces and notes the last one of each key.
+void IndexKeys() {
+    for (int& k : g_keyPiece) k = -1;
+    g_textEnd = TextEnd(g_bytes, g_length);
+    LinePiece piece;
+    int index = 0;
+    for (size_t at = 0; NextLinePiece(g_bytes, g_textEnd, &at, &piece); ++index)
+        if (int key = PieceKey(piece); key >= 0) g_keyPiece[key] = index;
+    g_pieces = index;
+}
+
+FileRecord RecordOf(const char* name, const char* bytes, size_t length) {
+    FileRecord r;
+    // Every name the system opens fits; one that does not is no file that could be recognised.
+    const size_t n = std::strlen(name);
+    if (n >= sizeof r.name) return r;
+    r.valid = 1;
+    std::memcpy(r.name, name, n + 1);
+    r.stamped = Machine().StampFile(name, &r.stamp);
+    r.length = length;
+    r.hash = Hash(kHashStart, bytes, length);
+    return r;
+}
+
+// 1 when the file under `name` holds exactly the bytes of the record.
+int SameContent(const char* name, const FileRecord& r) {
+    Platform& m = Machine();
+    const int handle = m.OpenFile(name, FileMode::kReadBytes);
+    if (handle < 0) return 0;
+    m.SetFileBuffer(handle, kReadBuffer);
+    char chunk[4096];
+    uint64_t h = kHashStart;
+    size_t length = 0;
+    long n;
+    while ((n = m.ReadBytes(handle, chunk, sizeof chunk)) > 0) {
+        h = Hash(h, chunk, size_t(n));
+        length += size_t(n);
+    }
+    m.CloseFile(handle);
+    return n == 0 && length == r.length && h == r.hash;
+}
+
+}  // namespace
+
+int NextLinePiece(const char* bytes, size_t textEnd, size_t* at, LinePiece* piece) {
+    size_t p = *at;
+    if (p >= textEnd) return 0;
+    piece->start = p;
+    int n = 0;
+    while (n < kLinePiece && p < textEnd) {
+        const char c = bytes[p++];
+        if (c == '\r' && p < textEnd && bytes[p] == '\n') continue;
+        piece->text[n++] = c;
+        if (c == '\n') break;
+    }
+    piece->end = p;
+    if (n > 0 && piece->text[n - 1] == '\n') --n;
+    piece->text[n] = '\0';
+    *at = p;
+    return 1;
+}
+
+LoadResult ReadLoadedFile(const char* name) {
+    Platform& m = Machine();
+    const int handle = m.OpenFile(name, FileMode::kReadBytes);
+    if (handle < 0) return LoadResult::kCannotOpen;
+    m.SetFileBuffer(handle, kReadBuffer);
+    size_t length = 0;
+    for (;;) {
+        // One byte more than the limit tells a file too large.
+        const long n = m.ReadBytes(handle, g_bytes + length, kLoadedFileLimit + 1 - length);
+        if (n < 0) {
+            m.CloseFile(handle);
+            return LoadResult::kCannotRead;
+        }
+        if (n == 0) break;
+        length += size_t(n);
+        if (length > kLoadedFileLimit) {
+            m.CloseFile(handle);
+            m.SetErrorNumber(EFBIG);
+            return LoadResult::kCannotRead;
+        }
+    }
+    m.CloseFile(handle);
+    g_length = length;
+    IndexKeys();
+    g_loaded = RecordOf(name, g_bytes, length);
+    g_saved = FileRecord{};
+    return LoadResult::kRead;
+}
+
+void RememberLoadedValues() {
+    g_values = configArea;
+    IndexKeys();
+}
+
+const char* LoadedBytes() { return g_bytes; }
+size_t LoadedLength() { return g_length; }
+size_t LoadedTextEnd() { return g_textEnd; }
+int LoadedPieces() { return g_pieces; }
+int LoadedKeyPiece(int key) { return key >= 0 && key < kFileKeyCount ? g_keyPiece[key] : -1; }
+const ConfigArea& LoadedValues() { return g_values; }
+
+int ConfigurationChanged() { return SameConfiguration(configArea, g_values) ? 0 : 1; }
+
+int FileChangedOnDisk(const char* name) {
+    Platform& m = Machine();
+    FileStamp now;
+    if (!m.StampFile(name, &now)) {
+        m.SetErrorNumber(0);
+        return 0;
+    }
+    for (const FileRecord* r : {&g_loaded, &g_saved}) {
+        if (!r->valid) continue;
+        const bool sameStamp = r->stamped && r->stamp == now;
+        if (std::strcmp(r->name, name) != 0 && !sameStamp) continue;
+        if (!sameStamp || !SameContent(name, *r)) return 1;
+    }
+    return 0;
+}
+
+void RememberSavedFile(const char* name, const FileStamp* before, const char* bytes,
+                       size_t length) {
+    if (length > sizeof g_bytes) length = sizeof g_bytes;
+    if (bytes != g_bytes) std::memmove(g_bytes, bytes, length);
+    g_length = length;
+    RememberLoadedValues();
+    const FileRecord r = RecordOf(name, g_bytes, length);
+    const bool loadedThere = std::strcmp(g_loaded.name, name) == 0 ||
+                             (before != nullptr && g_loaded.stamped && g_loaded.stamp == *before);
+    if (g_loaded.valid && loadedThere) g_loaded = r;
+    g_saved = r;
+}
+
+const char* LastSavedName() { return g_saved.valid ? g_saved.name : ""; }
+
+void ForgetLoadedFile() {
+    g_length = 0;
+    IndexKeys();
+    SetDefaults(&g_values);
+    g_loaded = FileRecord{};
+    g_saved = FileRecord{};
+}
+
+}  // namespace zq

@@ -1,0 +1,192 @@
+// Quitting and saving from the main menu on the scripted machine: the question before unsaved
+// changes are dropped (S, Q, ESC, no question without changes or after a save, none once the
+// input has ended), and the line that confirms a save until the next key, which the menu then
+// acts on.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "app/main_menu.h"
+#include "app/save_command.h"
+#include "config/config_area.h"
+#include "config/config_reader.h"
+#include "config/file_names.h"
+#include "config/history.h"
+#include "config/loaded_file.h"
+#include "console/display.h"
+#include "errors/language.h"
+#include "tests/errors/box_view.h"
+#include "tests/support/main_menu_actions.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+constexpr char kName[] = "C:\\ZQ\\zq.cfg";
+// The list colours, and the error box's the tests can find.
+constexpr char kLoaded[] =
+    "a_bp\t$1f\r\na_kp\t$17\r\na_ca\t$66\r\na_tr\t$08\r\na_be\t$4f\r\na_ke\t$1e\r\n";
+const std::string kTitle = "Unsaved changes";
+
+std::string optionsScreen;
+ScriptedMachine* current = nullptr;
+void RecordOptions() { optionsScreen = current->RowText(24); }
+
+class QuitAndSaveTest : public ScriptedTest {
+protected:
+    QuitAndSaveTest() {
+        machine.EnableVirtualBuffer(0x9000);
+        SetUpScreen();
+        languageFlag = 0;
+        machine.PutFile(kName, kLoaded);
+        ConfigFileArgument = kName;
+        EXPECT_EQ(LoadConfiguration(), 1);
+        HistoryCreate(kHistoryEntries);
+        DrawBanner();
+        banner = machine.RowText(24);
+        current = &machine;
+        optionsScreen.clear();
+        machine.OnKeyRead([this] {
+            if (machine.Dump().find(kTitle) != std::string::npos) ++questions;
+        });
+    }
+    ~QuitAndSaveTest() override { HistoryFree(); }
+
+public:
+    void Key(char c) { machine.PushKey(uint8_t(c)); }
+    void Esc() { machine.PushKey(0x1B, 0x01); }
+    // S in the menu and Enter on the offered name (after the dialog's drain of typed-ahead keys).
+    void SaveKeys(char s = 's') {
+        Key(s);
+        machine.PushIdle(1);
+        machine.PushKey(0x0D, 0x1C);
+    }
+protected:
+    // Runs the menu to its end; the file as it is then.
+    std::string Run() {
+        EXPECT_EQ(MainMenu(), 0);
+        EXPECT_EQ(machine.KeysLeft(), 0u) << "every key was used";
+        return machine.FileBytes(kName);
+    }
+
+    ScopedMainMenuActions actions{nullptr, nullptr, RecordOptions, nullptr, SaveFromMenu};
+    std::string banner;
+    int questions = 0;  // key reads while the question was on the screen
+};
+
+// What the user types after a change in the menu (none for the first two), what the file
+// holds when the program ends, and whether the question was asked.
+struct QuitCase {
+    const char* what;
+    bool change;
+    std::function<void(QuitAndSaveTest&)> keys;
+    bool saved;
+    bool asked;
+};
+
+class QuitQuestionTest : public QuitAndSaveTest, public ::testing::WithParamInterface<QuitCase> {};
+
+const QuitCase kQuitCases[] = {
+    {"without changes Q quits at once", false, [](QuitAndSaveTest& t) { t.Key('q'); }, false,
+     false},
+    {"without changes ESC quits at once", false, [](QuitAndSaveTest& t) { t.Esc(); }, false,
+     false},
+    {"Q in the question quits without saving", true,
+     [](QuitAndSaveTest& t) {
+         t.Key('q');
+         t.Key('q');
+     },
+     false, true},
+    {"ESC in the question goes back to the menu, which asks again", true,
+     [](QuitAndSaveTest& t) {
+         t.Esc();
+         t.Esc();
+         t.Esc();
+         t.Key('Q');
+     },
+     false, true},
+    {"S in the question saves and quits at once", true,
+     [](QuitAndSaveTest& t) {
+         t.Key('q');
+         t.SaveKeys();
+     },
+     true, true},
+    {"S whose save fails goes back to the menu", true,
+     [](QuitAndSaveTest& t) {
+         std::strcpy(configArea.ZQFMAN, " ");  // a value Save refuses
+         t.Key('q');
+         t.SaveKeys('S');
+         t.Key('x');  // closes the error box
+         t.Key('q');
+         t.Key('q');
+     },
+     false, true},
+};
+
+TEST_P(QuitQuestionTest, EndsWithTheFileAsAnswered) {
+    const QuitCase& c = GetParam();
+    if (c.change) configArea.colors[a_pf] = 0x30;
+    c.keys(*this);
+    EXPECT_EQ(Run(), c.saved ? std::string(kLoaded) + "a_pf\t$30\r\n" : std::string(kLoaded));
+    EXPECT_EQ(questions > 0, c.asked);
+}
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.what; }
+
+INSTANTIATE_TEST_SUITE_P(Table, QuitQuestionTest, ::testing::ValuesIn(kQuitCases));
+
+TEST_F(QuitAndSaveTest, AfterASaveQuittingAsksNothing) {
+    configArea.colors[a_pf] = 0x30;
+    SaveKeys();
+    Key('q');
+    EXPECT_EQ(Run(), std::string(kLoaded) + "a_pf\t$30\r\n");
+    EXPECT_EQ(questions, 0);
+}
+
+// The end of the input answers every list with ESC: the program ends, unsaved changes and all.
+TEST_F(QuitAndSaveTest, OnceTheInputHasEndedQuittingAsksNothing) {
+    configArea.colors[a_pf] = 0x30;
+    Esc();
+    EXPECT_EQ(Run(), kLoaded);
+    EXPECT_EQ(questions, 0);
+}
+
+TEST_F(QuitAndSaveTest, ASaveIsConfirmedUntilTheNextKeyWhichTheMenuTakes) {
+    configArea.colors[a_pf] = 0x30;
+    SaveKeys();
+    std::string note;
+    uint8_t noteColour = 0;
+    machine.PushProbe([&] {
+        note = machine.RowText(24);
+        noteColour = machine.AttrAt(2, 24);
+    });
+    Key('o');
+    Key('q');
+    Run();
+    EXPECT_EQ(note, " Saved: C:\\ZQ\\zq.cfg" + std::string(80 - 20, ' '));
+    EXPECT_EQ(noteColour, 0x17);
+    EXPECT_EQ(optionsScreen, banner) << "O opened the options, the banner back under it";
+    EXPECT_EQ(machine.RowText(24), banner);
+}
+
+// A name too long for the row keeps its tail, where the file's own name is.
+TEST_F(QuitAndSaveTest, TheConfirmationOfALongNameShowsItsEnd) {
+    const std::string longName = "C:\\" + std::string(100, 'd') + "\\zq.cfg";
+    machine.PutFile(longName, kLoaded);
+    ConfigFileArgument = longName.c_str();
+    ForgetLoadedFile();
+    EXPECT_EQ(LoadConfiguration(), 1);
+    SaveKeys();
+    std::string note;
+    machine.PushProbe([&] { note = machine.RowText(24); });
+    Key('q');
+    Run();
+    EXPECT_EQ(note, " Saved: ..." + longName.substr(longName.size() - 68) + " ");
+}
+
+}  // namespace
+}  // namespace zq

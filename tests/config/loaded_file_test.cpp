@@ -1,0 +1,262 @@
+// The save that keeps the loaded file's lines, on the scripted machine: a table of files and
+// edits with the exact bytes written and the values read back from them; what counts as a
+// change; recognising the loaded or saved file on the disk; and the quiet writer's outcome.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/config_area.h"
+#include "config/config_reader.h"
+#include "config/config_writer.h"
+#include "config/file_keys.h"
+#include "config/file_names.h"
+#include "config/loaded_file.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+constexpr char kName[] = "C:\\ZQ\\zq.cfg";
+
+// The writer's full form of the defaults with the given lines, in the writer's order.
+std::string WriterForm(const ConfigArea& area) {
+    std::string s;
+    char line[kKeyLineSize];
+    for (int key = 0; key < kFileKeyCount; ++key)
+        if (int n = FileKeyLine(key, area, line)) s += std::string(line, size_t(n)) + "\r\n";
+    return s;
+}
+
+class LoadedFileTest : public ScriptedTest {
+protected:
+    LoadedFileTest() { ConfigFileArgument = kName; }
+    void Load(const std::string& bytes) {
+        machine.PutFile(kName, bytes);
+        ResetConfiguration();
+        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+    }
+    WriteOutcome Save(const char* name = kName) { return WriteConfigurationFile(name); }
+    // The file as the reader takes it back, against what the program holds.
+    void ExpectReadsBackAsHeld(const std::string& what) {
+        const ConfigArea held = configArea;
+        ResetConfiguration();
+        ASSERT_EQ(LoadConfiguration(), 1) << what << ": " << machine.StandardOutput();
+        EXPECT_TRUE(SameConfiguration(configArea, held)) << what;
+        configArea = held;
+    }
+};
+
+struct LayoutCase {
+    const char* what;
+    std::string loaded;
+    std::function<void()> edit;
+    std::string written;
+};
+
+const std::string kKept =
+    "# kept by hand\r\n"
+    "\r\n"
+    "  ZQFMAN   C:\\FILER.EXE\n"
+    "ZQSHUTTIME 300\r\n"
+    "[F01]\tA;a\r\n"
+    "# between\r\n"
+    "[F01]\tB;b\r\n"
+    "a_pf $3\r\n"
+    "a_gl 300\r\n";
+
+TEST_F(LoadedFileTest, TheFilesOwnLinesAreKeptAndChangedKeysWrittenIn) {
+    const LayoutCase cases[] = {
+        {"no change: every byte as loaded, the end-of-file byte and what follows it too",
+         kKept + "\x1a junk after the end\r\n", [] {}, kKept + "\x1a junk after the end\r\n"},
+        {"an edit undone is no change", kKept,
+         [] {
+             configArea.colors[a_pf] = 0x1F;
+             configArea.colors[a_pf] = 3;
+         },
+         kKept},
+        {"one edit changes one line, in its place", kKept,
+         [] { configArea.colors[a_pf] = 0x1F; },
+         "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n[F01]\tA;a\r\n"
+         "# between\r\n[F01]\tB;b\r\na_pf\t$1f\r\na_gl 300\r\n"},
+        {"a changed key's earlier lines go, its last becomes the writer's", kKept,
+         [] { std::strcpy(FunctionKeyEntry(0).label, "C"); },
+         "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n"
+         "# between\r\n[F01]\tC;\tb\r\na_pf $3\r\na_gl 300\r\n"},
+        {"a cleared text disappears with its line", kKept,
+         [] { configArea.ZQFMAN[0] = '\0'; },
+         "# kept by hand\r\n\r\nZQSHUTTIME 300\r\n[F01]\tA;a\r\n# between\r\n[F01]\tB;b\r\n"
+         "a_pf $3\r\na_gl 300\r\n"},
+        // (The writer leaves out an entry without a label, command and all: the command is
+        // cleared here too, for the values read back to be the ones held.)
+        {"a cleared entry disappears with its earlier lines", kKept,
+         [] {
+             FunctionKeyEntry(0).label[0] = '\0';
+             FunctionKeyEntry(0).command[0] = '\0';
+         },
+         "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n# between\r\n"
+         "a_pf $3\r\na_gl 300\r\n"},
+        {"a colour word above FFh in decimal, so that it reads back", kKept,
+         [] { configArea.colors[a_pf] = 0xFFFF; },
+         "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n[F01]\tA;a\r\n"
+         "# between\r\n[F01]\tB;b\r\na_pf\t65535\r\na_gl 300\r\n"},
+        {"new keys at the end in the writer's order, each with CR LF", "# only a comment\r\n",
+         [] {
+             configArea.colors[a_cs] = 0x22;
+             std::strcpy(FunctionKeyEntry(1).label, "Move");
+             std::strcpy(configArea.ZQEDITOR, "ed");
+         },
+         "# only a comment\r\nZQEDITOR\ted\r\n[F02]\tMove;\t\r\na_cs\t$22\r\n"},
+        {"a new key after a last line without a line end, which gets one first", "# last",
+         [] { configArea.o_wc = 1; }, "# last\r\no_wc\t1\r\n"},
+        {"a new key before the end-of-file byte", "# x\r\n\x1a\x1a after",
+         [] { configArea.o_wc = 1; }, "# x\r\no_wc\t1\r\n\x1a\x1a after"},
+        {"a key the file lacks is not added at its default", "# x\r\n",
+         [] {
+             configArea.ZQSHUTTIME = 61;
+             configArea.ZQSHUTTIME = 60;
+         },
+         "# x\r\n"},
+        {"an empty file gets exactly the writer's bytes", "",
+         [] { configArea.colors[a_pf] = 0x30; },
+         [] {
+             ConfigArea a;
+             SetDefaults(&a);
+             a.colors[a_pf] = 0x30;
+             return WriterForm(a);
+         }()},
+        {"so does a file with no line before its end-of-file byte", "\x1a whatever", [] {},
+         [] {
+             ConfigArea a;
+             SetDefaults(&a);
+             return WriterForm(a);
+         }()},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.loaded);
+        c.edit();
+        const WriteOutcome outcome = Save();
+        EXPECT_EQ(outcome.written, 1);
+        EXPECT_EQ(machine.FileBytes(kName), c.written);
+        ExpectReadsBackAsHeld(c.what);
+    }
+}
+
+TEST_F(LoadedFileTest, TheNextSaveKeepsTheLinesOfTheLastOne) {
+    Load(kKept);
+    configArea.colors[a_pf] = 0x1F;
+    ASSERT_EQ(Save().written, 1);
+    EXPECT_EQ(ConfigurationChanged(), 0) << "nothing unsaved after a save";
+    configArea.o_wc = 1;
+    std::strcpy(FunctionKeyEntry(0).label, "C");
+    ASSERT_EQ(Save().written, 1);
+    EXPECT_EQ(machine.FileBytes(kName),
+              "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n# between\r\n"
+              "[F01]\tC;\tb\r\na_pf\t$1f\r\na_gl 300\r\no_wc\t1\r\n");
+}
+
+// Values, not bytes: a text's bytes after its end do not count, and an edit undone is none.
+TEST_F(LoadedFileTest, ChangesAreValuesThatDifferFromWhatWasLoaded) {
+    Load("[F01]\tCopy;copy\r\n");
+    EXPECT_EQ(ConfigurationChanged(), 0);
+    std::strcpy(FunctionKeyEntry(0).label, "Cop");
+    EXPECT_EQ(ConfigurationChanged(), 1);
+    std::strcpy(FunctionKeyEntry(0).label, "Copy");  // "Copy\0" over "Cop\0": the same value
+    EXPECT_EQ(ConfigurationChanged(), 0);
+    std::strcpy(FunctionKeyEntry(0).command, "copy ");
+    EXPECT_EQ(ConfigurationChanged(), 1);
+    FunctionKeyEntry(0).command[4] = '\0';
+    configArea.ZQSHUTTIME = 61;
+    EXPECT_EQ(ConfigurationChanged(), 1);
+}
+
+// The loaded file (or the last saved) is recognised under its name and checked; anything that
+// is not the same file with the same bytes is a change.
+TEST_F(LoadedFileTest, AFileChangedOnDiskIsNoticed) {
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedMachine&)> meanwhile;
+        const char* target;
+        int changed;
+    };
+    const Case cases[] = {
+        {"untouched", [](ScriptedMachine&) {}, kName, 0},
+        {"its bytes changed in place", [](ScriptedMachine& m) { m.EditFile(kName, "a_pf $4\r\n"); },
+         kName, 1},
+        {"another file with the same bytes put in its place",
+         [](ScriptedMachine& m) { m.PutFile(kName, m.FileBytes(kName)); }, kName, 1},
+        {"gone: nothing of anyone's to lose", [](ScriptedMachine& m) { m.RemoveFile(kName); },
+         kName, 0},
+        {"another name altogether", [](ScriptedMachine& m) { m.PutFile("B.CFG", "x"); },
+         "B.CFG", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load("a_pf $3\r\n");
+        c.meanwhile(machine);
+        EXPECT_EQ(FileChangedOnDisk(c.target), c.changed);
+    }
+}
+
+TEST_F(LoadedFileTest, TheFileLastSavedIsTheOneCheckedAfterASave) {
+    Load("a_pf $3\r\n");
+    configArea.colors[a_pf] = 4;
+    ASSERT_EQ(Save().written, 1);
+    EXPECT_EQ(FileChangedOnDisk(kName), 0) << "our own save is no change";
+    ASSERT_EQ(Save("B.CFG").written, 1);
+    EXPECT_STREQ(LastSavedName(), "B.CFG");
+    EXPECT_EQ(FileChangedOnDisk(kName), 0) << "the start-up file, as we saved it";
+    machine.EditFile("B.CFG", "theirs\r\n");
+    EXPECT_EQ(FileChangedOnDisk("B.CFG"), 1);
+    machine.EditFile(kName, "theirs\r\n");
+    EXPECT_EQ(FileChangedOnDisk(kName), 1);
+}
+
+// The quiet writer shows nothing and reads no key, whatever happens; it says how it went.
+TEST_F(LoadedFileTest, TheQuietWriterSaysHowItWentAndShowsNothing) {
+    SetUpScreen();
+    machine.FillPattern();
+    const std::string screen = machine.Dump();
+    int keysRead = 0;
+    machine.OnKeyRead([&] { ++keysRead; });
+    Load("a_pf $3\r\n");
+    const std::string longName = std::string(200, 'a') + "\\" + std::string(200, 'b') + "\\zq.cfg";
+    machine.MakeTerminal("CON");
+    machine.RefuseOpen("RO.CFG", EACCES);
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        std::string name;
+        WriteOutcome outcome;
+    };
+    const Case cases[] = {
+        {"written", [] {}, kName, {1, nullptr, 0}},
+        {"a name of more than 300 bytes, whole", [] {}, longName, {1, nullptr, 0}},
+        {"a value that would not read back", [] { std::strcpy(configArea.ZQFMAN, " "); }, kName,
+         {0, "ZQFMAN", 0}},
+        {"a terminal", [] {}, "CON", {0, nullptr, ENOTTY}},
+        {"a file that may not be written", [] {}, "RO.CFG", {0, nullptr, EACCES}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load("a_pf $3\r\n");
+        configArea.colors[a_pf] = 5;
+        c.set();
+        const std::string before = machine.HasFile(c.name) ? machine.FileBytes(c.name) : "none";
+        const WriteOutcome o = Save(c.name.c_str());
+        EXPECT_EQ(o.written, c.outcome.written);
+        EXPECT_STREQ(o.unreadableKey, c.outcome.unreadableKey);
+        EXPECT_EQ(o.errorNumber, c.outcome.errorNumber);
+        const std::string after = machine.HasFile(c.name) ? machine.FileBytes(c.name) : "none";
+        EXPECT_EQ(after, c.outcome.written ? "a_pf\t$05\r\n" : before);
+    }
+    EXPECT_EQ(keysRead, 0);
+    EXPECT_EQ(machine.Dump(), screen);
+}
+
+}  // namespace
+}  // namespace zq
