@@ -3,6 +3,7 @@
 
 #include "app/save_command.h"
 #include "config/config_area.h"
+#include "config/window_colors.h"
 #include "console/draw.h"
 #include "errors/texts.h"
 #include "widgets/popup_menu.h"
@@ -12,8 +13,8 @@ namespace zq {
 int QuitQuestion() {
     const char* items[] = {ProgramText(kTextQuitSave), ProgramText(kTextQuitDiscard), nullptr};
     const uint16_t choice =
-        ChoiceMenu(-1, -1, configArea.colors[a_bp], FRAME_DOUBLE, configArea.colors[a_ca],
-                   configArea.colors[a_kp], ProgramText(kTextQuitTitle), items);
+        ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE, WindowColor(a_ca),
+                   WindowColor(a_kp), ProgramText(kTextQuitTitle), items);
     if (choice == 1) return SaveCommand();
     return choice == 2 ? 1 : 0;
 }
