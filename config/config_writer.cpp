@@ -10,6 +10,7 @@
 #include "config/file_keys.h"
 #include "config/file_names.h"
 #include "config/loaded_file.h"
+#include "config/value_rules.h"
 #include "errors/errors.h"
 #include "errors/texts.h"
 #include "platform/platform.h"
@@ -19,15 +20,6 @@ namespace zq {
 namespace {
 
 constexpr size_t kWriteBuffer = 32767;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Not empty, and nothing but blanks: the reader would find the key without a value.
-bool OnlyBlanks(const char* text) {
-    if (*text == '\0') return false;
-    while (IsBlank(*text)) ++text;
-    return *text == '\0';
-}
 
 // The bytes of a save, composed in one store.
 struct Output {
@@ -107,15 +99,24 @@ char* HexByte(uint16_t word, char* buffer) {
 }
 
 const char* UnreadableValueKey() {
+    // The same rules as the fields' own at Enter, for a value that came in another way.
     const struct {
         const char* key;
+        ValueKind kind;
         const char* text;
-    } texts[] = {{"ZQFMAN", configArea.ZQFMAN}, {"ZQEDITOR", configArea.ZQEDITOR},
-                 {"ZQSHUTTER", configArea.ZQSHUTTER}, {"\\[ESC]", configArea.escCommand}};
+    } texts[] = {{"ZQFMAN", ValueKind::kProgramPath, configArea.ZQFMAN},
+                 {"ZQEDITOR", ValueKind::kProgramPath, configArea.ZQEDITOR},
+                 {"ZQSHUTTER", ValueKind::kProgramPath, configArea.ZQSHUTTER},
+                 {"\\[ESC]", ValueKind::kEscCommand, configArea.escCommand}};
     for (const auto& t : texts)
-        if (OnlyBlanks(t.text)) return t.key;
-    for (const EntryKey& k : kEntryKeyTable)
-        if (std::strchr(EntryOf(k).label, ';') != nullptr) return k.key;
+        if (ValueProblem(t.kind, t.text) != nullptr) return t.key;
+    for (const EntryKey& k : kEntryKeyTable) {
+        const EntryFields entry = EntryOf(k);
+        if (entry.label[0] == '\0') continue;  // not written
+        if (ValueProblem(ValueKind::kLabel, entry.label) != nullptr ||
+            ValueProblem(ValueKind::kCommand, entry.command) != nullptr)
+            return k.key;
+    }
     return nullptr;
 }
 

@@ -15,10 +15,11 @@ constexpr int kHexByteSize = 5;
 char* HexByte(uint16_t word, char* buffer);
 
 // The key of the first value, in the file's order, that the reader would not give back as it
-// stands, or null when there is none: a program text or Shift+ESC command made only of blanks
-// (its line would have no value), and the label or title of a written entry that holds ';'
-// (the reader would split it there). The losses the format itself brings and that leave the
-// file loadable (leading blanks, a time beyond 16 bits) are not counted.
+// stands, or null when there is none, by the fields' own rules (ValueProblem): a program text
+// or Shift+ESC command made only of blanks (its line would have no value), and in a written
+// entry a label or title that holds ';' (the reader would split it there) or a command longer
+// than the reader takes. The losses the format itself brings and that leave the file loadable
+// (leading blanks, a time beyond 16 bits) are not counted.
 const char* UnreadableValueKey();
 
 // How a save went: written 1 when the file was replaced, else 0 with the key of a value that
