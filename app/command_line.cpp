@@ -236,8 +236,11 @@ bool CheckSettings(const Output& output, const TextConversion& conversion,
         } else if (!conversion.toShiftJis(equals + 1, &s.value)) {
             output.Message(name, kTextCliNotShiftJis);
         } else if ((check = CheckKeyValue(*s.key, s.value)).fault != ValueFault::kNone) {
-            const std::string limit =
-                check.fault == ValueFault::kTooLong ? " " + std::to_string(check.limit) : "";
+            // Appended, not " " + number: GCC 12 at -O3 warns falsely (-Wrestrict) about
+            // that operator+ once inlined.
+            std::string limit;
+            if (check.fault == ValueFault::kTooLong)
+                limit.append(" ").append(std::to_string(check.limit));
             output.Message(name, FaultText(check.fault), limit);
         } else {
             settings->push_back(s);
