@@ -22,7 +22,7 @@ const char kUsageText[] =
     "       zqcust [/LE] --check | --list [FILE]\n"
     "       zqcust [/LE] --get KEY [FILE]\n"
     "       zqcust [/LE] --set KEY=VALUE... [FILE]\n"
-    "       zqcust --help | --version\n"
+    "       zqcust -h | --help | --version\n"
     "\n"
     "Edits the filer's configuration file ZQ.CFG (Shift-JIS): its function keys, user menu,\n"
     "options and screen colours. Nothing is written until you choose Save; quitting never\n"
