@@ -20,7 +20,7 @@ namespace zq {
 namespace {
 
 constexpr BiosKey kCtrlO{0x0F, 0x18, kBiosCtrl};
-constexpr BiosKey kF1{0, 0x3B, 0}, kF3{0, 0x3D, 0}, kF6{0, 0x40, 0};  // letters A, C, F
+constexpr BiosKey kF3{0, 0x3D, 0}, kF6{0, 0x40, 0};  // letters C, F
 constexpr BiosKey kShiftF8{0, 0x5B, kBiosLeftShift};                   // letter R
 
 std::string picked;  // the main menu's items run, by number
