@@ -8,8 +8,8 @@
 #include "app/standard_options.h"
 #include "app/startup.h"
 #include "platform/terminal/codeset.h"
+#include "platform/terminal/locale_text.h"
 #include "platform/terminal/terminal_machine.h"
-#include "platform/terminal/value_text.h"
 
 namespace {
 

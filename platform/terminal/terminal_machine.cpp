@@ -13,7 +13,7 @@
 
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/codeset.h"
-#include "platform/terminal/name_codeset.h"
+#include "platform/terminal/locale_text.h"
 #include "platform/terminal/visible_text.h"
 
 namespace zq {

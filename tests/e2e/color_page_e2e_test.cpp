@@ -36,15 +36,9 @@ std::vector<std::string> Cells(const PtyProgram& p, int rows, int columns) {
     return cells;
 }
 
-class ColorPageEndToEnd : public ::testing::Test {
+class ColorPageEndToEnd : public ExampleCopyTest<> {
 protected:
-    void SetUp() override {
-        dir = FreshFolder("zqcust-color-e2e");
-        config = dir / "zq.cfg";
-        fs::copy_file(kExample, config);
-        original = ReadFile(config);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    ColorPageEndToEnd() : ExampleCopyTest("zqcust-color-e2e") {}
 
     // True once all 40 cells of the preview's function-key row (row 23, columns 38-77) show
     // the colours.
@@ -58,9 +52,6 @@ protected:
             return true;
         });
     }
-
-    fs::path dir, config;
-    std::string original;
 };
 
 TEST_F(ColorPageEndToEnd, EachPickerStepShowsInThePreviewEscPutsItBackAndLeavingGivesTheScreenBack) {

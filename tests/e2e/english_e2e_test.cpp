@@ -24,14 +24,9 @@ namespace fs = std::filesystem;
 // ANSI palette numbers of the BIOS colours used here (red and blue swap places).
 constexpr int kBlack = 0, kBlue = 4, kWhite = 7, kBrightWhite = 15;
 
-class EnglishEndToEnd : public ::testing::Test {
+class EnglishEndToEnd : public ExampleCopyTest<> {
 protected:
-    void SetUp() override {
-        dir = FreshFolder("zqcust-english-e2e");
-        config = dir / "zq.cfg";
-        fs::copy_file(kExample, config);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    EnglishEndToEnd() : ExampleCopyTest("zqcust-english-e2e") {}
 
     // The cells of the screen that are neither ASCII nor a line character, and every '?': a
     // Japanese text, or one the terminal's codeset could not show, leaves one of them.
@@ -56,8 +51,6 @@ protected:
         for (int c = column; c < column + n; ++c) text += p.screen.Cell(row, c).text;
         return text;
     }
-
-    fs::path dir, config;
 };
 
 // Each way to English: the main menu, the option page and the colour page (list and preview)
@@ -76,8 +69,7 @@ TEST_F(EnglishEndToEnd, MainMenuOptionPageAndColourListInEnglish) {
         PtyProgram p(25, 80);
         std::vector<std::string> arguments = {config.string()};
         if (c.englishSwitch) arguments.insert(arguments.begin(), "/LE");
-        p.Start(kProgram, c.environment, arguments);
-        ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+        ASSERT_NO_FATAL_FAILURE(StartToMenu(p, c.environment, arguments));
         const char* items[] = {" F Function keys      ", " M Menu               ",
                                " O Options            ", " C Display colours    ",
                                " S Save               ", " Q Quit               "};

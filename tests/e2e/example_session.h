@@ -1,6 +1,7 @@
 // zqcust on a copy of the example configuration in a folder of its own: the program, the
-// xterm/UTF-8 terminal most tests play, the folder, the example as the writer saves it, and the
-// steps to the main menu and out of it. Header-only for the end-to-end tests.
+// xterm/UTF-8 terminal most tests play, the folder and a fixture on a copy there, the example as
+// the writer saves it, and the steps to the main menu and out of it. Header-only for the
+// end-to-end tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/pty_program.h"
@@ -58,11 +60,38 @@ inline std::filesystem::path FreshFolder(const std::string& tag) {
     return dir;
 }
 
-// Starts zqcust on `config` on the xterm/UTF-8 terminal and waits for the main menu's title. Its
-// failure is fatal only here: a caller that must stop then wraps it in ASSERT_NO_FATAL_FAILURE.
-inline void StartToMenu(PtyProgram& p, const std::filesystem::path& config) {
-    p.Start(kProgram, kXtermUtf8, {config.string()});
+// A test on a copy of the example, `config`, in a folder of its own, `dir`, named by `tag` and
+// removed after the test; `original` holds the copy's bytes.
+template <typename Base = ::testing::Test>
+class ExampleCopyTest : public Base {
+protected:
+    explicit ExampleCopyTest(std::string tag) : tag_(std::move(tag)) {}
+    void SetUp() override {
+        dir = FreshFolder(tag_);
+        config = dir / "zq.cfg";
+        std::filesystem::copy_file(kExample, config);
+        original = ReadFile(config);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir, config;
+    std::string original;
+
+private:
+    std::string tag_;
+};
+
+// Starts zqcust with `arguments` and `environment` added to ours, and waits for the main
+// menu's title. Its failure is fatal only here: a caller that must stop then wraps it in
+// ASSERT_NO_FATAL_FAILURE.
+inline void StartToMenu(PtyProgram& p, const std::vector<std::string>& environment,
+                        const std::vector<std::string>& arguments) {
+    p.Start(kProgram, environment, arguments);
     ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+}
+// The same on `config` on the xterm/UTF-8 terminal.
+inline void StartToMenu(PtyProgram& p, const std::filesystem::path& config) {
+    StartToMenu(p, kXtermUtf8, {config.string()});
 }
 
 // Q on the main menu: the program ends, with status 0.

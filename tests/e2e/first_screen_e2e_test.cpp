@@ -51,21 +51,14 @@ bool HasLineGlyphs(const std::string& text) {
     return text.find("┌") != std::string::npos || text.find("│") != std::string::npos;
 }
 
-class FirstScreenEndToEnd : public ::testing::Test {
+class FirstScreenEndToEnd : public ExampleCopyTest<> {
 protected:
-    void SetUp() override {
-        dir = FreshFolder("zqcust-first");
-        config = dir / "zq.cfg";
-        fs::copy_file(kExample, config);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    FirstScreenEndToEnd() : ExampleCopyTest("zqcust-first") {}
 
     // The main menu's bar: the interior row (9-14) whose cells are white.
     static bool BarOn(PtyProgram& p, int row) {
         return p.WaitFor([&] { return p.screen.Cell(row, 29).background == 7; });
     }
-
-    fs::path dir, config;
 };
 
 struct Answer {

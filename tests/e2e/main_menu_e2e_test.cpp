@@ -16,15 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainMenuEndToEnd : public ::testing::Test {
+class MainMenuEndToEnd : public ExampleCopyTest<> {
 protected:
-    void SetUp() override {
-        dir = FreshFolder("zqcust-e2e");
-        config = dir / "zq.cfg";
-        fs::copy_file(kExample, config);
-        original = ReadFile(config);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    MainMenuEndToEnd() : ExampleCopyTest("zqcust-e2e") {}
 
     // The interior row (9-14) whose cells show the bar: the example's interior is white on
     // blue (17h) and its bar mask 66h makes blue on white.
@@ -48,9 +42,6 @@ protected:
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1)
             << "no other file was written";
     }
-
-    fs::path dir, config;
-    std::string original;
 };
 
 TEST_F(MainMenuEndToEnd, BannerAndMenuWhereTheyBelong) {

@@ -38,14 +38,9 @@ bool IsFrame(const std::string& glyph) {
            glyph == "┘";
 }
 
-class ResizeEndToEnd : public ::testing::Test {
+class ResizeEndToEnd : public ExampleCopyTest<> {
 protected:
-    void SetUp() override {
-        dir = FreshFolder("zqcust-resize-e2e");
-        config = dir / "zq.cfg";
-        fs::copy_file(kExample, config);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    ResizeEndToEnd() : ExampleCopyTest("zqcust-resize-e2e") {}
 
     // Resizes, forgets what the terminal showed, and waits for a whole new screen that `done`
     // accepts: only a redraw for the new size can bring one back.
@@ -59,8 +54,6 @@ protected:
                          int columns) {
         return p.WaitFor([&] { return Cells(p, rows, columns) == cells; });
     }
-
-    fs::path dir, config;
 };
 
 TEST_F(ResizeEndToEnd, MainMenuCentredOnALargerTerminalAndTheNoticeOnATinyOne) {

@@ -232,14 +232,9 @@ void ExpectBlank(const VtermScreen& s) {
     EXPECT_EQ(s.Cursor().col, 0);
 }
 
-class TerminalsEndToEnd : public ::testing::TestWithParam<TerminalCase> {
+class TerminalsEndToEnd : public ExampleCopyTest<::testing::TestWithParam<TerminalCase>> {
 protected:
-    void SetUp() override {
-        dir = FreshFolder("zqt");
-        config = dir / "zq.cfg";
-        fs::copy_file(kExample, config);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    TerminalsEndToEnd() : ExampleCopyTest("zqt") {}
 
     static std::vector<std::string> Environment() {
         const TerminalCase& c = GetParam();
@@ -288,7 +283,6 @@ protected:
 
     std::shared_ptr<CodesetReader> reader;
     std::shared_ptr<Vt52Cursor> vt52;
-    fs::path dir, config;
 };
 
 // Nothing reaches the terminal and its settings stay; the reason is on standard error.
@@ -454,16 +448,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TerminalsEndToEnd, ::testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
-class EscapeWait : public ::testing::Test {
+class EscapeWait : public ExampleCopyTest<> {
 protected:
-    void SetUp() override {
-        dir = FreshFolder("zqe");
-        config = dir / "zq.cfg";
-        fs::copy_file(kExample, config);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir, config;
+    EscapeWait() : ExampleCopyTest("zqe") {}
 };
 
 // ESCDELAY sets the ESC wait: with a long one the program holds a lone ESC for longer than the
@@ -472,9 +459,8 @@ protected:
 // tested on its own clock.
 TEST_F(EscapeWait, EscdelaySetsTheEscapeWait) {
     PtyProgram p(25, 80);
-    p.Start(kProgram, {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ESCDELAY=1000"},
-            {config.string()});
-    ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(
+        p, {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ESCDELAY=1000"}, {config.string()}));
     p.Type("\x1b");
     long timeout = -1;
     ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kTimed, &timeout)) << "the ESC held";
