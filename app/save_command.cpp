@@ -47,8 +47,8 @@ int AskOverwrite(const char* name) {
     ErrorBoxCentred(&box, 0, message);
     ErrorBoxCentred(&box, 1, bracketed);
     ErrorBoxRight(&box, 2, prompt);
-    SetCursorVisible(1);
-    SetCursorPosition(int16_t(w->right - 2), int16_t(w->bottom - 1));
+    // The box's own cursor, which a relayout places again after the prompt.
+    ErrorBoxCursorAfterPrompt(&box);
     int answer = -1;
     while (answer < 0) {
         switch (uint8_t(ReadWholeKey())) {

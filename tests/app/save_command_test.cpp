@@ -13,7 +13,9 @@
 #include "config/file_names.h"
 #include "config/history.h"
 #include "config/loaded_file.h"
+#include "app/main_menu.h"
 #include "app/save_command.h"
+#include "console/display.h"
 #include "errors/critical_error.h"
 #include "errors/language.h"
 #include "errors/texts.h"
@@ -237,6 +239,32 @@ TEST_F(SaveCommandTest, AFileChangedOnDiskIsOverwrittenOnlyWhenAsked) {
                   c.written ? kSaved : "# theirs\r\n");
         EXPECT_EQ(machine.Dump(), screen);
     }
+}
+
+// Laid out again for 60 x 20 while it waits, the changed-on-disk box keeps its cursor after its
+// prompt, where it now lies, and does not leave it where the box was on 80 x 25.
+TEST_F(SaveCommandTest, TheChangedOnDiskBoxKeepsItsCursorThroughAResize) {
+    ASSERT_EQ(LoadConfiguration(), 1);
+    configArea.ZQSHUTTIME = 60;
+    machine.EditFile(kLoaded, "# theirs\r\n");
+    SetRelayout(RelayoutScreen);
+    BoxView box;
+    ScriptedMachine::CursorPlace cursor{};
+    Keys([&] {
+        Enter();
+        machine.PushResize(20, 60);
+        machine.PushProbe([&] {
+            box = FindBox(machine);
+            cursor = machine.CursorPlaces().back();
+        });
+        machine.PushText("c");
+    });
+    Save();
+    ASSERT_GE(box.left, 0) << machine.Dump();
+    EXPECT_EQ(box.bottom, 11) << "centred on 20 rows";
+    EXPECT_EQ(int(cursor.column), box.right - 2);
+    EXPECT_EQ(int(cursor.row), box.bottom - 1);
+    EXPECT_EQ(machine.FileBytes(kLoaded), "# theirs\r\n");
 }
 
 // Names cross between the system's characters and the program's: the offered one is shown in
