@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "widgets/input_dialog.h"
 #include "widgets/line_editor.h"
+#include "widgets/window.h"
 
 namespace zq {
 
@@ -68,11 +69,23 @@ uint16_t noteBlock[2 + 2 * 256];
 int16_t noteRow = -1;
 int16_t noteColumns = 0, noteRows = 0;
 
+// Whether an open window lies over the row.
+bool RowCovered(int16_t row) {
+    for (const Window* w = TopWindow(); w != nullptr; w = w->below)
+        if (!(w->flags & WINDOW_HIDDEN) && w->top <= row && row <= w->bottom) return true;
+    return false;
+}
+
 void RemoveNote() {
-    if (noteRow >= 0 && noteColumns == displayState.screenColumns &&
-        noteRows == displayState.screenRows)
-        RestoreRect(0, noteRow, noteBlock);
+    const int16_t row = noteRow;
     noteRow = -1;
+    if (row < 0 || noteColumns != displayState.screenColumns ||
+        noteRows != displayState.screenRows)
+        return;
+    // A window opened over the note (the menu, on a screen it fills) saved the note as what lies
+    // under it, and the row saved here would wipe the window: only a screen drawn afresh is right.
+    if (RowCovered(row)) RunRelayout();
+    else RestoreRect(0, row, noteBlock);
 }
 
 // The confirmation's text and as much of the name as fits, its tail when not all of it does.

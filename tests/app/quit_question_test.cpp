@@ -173,6 +173,26 @@ TEST_F(QuitAndSaveTest, ASaveIsConfirmedUntilTheNextKeyWhichTheMenuTakes) {
     EXPECT_EQ(machine.RowText(24), banner);
 }
 
+// On a screen of the menu's 8 rows the menu opens over the confirmation; the key after it takes
+// the confirmation away without taking the menu's bottom frame along, and the menu closed later
+// leaves no piece of it behind.
+TEST_F(QuitAndSaveTest, TheConfirmationUnderTheMenuGoesWithoutTakingTheMenuAlong) {
+    machine.SetBiosScreen(7, 80);
+    SetUpScreen();
+    DrawBanner();
+    SetRelayout(RelayoutScreen);
+    const std::string banner8 = machine.Dump();
+    std::string menu, afterNote;
+    machine.PushProbe([&] { menu = machine.Dump(); });
+    SaveKeys();
+    Key('x');  // no item's letter: the menu only takes the confirmation away
+    machine.PushProbe([&] { afterNote = machine.Dump(); });
+    Key('q');
+    Run();
+    EXPECT_EQ(afterNote, menu);
+    EXPECT_EQ(machine.Dump(), banner8);
+}
+
 // A name too long for the row keeps its tail, where the file's own name is.
 TEST_F(QuitAndSaveTest, TheConfirmationOfALongNameShowsItsEnd) {
     const std::string longName = "C:\\" + std::string(100, 'd') + "\\zq.cfg";
