@@ -2,6 +2,7 @@
 #include "app/main_menu.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/quit_question.h"
 #include "app/save_command.h"
@@ -45,6 +46,10 @@ void DrawSizeNotice(int16_t columns, int16_t rows) {
     char line[32];
     std::snprintf(line, sizeof line, ProgramText(kTextSizeNotice), int(columns), int(rows));
     PutField(0, 0, kNoticeColor, displayState.screenColumns, line);
+    // A field's cursor, when one is shown, waits after the notice rather than in the blank
+    // screen; the field's window places it again once the screen holds it.
+    const int end = int(std::strlen(line)), last = displayState.screenColumns - 1;
+    SetCursorPosition(int16_t(end < last ? end : last), 0);
 }
 
 constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1, kTextHelpMenu2, kTextHelpMenu3,

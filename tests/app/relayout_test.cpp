@@ -175,5 +175,30 @@ TEST_F(RelayoutTest, AnErrorBoxIsCentredAgainWithItsLines) {
     ShowError(kErrorConfigFile, "ZQ.CFG");
 }
 
+// While the size notice holds the screen, the cursor of the field being edited stands after the
+// notice, not in the blank screen where the field was; on the first size again it is back in the
+// field, after its text.
+TEST_F(RelayoutTest, TheCursorOfAFieldStandsAfterTheSizeNotice) {
+    Start(25, 80);
+    Push({kEnter});       // F01's row: the label prompt
+    machine.PushIdle(1);  // the prompt drops what was typed before it
+    machine.PushText("ab");
+    ScriptedMachine::CursorPlace inField{}, onNotice{}, back{};
+    Probe([&] { inField = machine.CursorPlaces().back(); });
+    machine.PushResize(10, 40);
+    Probe([&] {
+        ExpectNotice("needs 30x22");
+        onNotice = machine.CursorPlaces().back();
+    });
+    machine.PushResize(25, 80);
+    Probe([&] { back = machine.CursorPlaces().back(); });
+    Push({kEsc, kEsc});
+    FunctionKeyPage();
+    EXPECT_EQ(int(onNotice.row), 0);
+    EXPECT_EQ(int(onNotice.column), 11);
+    EXPECT_EQ(int(back.row), int(inField.row));
+    EXPECT_EQ(int(back.column), int(inField.column));
+}
+
 }  // namespace
 }  // namespace zq
