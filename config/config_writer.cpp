@@ -46,22 +46,36 @@ void PutKeyLine(Output* o, int key) {
     Put(o, "\r\n", 2);
 }
 
-// The loaded file's pieces, with the changed keys' lines written in or taken out.
+// The loaded file's pieces, with the changed keys' lines written in or taken out. A key line
+// over kLinePiece characters goes whole: the pieces after its first that the reader skipped
+// (its trailing blanks, say) go with it rather than stay behind as a line of their own; a piece
+// that holds a key stays, as it counted.
 void PutKeptLines(Output* o) {
     const char* bytes = LoadedBytes();
+    const size_t textEnd = LoadedTextEnd();
     const ConfigArea& loaded = LoadedValues();
     LinePiece piece;
     int index = 0;
-    for (size_t at = 0; NextLinePiece(bytes, LoadedTextEnd(), &at, &piece); ++index) {
+    bool restOfTakenLine = false;  // the piece goes on with a key line rewritten or taken out
+    for (size_t at = 0; NextLinePiece(bytes, textEnd, &at, &piece); ++index) {
+        // The line goes on in the next piece: this one ended neither at a line feed nor at the
+        // end of the text.
+        const bool cut = piece.end < textEnd && bytes[piece.end - 1] != '\n';
         char name[kMaxKeyLength + 1];
         const char* value = nullptr;
-        const int key = SplitLine(piece.text, name, &value) == LineKind::kEntry ? FileKeyOf(name)
-                                                                                : -1;
+        const LineKind kind = SplitLine(piece.text, name, &value);
+        const int key = kind == LineKind::kEntry ? FileKeyOf(name) : -1;
+        if (restOfTakenLine && kind == LineKind::kSkip) {
+            restOfTakenLine = cut;
+            continue;
+        }
+        restOfTakenLine = false;
         if (key < 0 || SameKeyValue(key, configArea, loaded)) {
             Put(o, bytes + piece.start, piece.end - piece.start);
-        } else if (LoadedKeyPiece(key) == index) {
-            PutKeyLine(o, key);
+            continue;
         }
+        if (LoadedKeyPiece(key) == index) PutKeyLine(o, key);
+        restOfTakenLine = cut;
     }
 }
 

@@ -35,7 +35,7 @@ struct WriteOutcome {
 // for line: comment lines, blank lines and the lines of keys whose value did not change stay
 // byte for byte; a changed key's line that counts (its last) becomes the line the writer writes
 // for it (FileKeyLine), or goes when the writer leaves the key out, and its earlier lines go
-// too; a key the file lacks is added, in the writer's order with CR LF, when its value is no
+// too, each whole (a line over kLinePiece characters with the pieces the reader skipped); a key the file lacks is added, in the writer's order with CR LF, when its value is no
 // longer the default a file without it reads as, after a last line without a line end (which
 // first gets one) and before an end-of-file byte. A file of no lines at all gets the writer's
 // full form: every key in order, the empty ones left out, each line ended by CR LF. Refused

@@ -22,6 +22,7 @@ struct FileRecord {
     char name[kFileNameSize] = "";
     int stamped = 0;  // the name stood for something then
     FileStamp stamp;
+    int readable = 0;  // the name could be read then, giving `length` bytes of this `hash`
     size_t length = 0;
     uint64_t hash = 0;
 };
@@ -72,27 +73,37 @@ FileRecord RecordOf(const char* name, const char* bytes, size_t length) {
     r.valid = 1;
     std::memcpy(r.name, name, n + 1);
     r.stamped = Machine().StampFile(name, &r.stamp);
+    r.readable = 1;
     r.length = length;
     r.hash = Hash(kHashStart, bytes, length);
     return r;
 }
 
-// 1 when the file under `name` holds exactly the bytes of the record.
-int SameContent(const char* name, const FileRecord& r) {
+// Reads the file under `name` whole: 1 with its length and hash, 0 when it cannot be read.
+int ReadContent(const char* name, size_t* length, uint64_t* hash) {
     Platform& m = Machine();
     const int handle = m.OpenFile(name, FileMode::kReadBytes);
     if (handle < 0) return 0;
     m.SetFileBuffer(handle, kReadBuffer);
     char chunk[4096];
-    uint64_t h = kHashStart;
-    size_t length = 0;
+    *hash = kHashStart;
+    *length = 0;
     long n;
     while ((n = m.ReadBytes(handle, chunk, sizeof chunk)) > 0) {
-        h = Hash(h, chunk, size_t(n));
-        length += size_t(n);
+        *hash = Hash(*hash, chunk, size_t(n));
+        *length += size_t(n);
     }
     m.CloseFile(handle);
-    return n == 0 && length == r.length && h == r.hash;
+    return n == 0 ? 1 : 0;
+}
+
+// 1 when the file under `name` reads as the record says: the same bytes, or unreadable still.
+int SameContent(const char* name, const FileRecord& r) {
+    size_t length = 0;
+    uint64_t hash = 0;
+    const int readable = ReadContent(name, &length, &hash);
+    if (readable != r.readable) return 0;
+    return !readable || (length == r.length && hash == r.hash);
 }
 
 }  // namespace
@@ -180,7 +191,14 @@ void RememberSavedFile(const char* name, const FileStamp* before, const char* by
     if (bytes != g_bytes) std::memmove(g_bytes, bytes, length);
     g_length = length;
     RememberLoadedValues();
-    const FileRecord r = RecordOf(name, g_bytes, length);
+    FileRecord r = RecordOf(name, g_bytes, length);
+    // A file is replaced by a new one; a name that is still what it was was written as it
+    // stands, a device such as /dev/null, which need not give back what it was given. What it
+    // gives now is what the next save is to find there.
+    if (r.valid && before != nullptr && r.stamped && r.stamp == *before) {
+        r.readable = ReadContent(name, &r.length, &r.hash);
+        Machine().SetErrorNumber(0);
+    }
     const bool loadedThere = std::strcmp(g_loaded.name, name) == 0 ||
                              (before != nullptr && g_loaded.stamped && g_loaded.stamp == *before);
     if (g_loaded.valid && loadedThere) g_loaded = r;

@@ -67,7 +67,8 @@ int FileChangedOnDisk(const char* name);
 // A save of `bytes` under `name` went through: they are the lines of the next save, the values
 // of the ConfigArea are what later changes are measured against, and `name` is the file last
 // saved, replacing the start-up file's record where it stood for the same file. `before` is
-// the name's stamp taken before the save (null when nothing was there).
+// the name's stamp taken before the save (null when nothing was there); a name that is the same
+// afterwards was written as it stands (a device) and is remembered by what it reads back.
 void RememberSavedFile(const char* name, const FileStamp* before, const char* bytes,
                        size_t length);
 

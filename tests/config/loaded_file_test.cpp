@@ -99,6 +99,15 @@ TEST_F(LoadedFileTest, TheFilesOwnLinesAreKeptAndChangedKeysWrittenIn) {
          },
          "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n# between\r\n"
          "a_pf $3\r\na_gl 300\r\n"},
+        // The reader takes a line over 255 characters in pieces; the rest of a changed key's
+        // line is no line of its own.
+        {"a changed key's long line goes whole, its trailing blanks too",
+         "o_ys 1" + std::string(300, ' ') + "\r\n" + "o_ys 1" + std::string(249, ' ') +
+             "\r\n# end\r\n",
+         [] { configArea.o_ys = 0; }, "o_ys\t0\r\n# end\r\n"},
+        {"a key in the rest of a changed key's long line stays",
+         "a_pf 31" + std::string(248, ' ') + "o_wc 1\r\n",
+         [] { configArea.colors[a_pf] = 5; }, "a_pf\t$05\r\no_wc 1\r\n"},
         {"a colour word above FFh in decimal, so that it reads back", kKept,
          [] { configArea.colors[a_pf] = 0xFFFF; },
          "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n[F01]\tA;a\r\n"

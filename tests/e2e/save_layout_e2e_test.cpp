@@ -266,6 +266,15 @@ const Case kCases[] = {
          EXPECT_EQ(ReadFile(s.dir / "新しい.cfg"), kHandKept);
      },
      kUnchanged},
+    // A device is written as it stands and gives none of it back: that is no change by
+    // another program.
+    {"saving to /dev/null twice does not ask about a change on disk", "",
+     [](Session& s) {
+         s.Save();
+         s.Save();
+         QuitFromMenu(s.p);
+     },
+     kUnchanged, "/dev/null"},
     {"a terminal is refused and nothing is written to it", kHandKept,
      [](Session& s) {
          s.StepColour(0);
