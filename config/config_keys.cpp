@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "config/config_writer.h"
-#include "config/file_keys.h"
 #include "config/value_rules.h"
 
 namespace zq {
@@ -18,9 +17,6 @@ constexpr int kLabelLimit = ValueLimit(ValueKind::kLabel);
 constexpr int kCommandLimit = ValueLimit(ValueKind::kCommand);
 constexpr int32_t kLongestTime = 32767;  // the file keeps the time's low 16 bits
 constexpr int kLargestColor = 0xFFFF;    // a colour is a 16-bit word
-
-constexpr FileKey Entry(const char* name, int index) { return {name, KeyKind::kEntry, index}; }
-constexpr FileKey Color(const char* name, int slot) { return {name, KeyKind::kColor, slot}; }
 
 char* ProgramPathField(int index) {
     char* const fields[] = {configArea.ZQFMAN, configArea.ZQEDITOR, configArea.ZQSHUTTER};
@@ -117,38 +113,36 @@ void Store(char* field, const std::string& text) {
 
 }  // namespace
 
-const FileKey kFileKeyTable[kFileKeys] = {
-    {"ZQFMAN", KeyKind::kProgramPath, 0},
-    {"ZQEDITOR", KeyKind::kProgramPath, 1},
-    {"ZQSHUTTER", KeyKind::kProgramPath, 2},
-    {"ZQSHUTTIME", KeyKind::kTime, 0},
-    {"\\[ESC]", KeyKind::kEscCommand, 0},
-    Entry("m_menu[0]", 0), Entry("m_menu[1]", 1), Entry("m_menu[2]", 2), Entry("m_menu[3]", 3),
-    Entry("m_menu[4]", 4), Entry("m_menu[5]", 5), Entry("m_menu[6]", 6), Entry("m_menu[7]", 7),
-    Entry("m_menu[8]", 8), Entry("m_menu[9]", 9),
-    Entry("[F01]", 10), Entry("[F02]", 11), Entry("[F03]", 12), Entry("[F04]", 13),
-    Entry("[F05]", 14), Entry("[F06]", 15), Entry("[F07]", 16), Entry("[F08]", 17),
-    Entry("[F09]", 18), Entry("[F10]", 19),
-    Entry("\\[F01]", 20), Entry("\\[F02]", 21), Entry("\\[F03]", 22), Entry("\\[F04]", 23),
-    Entry("\\[F05]", 24), Entry("\\[F06]", 25), Entry("\\[F07]", 26), Entry("\\[F08]", 27),
-    Entry("\\[F09]", 28), Entry("\\[F10]", 29),
-    {"o_wc", KeyKind::kSwitch, 0},
-    {"o_ys", KeyKind::kSwitch, 1},
-    {"o_sp", KeyKind::kSwitch, 2},
-    {"o_ss", KeyKind::kSwitch, 3},
-    {"o_qm", KeyKind::kSwitch, 4},
-    Color("a_pf", a_pf), Color("a_gl", a_gl), Color("a_gm", a_gm), Color("a_ms", a_ms),
-    Color("a_bm", a_bm), Color("a_be", a_be), Color("a_ke", a_ke), Color("a_bp", a_bp),
-    Color("a_kp", a_kp), Color("a_fm", a_fm), Color("a_tr", a_tr), Color("a_dn", a_dn),
-    Color("a_dp", a_dp), Color("a_dc", a_dc), Color("a_fn", a_fn), Color("a_fv", a_fv),
-    Color("a_fs", a_fs), Color("a_fh", a_fh), Color("a_fo", a_fo), Color("a_fd", a_fd),
-    Color("a_ca", a_ca), Color("a_cs", a_cs),
-};
+namespace {
+
+// Row n of the table: file key n, its kind and its field's place.
+FileKey RowOf(int n) {
+    const char* name = FileKeyName(n);
+    if (n < kTimeKey) return {name, KeyKind::kProgramPath, n};
+    if (n == kTimeKey) return {name, KeyKind::kTime, 0};
+    if (n == kEscKey) return {name, KeyKind::kEscCommand, 0};
+    if (n < kFirstSwitchKey) return {name, KeyKind::kEntry, n - kFirstEntryKey};
+    if (n < kFirstColorKey) return {name, KeyKind::kSwitch, n - kFirstSwitchKey};
+    return {name, KeyKind::kColor, n - kFirstColorKey};
+}
+
+std::array<FileKey, kFileKeys> MakeTable() {
+    std::array<FileKey, kFileKeys> table{};
+    for (int n = 0; n < kFileKeys; ++n) table[size_t(n)] = RowOf(n);
+    return table;
+}
+
+int NumberOf(const FileKey& key) { return int(&key - kFileKeyTable.data()); }
+
+}  // namespace
+
+// Made from the file keys' own names and order when the program starts; their tables are
+// constants, set before any code runs.
+const std::array<FileKey, kFileKeys> kFileKeyTable = MakeTable();
 
 const FileKey* FindFileKey(const char* name) {
-    for (const FileKey& key : kFileKeyTable)
-        if (std::strcmp(key.name, name) == 0) return &key;
-    return nullptr;
+    const int n = FileKeyOf(name);
+    return n < 0 ? nullptr : &kFileKeyTable[size_t(n)];
 }
 
 bool KeyIsWritten(const FileKey& key) { return !FileValue(key).empty(); }
@@ -156,7 +150,7 @@ bool KeyIsWritten(const FileKey& key) { return !FileValue(key).empty(); }
 std::string FileValue(const FileKey& key) {
     // The writer's own line for the key, after the key and its tab.
     char line[kKeyLineSize];
-    const int length = FileKeyLine(FileKeyOf(key.name), configArea, line);
+    const int length = FileKeyLine(NumberOf(key), configArea, line);
     if (length == 0) return "";
     return std::string(line + std::strlen(key.name) + 1, line + length);
 }

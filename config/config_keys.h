@@ -3,10 +3,12 @@
 // configuration as a script sees it, key by key. Values are the file's Shift-JIS bytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "config/config_area.h"
+#include "config/file_keys.h"
 
 namespace zq {
 
@@ -25,12 +27,12 @@ struct FileKey {
     int index;  // kProgramPath 0-2, kEntry into kEntryKeyTable, kSwitch 0-4, kColor the slot
 };
 
-constexpr int kSwitchKeys = 5;
-constexpr int kFileKeys = 3 + 1 + 1 + kEntryKeys + kSwitchKeys + kColorSlots;
+constexpr int kFileKeys = kFileKeyCount;
 
 // All keys, in the writer's order: ZQFMAN, ZQEDITOR, ZQSHUTTER, ZQSHUTTIME, \[ESC], the menu
-// entries, [F01]-[F10], \[F01]-\[F10], the five switches, the colours by slot.
-extern const FileKey kFileKeyTable[kFileKeys];
+// entries, [F01]-[F10], \[F01]-\[F10], the five switches, the colours by slot. Row n is file
+// key n (file_keys.h), its name FileKeyName(n).
+extern const std::array<FileKey, kFileKeys> kFileKeyTable;
 
 // The key of that name (exactly, case and all), or null when the file format has none.
 const FileKey* FindFileKey(const char* name);

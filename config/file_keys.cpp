@@ -11,12 +11,10 @@ namespace zq {
 
 namespace {
 
-// The stretches of the numbering, in order.
-constexpr int kFirstTime = 3;                    // ZQSHUTTIME, after the three program texts
-constexpr int kEscKey = kFirstTime + 1;          // \[ESC]
-constexpr int kFirstEntry = kEscKey + 1;         // the entry key table
-constexpr int kFirstSwitch = kFirstEntry + kEntryKeys;
-constexpr int kFirstColor = kFirstSwitch + 5;
+constexpr int kFirstTime = kTimeKey;
+constexpr int kFirstEntry = kFirstEntryKey;
+constexpr int kFirstSwitch = kFirstSwitchKey;
+constexpr int kFirstColor = kFirstColorKey;
 
 const char* const kProgramTextKeys[3] = {"ZQFMAN", "ZQEDITOR", "ZQSHUTTER"};
 const char* const kSwitchKeys[5] = {"o_wc", "o_ys", "o_sp", "o_ss", "o_qm"};

@@ -149,7 +149,9 @@ LoadResult ReadLoadedFile(const char* name) {
     }
     m.CloseFile(handle);
     g_length = length;
-    IndexKeys();
+    // The reader's lines run to the text's end; each key's line is noted once they all stored
+    // (RememberLoadedValues).
+    g_textEnd = TextEnd(g_bytes, g_length);
     g_loaded = RecordOf(name, g_bytes, length);
     g_saved = FileRecord{};
     return LoadResult::kRead;

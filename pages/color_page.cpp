@@ -62,11 +62,6 @@ Window previewWindow;
 // The list stands this far left of the preview.
 constexpr int16_t kListBesidePreview = 35;
 
-// The candidate the picker walks, which the preview shows in its slot (-1: none, the preview
-// shows the configuration as it is), so that a relayout draws it again as the user sees it.
-int previewedSlot = -1;
-uint16_t previewedWord = 0;
-
 // The list's items: the 22 names, then a null pointer.
 const char* colorItems[kColorSlots + 1];
 
@@ -84,12 +79,8 @@ int PlacePreview(int16_t* left, int16_t* top) {
     return ColorPreviewFits();
 }
 
-void DrawPreview() {
-    if (previewedSlot >= 0) DrawColorPreviewWith(previewedSlot, previewedWord);
-    else DrawColorPreview();
-}
-
-void PaintPreview(Window*, void*) { DrawPreview(); }
+// The preview keeps the picker's candidate through a relayout (DrawColorPreviewWith).
+void PaintPreview(Window*, void*) { DrawColorPreview(); }
 
 // The picker's painter: the colour's name and the help line (the sample is the loop's).
 void PaintPicker(Window* window, void* context) {
@@ -97,15 +88,6 @@ void PaintPicker(Window* window, void* context) {
     ClearWindow(interior, window);
     WindowText(1, 0, interior, static_cast<const char*>(context), window);
     WindowText(1, 2, interior, ProgramText(kTextPickerHelp), window);
-}
-
-// Shows `word` in the preview's slot (none when previewSlot is negative), drawing only when it
-// differs from what the preview shows.
-void Preview(int previewSlot, uint16_t word) {
-    if (previewSlot < 0 || (previewedSlot == previewSlot && previewedWord == word)) return;
-    previewedSlot = previewSlot;
-    previewedWord = word;
-    DrawPreview();
 }
 
 }  // namespace
@@ -137,6 +119,7 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
     SetWindowPainter(window, PaintPicker, const_cast<char*>(name));
     PaintPicker(window, const_cast<char*>(name));
     uint16_t candidate = *word;
+    uint16_t previewed = *word;  // what the preview shows in the slot
     const bool previewing = previewSlot >= 0;
     for (;;) {
         // Rewritten on every pass: the same cells unless the candidate changed, so an idle
@@ -157,14 +140,13 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
         }
         if (c == KEY_ESC) break;
         candidate = StepColor(candidate, c);
-        if (previewing) Preview(previewSlot, candidate);
+        if (previewing && candidate != previewed) {
+            DrawColorPreviewWith(previewSlot, candidate);
+            previewed = candidate;
+        }
     }
     // The preview shows the configuration again: the word kept, or the old one after ESC.
-    if (previewing && previewedSlot >= 0) {
-        const bool changed = previewedWord != *word;
-        previewedSlot = -1;
-        if (changed) DrawPreview();
-    }
+    if (previewing) DrawColorPreviewWith(-1, 0);
     CloseWindow(window);
     return 1;
 }
@@ -178,7 +160,6 @@ void OnColorChosen(MenuPick* pick) {
 
 void ColorPage() {
     FillItems();
-    previewedSlot = -1;
     PlaceWindowBy(PlacePreview, kSavedWidth, kSavedHeight, WINDOW_SAVE, kNoFrame, 0, savedBlock,
                   &previewWindow);
     SetWindowPainter(&previewWindow, PaintPreview, nullptr);

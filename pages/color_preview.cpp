@@ -28,7 +28,7 @@ char driveText[] = "A:\\";
 
 const char* DriveText() { return FoldCase(configArea.o_wc, driveText); }
 
-// The one slot DrawColorPreviewWith shows with another word, while it draws; -1 for none.
+// The one slot DrawColorPreviewWith shows with another word until it is called off; -1 for none.
 int candidateSlot = -1;
 uint16_t candidateWord = 0;
 
@@ -125,7 +125,6 @@ void DrawColorPreviewWith(int slot, uint16_t word) {
     candidateSlot = slot >= 0 && slot < kColorSlots ? slot : -1;
     candidateWord = word;
     DrawColorPreview();
-    candidateSlot = -1;
 }
 
 char* FoldCase(int16_t upper, char* text) {

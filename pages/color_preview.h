@@ -28,7 +28,8 @@ void DrawColorPreview();
 
 // DrawColorPreview with slot `slot`'s word taken as `word` in place of the configuration's: a
 // candidate shown in every element of that slot (for the masks a_ca and a_cs, in their bars)
-// while the configuration is left as it is. A slot outside 0-21 draws the configuration's.
+// while the configuration is left as it is. Every later DrawColorPreview shows it too (a
+// relayout's), until a call with a slot outside 0-21, which draws the configuration's.
 void DrawColorPreviewWith(int slot, uint16_t word);
 
 // Folds the ASCII letters of a zero-terminated Shift-JIS text in place: a-z to capitals when
