@@ -8,11 +8,8 @@
 
 #include "config/config_area.h"
 #include "config/file_keys.h"
-#include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "config/value_rules.h"
-#include "errors/errors.h"
-#include "errors/texts.h"
 #include "platform/platform.h"
 
 namespace zq {
@@ -155,27 +152,6 @@ WriteOutcome WriteConfigurationFile(const char* fileName) {
     if (m.CloseFile(handle) != 0) return Failed(m.ErrorNumber());
     RememberSavedFile(fileName, existed ? &before : nullptr, o.bytes, o.length);
     return WriteOutcome{1, nullptr, 0};
-}
-
-int WriteConfiguration(const char* fileName) {
-    const WriteOutcome outcome = WriteConfigurationFile(fileName);
-    if (outcome.written) return 1;
-    if (outcome.unreadableKey != nullptr) {
-        ShowError(kErrorConfigFile, outcome.unreadableKey);
-        return 0;
-    }
-    Platform& m = Machine();
-    // The name as the program shows it: never longer than the system's form.
-    char shown[3 * kFileNameSize];
-    m.NameFromSystem(fileName, shown, sizeof shown);
-    if (outcome.errorNumber == ENOTTY) {
-        ShowErrorText(ProgramText(kTextSaveToTerminal), shown);
-        m.SetErrorNumber(0);
-        return 0;
-    }
-    m.SetErrorNumber(outcome.errorNumber);
-    ShowSystemError(shown);
-    return 0;
 }
 
 }  // namespace zq

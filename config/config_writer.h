@@ -45,9 +45,4 @@ struct WriteOutcome {
 // the next save keeps and compares against (RememberSavedFile).
 WriteOutcome WriteConfigurationFile(const char* fileName);
 
-// WriteConfigurationFile with the failures shown: "ZQ.CFG error." with the key of a value that
-// would not read back, a box saying a terminal is no file to save to, or the system-error box
-// naming the file (in the program's characters). 1 when the file was written, else 0.
-int WriteConfiguration(const char* fileName);
-
 }  // namespace zq

@@ -19,7 +19,7 @@
 #include "config/loaded_file.h"
 #include "console/display.h"
 #include "errors/language.h"
-#include "tests/errors/box_view.h"
+#include "tests/widgets/box_view.h"
 #include "tests/support/main_menu_actions.h"
 #include "tests/support/scripted_fixture.h"
 
