@@ -160,6 +160,11 @@ int SaveCommand() {
     return WriteConfiguration(target);
 }
 
+void ForgetSaveNote() {
+    noteRow = -1;
+    noteColumns = noteRows = 0;
+}
+
 void SaveFromMenu() {
     if (!SaveCommand()) return;
     char shown[kSystemNameSize];
