@@ -16,6 +16,7 @@
 #include "errors/language.h"
 #include "errors/texts.h"
 #include "platform/platform.h"
+#include "platform/visible_bytes.h"
 
 namespace zq {
 
@@ -145,22 +146,9 @@ public:
     }
 
 private:
-    // Control bytes are ASCII in every codeset the program reads, and no part of a character.
-    static std::string Visible(const std::string& text) {
-        static const char kHex[] = "0123456789abcdef";
-        std::string out;
-        for (char c : text) {
-            const unsigned char b = static_cast<unsigned char>(c);
-            if ((b < 0x20 && b != '\t') || b == 0x7F) {
-                out += "\\x";
-                out += kHex[b >> 4];
-                out += kHex[b & 15];
-            } else {
-                out += c;
-            }
-        }
-        return out;
-    }
+    // Values come converted, so their characters are whole; a subject is the user's own bytes,
+    // whose control bytes alone could act on the terminal.
+    static std::string Visible(const std::string& text) { return ControlBytesShown(text); }
 
     const TextConversion& conversion_;
     FILE* out_;

@@ -10,6 +10,7 @@
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/errors.h"
+#include "widgets/error_box.h"
 #include "widgets/key_help.h"
 #include "widgets/window.h"
 
