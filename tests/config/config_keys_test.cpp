@@ -34,7 +34,7 @@ protected:
     }
     // Writes the configuration and reads it back over fresh defaults.
     void WriteAndReload() {
-        WriteConfiguration(kName);
+        WriteConfigurationFile(kName);
         ResetConfiguration();
         ConfigFileArgument = kName;
         ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
@@ -65,13 +65,13 @@ void FillRichConfiguration() {
 
 TEST_F(ConfigKeysTest, TheTableWritesTheWritersLinesInItsOrder) {
     ResetConfiguration();
-    WriteConfiguration(kName);
+    WriteConfigurationFile(kName);
     EXPECT_EQ(machine.FileBytes(kName), TableLines()) << "the defaults";
     // A save keeps the lines of the file it saved last; a file never loaded or saved gets the
     // writer's whole form.
     ForgetLoadedFile();
     FillRichConfiguration();
-    WriteConfiguration(kName);
+    WriteConfigurationFile(kName);
     EXPECT_EQ(machine.FileBytes(kName), TableLines()) << "a rich configuration";
 }
 

@@ -241,11 +241,20 @@ TEST(ScriptedCommands, SetChecksEveryValueThenSavesThemAllOrNothing) {
     RunCases({
         {"a Japanese label from UTF-8", kSmall, {"--set", "m_menu[4]=日本語;echo %f", "cfg"},
          kUtf8, "", "", 0,
-         // The file's own lines kept, the new entry added at the end.
-         "ZQSHUTTIME\t60\r\na_pf\t$07\r\nm_menu[4]\t\x93\xfa\x96{\x8c\xea;\techo %f\r\n"},
+         // The file's own lines kept, the new entry after the nearest key before it.
+         "ZQSHUTTIME\t60\r\nm_menu[4]\t\x93\xfa\x96{\x8c\xea;\techo %f\r\na_pf\t$07\r\n"},
         {"three keys at once", "a_pf\t$07\r\n", {"--set", "ZQSHUTTIME=5", "o_wc=1",
          "[F01]=Go;  go %f", "cfg"}, kUtf8, "", "", 0,
-         "a_pf\t$07\r\nZQSHUTTIME\t5\r\n[F01]\tGo;\tgo %f\r\no_wc\t1\r\n"},
+         // None before them that the file has: before the nearest after them.
+         "ZQSHUTTIME\t5\r\n[F01]\tGo;\tgo %f\r\no_wc\t1\r\na_pf\t$07\r\n"},
+        {"an LF-only file keeps LF, new keys beside their group",
+         "[F05]\tA;a\n# x\n[F07]\tB;b\nm_menu[3]\tM;m\na_pf\t$07\n",
+         {"--set", "[F06]=C;c", "[F05]=X;x", "m_menu[4]=N;n", "cfg"}, kUtf8, "", "", 0,
+         "[F05]\tX;\tx\n[F06]\tC;\tc\n# x\n[F07]\tB;b\nm_menu[3]\tM;m\nm_menu[4]\tN;\tn\n"
+         "a_pf\t$07\n"},
+        // A lone CR ends no line: the whole file is one comment line, without a line end.
+        {"a CR-only file is one line", "# cr only\ra_pf\t$07\r", {"--set", "a_pf=$1f", "cfg"},
+         kUtf8, "", "", 0, "# cr only\ra_pf\t$07\r\r\na_pf\t$1f\r\n"},
         {"one invalid value among valid ones", kSmall,
          {"/LE", "--set", "ZQSHUTTIME=5", "o_wc=on", "a_pf=7", "cfg"}, kUtf8, "",
          "zqcust: o_wc: not a number from -32768 to 32767\n" + nothing, 2, "="},
