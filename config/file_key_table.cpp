@@ -58,7 +58,8 @@ constexpr bool RowsApart() {
         for (int m = 0; m < n; ++m) {
             const FileKey& b = kFileKeyTable[size_t(m)];
             const bool entries = a.kind == KeyKind::kEntry && b.kind == KeyKind::kEntry;
-            if (SameName(a.name, b.name) || Overlap(a.field, SpanOf(a).size, b.field, SpanOf(b).size) ||
+            if (SameName(a.name, b.name) ||
+                Overlap(a.field, SpanOf(a).size, b.field, SpanOf(b).size) ||
                 (entries && Overlap(a.command, kCommandSize, b.command, kCommandSize)))
                 return false;
         }

@@ -20,7 +20,7 @@ constexpr size_t LongestLine(const FileKey& key) {
     case KeyKind::kProgramPath:
     case KeyKind::kEscCommand: return name + key.limit;
     case KeyKind::kEntry: return name + key.limit + 2 + (kCommandSize - 1);
-    case KeyKind::kTime:
+    case KeyKind::kTime: return name + sizeof "-2147483648" - 1;
     case KeyKind::kSwitch: return name + sizeof "-32768" - 1;
     case KeyKind::kColor: return name + sizeof "65535" - 1;
     }
@@ -75,11 +75,13 @@ int FileKeyLine(int number, const ConfigArea& area, char* line) {
         return std::snprintf(line, kKeyLineSize, "%s\t%s;\t%s", key.name, TextIn(key, area),
                              CommandIn(key, area));
     case KeyKind::kTime:
-        // The time's low 16 bits, as the filer keeps it.
-        std::snprintf(value, sizeof value, "%d",
-                      int(int16_t(uint16_t(uint32_t(TimeIn(key, area))))));
+        // All 32 bits, as the reader keeps them: 40000 reads back as 40000, where its low 16
+        // bits (-25536) would read back as 1.
+        std::snprintf(value, sizeof value, "%d", int(TimeIn(key, area)));
         break;
-    case KeyKind::kSwitch: std::snprintf(value, sizeof value, "%d", int(SwitchIn(key, area))); break;
+    case KeyKind::kSwitch:
+        std::snprintf(value, sizeof value, "%d", int(SwitchIn(key, area)));
+        break;
     case KeyKind::kColor: ColorValue(ColorIn(key, area), value, sizeof value); break;
     }
     return Line(line, key.name, value);
