@@ -16,6 +16,7 @@
 #include "errors/language.h"
 #include "errors/texts.h"
 #include "platform/platform.h"
+#include "platform/visible_bytes.h"
 
 namespace zq {
 
@@ -145,21 +146,10 @@ public:
     }
 
 private:
-    // Control bytes are ASCII in every codeset the program reads, and no part of a character.
-    static std::string Visible(const std::string& text) {
-        static const char kHex[] = "0123456789abcdef";
-        std::string out;
-        for (char c : text) {
-            const unsigned char b = static_cast<unsigned char>(c);
-            if ((b < 0x20 && b != '\t') || b == 0x7F) {
-                out += "\\x";
-                out += kHex[b >> 4];
-                out += kHex[b & 15];
-            } else {
-                out += c;
-            }
-        }
-        return out;
+    // A value converted from the file or a subject of the user's own (a key, a file name, which
+    // may hold a C1 control such as CSI, C2 9B in UTF-8): as the locale's codeset shows it.
+    std::string Visible(const std::string& text) const {
+        return conversion_.visible ? conversion_.visible(text) : ControlBytesShown(text);
     }
 
     const TextConversion& conversion_;
@@ -178,6 +168,7 @@ TextId FaultText(ValueFault fault) {
     case ValueFault::kOnlyBlanks: return kTextCliOnlyBlanks;
     case ValueFault::kSemicolonInLabel: return kTextCliSemicolon;
     case ValueFault::kNoSemicolon: return kTextCliNoSemicolon;
+    case ValueFault::kNoLabel: return kTextCliNeedsLabel;
     case ValueFault::kNotTime: return kTextCliNotTime;
     case ValueFault::kNotSwitch: return kTextCliNotSwitch;
     case ValueFault::kNotColor: return kTextCliNotColor;

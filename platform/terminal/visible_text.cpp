@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/visible_bytes.h"
+
 namespace zq::term {
 
 namespace {
@@ -20,13 +22,6 @@ size_t Utf8Length(const uint8_t* p, size_t left) {
     return n;
 }
 
-void AppendStandIn(uint8_t c, std::string& out) {
-    static const char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-}
-
 }  // namespace
 
 std::string VisibleText(const char* text, size_t length, Codeset codeset) {
@@ -35,7 +30,7 @@ std::string VisibleText(const char* text, size_t length, Codeset codeset) {
     out.reserve(length);
     for (size_t i = 0; i < length;) {
         const uint8_t c = p[i];
-        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+        if (IsControlByte(c)) {
             AppendStandIn(c, out);
             ++i;
             continue;

@@ -2,6 +2,8 @@
 // ASCII, 8-bit and Japanese codesets.
 #include "platform/terminal/visible_text.h"
 
+#include "platform/visible_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +37,17 @@ TEST(VisibleText, ControlBytesBecomeStandIns) {
     for (const auto& c : cases) {
         EXPECT_EQ(VisibleText(c.in.data(), c.in.size(), c.codeset), c.out) << c.in;
     }
+}
+
+// The codeset-free form, for text whose characters are whole: only the controls change, every
+// byte from 80h on stays.
+TEST(VisibleText, ControlBytesShownLeavesCharacters) {
+    struct { std::string in, out; } cases[] = {
+        {"\x1b]2;owned\x07 a\tb", "\\x1b]2;owned\\x07 a\tb"},
+        {std::string("\0\r\n\x7f", 4), "\\x00\\x0d\\x0a\\x7f"},
+        {"\xe6\x97\xa5 \x83R \x9b C:\\zq", "\xe6\x97\xa5 \x83R \x9b C:\\zq"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ControlBytesShown(c.in), c.out) << c.in;
 }
 
 }  // namespace
