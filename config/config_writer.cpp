@@ -163,22 +163,22 @@ char* HexByte(uint16_t word, char* buffer) {
 
 const char* UnreadableValueKey() {
     // The same rules as the fields' own at Enter, for a value that came in another way.
-    const struct {
-        const char* key;
-        ValueKind kind;
-        const char* text;
-    } texts[] = {{"ZQFMAN", ValueKind::kProgramPath, configArea.ZQFMAN},
-                 {"ZQEDITOR", ValueKind::kProgramPath, configArea.ZQEDITOR},
-                 {"ZQSHUTTER", ValueKind::kProgramPath, configArea.ZQSHUTTER},
-                 {"\\[ESC]", ValueKind::kEscCommand, configArea.escCommand}};
-    for (const auto& t : texts)
-        if (ValueProblem(t.kind, t.text) != nullptr) return t.key;
-    for (const EntryKey& k : kEntryKeyTable) {
-        const EntryFields entry = EntryOf(k);
-        if (entry.label[0] == '\0') continue;  // not written
-        if (ValueProblem(ValueKind::kLabel, entry.label) != nullptr ||
-            ValueProblem(ValueKind::kCommand, entry.command) != nullptr)
-            return k.key;
+    for (const FileKey& key : kFileKeyTable) {
+        const char* problem = nullptr;
+        switch (key.kind) {
+        case KeyKind::kProgramPath:
+        case KeyKind::kEscCommand: problem = ValueProblem(key, TextIn(key, configArea)); break;
+        case KeyKind::kEntry:
+            if (TextIn(key, configArea)[0] == '\0') break;  // not written
+            problem = ValueProblem(key, TextIn(key, configArea));
+            if (problem == nullptr)
+                problem = ValueProblem(ValueKind::kCommand, CommandIn(key, configArea));
+            break;
+        case KeyKind::kTime:
+        case KeyKind::kSwitch:
+        case KeyKind::kColor: break;
+        }
+        if (problem != nullptr) return key.name;
     }
     return nullptr;
 }

@@ -127,13 +127,7 @@ void BuildOptionItems() {
     }
 }
 
-void OptionPage() {
-    do {
-        BuildOptionItems();
-    } while (PopupMenu(-1, -1, OnOptionChosen, FRAME_DOUBLE, WindowColor(a_ca),
-                       WindowColor(a_kp), WindowColor(a_bp), kTitle,
-                       PageItemList(kOptionRows)) != 0);
-}
+void OptionPage() { RunTextPage({kTitle, kOptionRows, BuildOptionItems, OnOptionChosen}); }
 
 void OnOptionChosen(MenuPick* pick) {
     const OptionRow& row = kRows[pick->index];
