@@ -18,21 +18,19 @@ namespace {
 
 constexpr size_t kWriteBuffer = 32767;
 
-// The bytes of a save, composed in one store.
+// The bytes of a save, composed in one store that grows to hold them.
 struct Output {
-    char* bytes;
-    size_t length;
-    size_t capacity;
-    bool full;  // something did not fit
+    ByteStore* store;
+    bool full;  // memory ran out
 };
 
 void Put(Output* o, const char* bytes, size_t n) {
-    if (o->length + n > o->capacity) {
-        o->full = true;
-        return;
-    }
-    std::memcpy(o->bytes + o->length, bytes, n);
-    o->length += n;
+    if (!o->full && !AppendBytes(o->store, bytes, n)) o->full = true;
+}
+
+// The last byte composed, or NUL.
+char LastPut(const Output* o) {
+    return o->store->length > 0 ? o->store->bytes[o->store->length - 1] : '\0';
 }
 
 // A line end as the file has it: CR LF, LF, or none (a line that runs to the text's end).
@@ -74,7 +72,7 @@ void PutNewKeys(Output* o, int from, int to, LineEnd end) {
     for (int key = from; key < to; ++key) {
         if (LoadedKeyPiece(key) >= 0 || SameKeyValue(key, configArea, defaults)) continue;
         if (FileKeyLine(key, configArea, line) == 0) continue;
-        if (o->length > 0 && o->bytes[o->length - 1] != '\n') Put(o, end.bytes, end.length);
+        if (o->store->length > 0 && LastPut(o) != '\n') Put(o, end.bytes, end.length);
         PutKeyLine(o, key, end);
     }
 }
@@ -187,10 +185,12 @@ const char* UnreadableValueKey() {
 
 WriteOutcome WriteConfigurationFile(const char* fileName) {
     if (const char* key = UnreadableValueKey()) return WriteOutcome{0, key, 0};
-    static char store[kSavedFileLimit];
-    Output o{store, 0, sizeof store, false};
+    // Reused from save to save: it trades places with the loaded file's memory once written.
+    static ByteStore store;
+    store.length = 0;
+    Output o{&store, false};
     Compose(&o);
-    if (o.full) return Failed(EFBIG);
+    if (o.full) return Failed(ENOMEM);
     Platform& m = Machine();
     FileStamp before;
     const int existed = m.StampFile(fileName, &before);
@@ -198,13 +198,13 @@ WriteOutcome WriteConfigurationFile(const char* fileName) {
     const int handle = m.OpenFile(fileName, FileMode::kReplaceBytes);
     if (handle < 0) return Failed(m.ErrorNumber());
     m.SetFileBuffer(handle, kWriteBuffer);
-    if (o.length > 0 && m.WriteFile(handle, o.bytes, o.length) != int(o.length)) {
+    if (store.length > 0 && size_t(m.WriteFile(handle, store.bytes, store.length)) != store.length) {
         const int number = m.ErrorNumber();
         m.DiscardFile(handle);  // the old file stays as it was
         return Failed(number);
     }
     if (m.CloseFile(handle) != 0) return Failed(m.ErrorNumber());
-    RememberSavedFile(fileName, existed ? &before : nullptr, o.bytes, o.length);
+    RememberSavedFile(fileName, existed ? &before : nullptr, &store);
     return WriteOutcome{1, nullptr, 0};
 }
 
