@@ -6,7 +6,9 @@
 #include "config/loaded_file.h"
 #include "console/display.h"
 #include "console/keys.h"
+#include "errors/errors.h"
 #include "errors/language.h"
+#include "widgets/error_box.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -21,6 +23,8 @@ ScriptedTest::ScriptedTest() {
     ConfigFileArgument = "";
     ProgramDirectory[0] = '\0';
     languageFlag = 1;
+    // As start-up installs it: what the low layers report is shown in the error box.
+    SetErrorReport(ShowError);
 }
 
 ScriptedTest::~ScriptedTest() { InstallPlatform(nullptr); }

@@ -13,7 +13,7 @@
 #include "config/config_area.h"
 #include "console/display.h"
 #include "console/keys.h"
-#include "errors/critical_error.h"
+#include "widgets/critical_error.h"
 #include "errors/language.h"
 #include "platform/scripted/scripted_machine.h"
 #include "platform/terminal/file_layer.h"
