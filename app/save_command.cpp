@@ -221,6 +221,11 @@ int SaveCommand() {
     return written;
 }
 
+void ForgetSaveNote() {
+    noteRow = -1;
+    noteColumns = noteRows = 0;
+}
+
 void SaveFromMenu() {
     if (!SaveCommand()) return;
     char shown[kSystemNameSize];

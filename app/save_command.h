@@ -39,4 +39,8 @@ int SaveCommand();
 // row naming the file, which stays until the next key; that key is left to the menu.
 void SaveFromMenu();
 
+// Forgets the confirmation line without putting its row back, as at the program's start
+// (ResetProgramState).
+void ForgetSaveNote();
+
 }  // namespace zq

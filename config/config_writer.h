@@ -19,7 +19,7 @@ char* HexByte(uint16_t word, char* buffer);
 // or Shift+ESC command made only of blanks (its line would have no value), and in a written
 // entry a label or title that holds ';' (the reader would split it there) or a command longer
 // than the reader takes. The losses the format itself brings and that leave the file loadable
-// (leading blanks, a time beyond 16 bits) are not counted.
+// (leading blanks, a time below 1) are not counted.
 const char* UnreadableValueKey();
 
 // How a save went: written 1 when the file was replaced, else 0 with the key of a value that

@@ -1,20 +1,13 @@
-// The keys of the configuration file in the writer's order, the line the writer writes for each
-// from a configuration record, and whether two records give a key the same value.
+// The keys of the configuration file by number (row n of the file key table is key n), the line
+// the writer writes for each from a configuration record, and whether two records give a key
+// the same value.
 #pragma once
 
 #include "config/config_area.h"
+#include "config/file_key_table.h"
 
 namespace zq {
 
-// ZQFMAN, ZQEDITOR, ZQSHUTTER, ZQSHUTTIME, \[ESC], m_menu[0-9], [F01]-[F10], \[F01]-\[F10],
-// o_wc ... o_qm, a_pf ... a_cs.
-constexpr int kFileKeyCount = 3 + 1 + 1 + kEntryKeys + 5 + kColorSlots;
-// Where each stretch of the numbering begins: the program texts at 0, then these.
-constexpr int kTimeKey = 3;                        // ZQSHUTTIME
-constexpr int kEscKey = kTimeKey + 1;              // \[ESC]
-constexpr int kFirstEntryKey = kEscKey + 1;        // in the entry key table's order
-constexpr int kFirstSwitchKey = kFirstEntryKey + kEntryKeys;
-constexpr int kFirstColorKey = kFirstSwitchKey + 5;  // by slot
 // Room for the longest line the writer writes, without its line end, and the NUL: a program
 // text's key, a tab and its 127 characters.
 constexpr int kKeyLineSize = 140;

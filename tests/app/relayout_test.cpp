@@ -72,7 +72,7 @@ TEST_F(RelayoutTest, MainMenuFollowsResizesAndComesBackCellForCell) {
     });
     machine.PushResize(6, 20);
     Probe([&] { ExpectNotice("needs 24x8"); });
-    Push({Typed('q'), kEsc});  // dropped: nothing happens that cannot be seen
+    Push({Typed('q'), kDown, kEnter, kF1});  // dropped: nothing happens that cannot be seen
     Probe([&] { ExpectNotice("needs 24x8"); });
     machine.PushResize(7, 30);
     Probe([&] { ExpectNotice("needs 24x8"); });
@@ -81,6 +81,46 @@ TEST_F(RelayoutTest, MainMenuFollowsResizesAndComesBackCellForCell) {
     Push({kEsc});
     EXPECT_EQ(MainMenu(), 0);
     EXPECT_EQ(machine.LiveBlocks(), 0);
+}
+
+// On 70 x 20 neither the colour page nor the function-key page fits: the notice. Other keys stay
+// dropped, but ESC closes what lies under the notice, and the main menu, which fits, is drawn
+// again as it was; the same after Enter; ESC in the menu quits. A dialog under the notice is
+// left by ESC as well, back to its list.
+TEST_F(RelayoutTest, UnderTheSizeNoticeEscGoesBackToWhatFits) {
+    Start(20, 70);
+    std::string menu;
+    Probe([&] { menu = machine.Dump(); });
+    Push({Typed('c')});
+    Probe([&] { ExpectNotice("needs 32x24"); });
+    Push({kDown, kEnter, Typed('x'), kF1, {0x1B, 0x01, kBiosLeftShift}});  // Shift+ESC too
+    Probe([&] { ExpectNotice("needs 32x24"); });
+    Push({kEsc});
+    Probe([&] {
+        EXPECT_EQ(machine.Dump(), menu);
+        EXPECT_EQ(ScreenHeld(), 0);
+    });
+    Push({kEnter});
+    Probe([&] { ExpectNotice("needs 30x22"); });
+    Push({kEsc});
+    Probe([&] { EXPECT_EQ(machine.Dump(), menu); });
+    Push({kEsc});
+    EXPECT_EQ(MainMenu(), 0);
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+
+    // A label prompt over the function-key page, and the screen shrunk under both.
+    Start(25, 80);
+    Push({kEnter});
+    machine.PushIdle(1);
+    machine.PushResize(10, 40);
+    Probe([&] { ExpectNotice("needs 30x22"); });
+    Push({Typed('a'), kEsc});  // the prompt cancelled, the list still too tall
+    Probe([&] { ExpectNotice("needs 30x22"); });
+    machine.PushResize(25, 80);
+    Probe([&] { EXPECT_EQ(machine.TextAt(27, 1, 13), "Function Key\xcd"); });
+    Push({kEsc});
+    FunctionKeyPage();
+    EXPECT_EQ(std::string(configArea.functionKeyLabel[0]), "");
 }
 
 // On 60 columns the 80-column command box lies within the screen: its frame on the first and

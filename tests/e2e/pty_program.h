@@ -88,6 +88,16 @@ inline PollWait PollWaitOf(pid_t pid) {
     return {};
 }
 
+// The times a process has blocked (its voluntary context switches, from /proc/PID/status): one
+// more each time it goes to sleep, in poll or in a write. -1 when the system does not tell.
+inline long BlocksOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, field.size(), field) == 0) return std::stol(line.substr(field.size()));
+    return -1;
+}
+
 // How a program ended: its wait status, the time from the moment marked (its start, or the
 // last Mark()) to its end, and the processor time it used (user and system).
 struct Ending {
@@ -193,16 +203,23 @@ public:
     }
     // Pumps until the program sleeps in poll as `wanted` says (kForEver: with no timeout at all;
     // kTimed: with a timeout, which is returned in *timeoutMs), then takes what it wrote before.
-    // False after kWaitMs; true, with a note in the output, where the system does not tell.
+    // A sleep counts only when it began after the last keys typed or resize: one the program
+    // was already in when they came would be taken before it has woken to read them. So after
+    // it, the program has done all it does for them. False after kWaitMs; true, with a note in
+    // the output, where the system does not tell.
     bool WaitUntilAsleep(Asleep wanted, long* timeoutMs = nullptr) {
         for (int waited = 0; waited < kWaitMs; waited += 5) {
+            const long blocks = BlocksOf(pid_);
             PollWait w = PollWaitOf(pid_);
             if (w.state == Asleep::kUnknown) {
                 NotChecked("how the program sleeps", "/proc/PID/syscall cannot be read here");
                 Pump(200);
                 return true;
             }
-            if (w.state == wanted) {
+            // The same sleep before and after the look at it, and a new one since the input.
+            const bool newSleep = blocks < 0 || blocksAtInput_ < 0 ||
+                                  (blocks > blocksAtInput_ && BlocksOf(pid_) == blocks);
+            if (w.state == wanted && newSleep) {
                 if (timeoutMs != nullptr) *timeoutMs = w.timeoutMs;
                 Pump(5);
                 return true;
@@ -231,6 +248,8 @@ public:
     }
 
     void Type(const std::string& bytes) {
+        if (bytes.empty()) return;  // nothing for the program to wake for
+        blocksAtInput_ = BlocksOf(pid_);
         if (write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
     }
     void Resize(int rows, int columns) {
@@ -238,6 +257,7 @@ public:
         ws.ws_row = uint16_t(rows);
         ws.ws_col = uint16_t(columns);
         screen.Resize(rows, columns);
+        blocksAtInput_ = BlocksOf(pid_);
         ioctl(master_, TIOCSWINSZ, &ws);  // the terminal's processes get SIGWINCH
     }
     void Signal(int sig) {
@@ -397,6 +417,7 @@ private:
     int master_ = -1, slave_ = -1;
     std::string slaveName_;
     pid_t pid_ = -1;
+    long blocksAtInput_ = -1;  // BlocksOf when keys or a resize last went to the program
     pid_t shellPid_ = -1;
     int report_ = -1;
     Record ended_{};

@@ -322,42 +322,41 @@ TEST_F(TextFilesTest, DiscardLeavesTheOldFile) {
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
-TEST_F(TextFilesTest, FullDiskIsAnOrdinaryErrorAndLeavesTheOldFile) {
-    Put("zq.cfg", "old\r\n");
-    failNumber_ = ENOSPC;
-    failuresLeft_ = 1000;
+// Writes that fail: a full disk is an ordinary error the handler never sees; a device error goes
+// to the handler (no drive, writing; write fault) as long as it answers Retry, and a Fail ends
+// the replacement with the error. Whatever fails leaves the old file and no temporary.
+TEST_F(TextFilesTest, FailedWritesGoToTheHandlerOnlyForDeviceErrors) {
+    struct Case {
+        const char* what;
+        int number, failures, answer;
+        int result, errorNumber;
+        size_t handlerCalls;
+        const char* bytes;
+    } cases[] = {
+        {"full disk", ENOSPC, 1000, kCriticalRetry, -1, ENOSPC, 0, "old\r\n"},
+        {"device error, retried twice", EIO, 2, kCriticalRetry, 0, 0, 2, "new\r\n"},
+        {"device error answered Fail", EIO, 1000, kCriticalFail, -1, EIO, 1, "old\r\n"},
+    };
     FileLayer().write = FlakyWrite;
-    EXPECT_EQ(Replace("zq.cfg", "new\n"), -1);
-    EXPECT_EQ(files_.ErrorNumber(), ENOSPC);
-    EXPECT_TRUE(calls_.empty());
-    EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
-    EXPECT_EQ(EntriesInFolder(), 1u);
-}
-
-TEST_F(TextFilesTest, DeviceErrorIsRetriedWhileTheHandlerSaysRetry) {
-    Put("zq.cfg", "old\r\n");
-    failNumber_ = EIO;
-    failuresLeft_ = 2;
-    answer_ = kCriticalRetry;
-    FileLayer().write = FlakyWrite;
-    EXPECT_EQ(Replace("zq.cfg", "new\n"), 0);
-    ASSERT_EQ(calls_.size(), 2u);
-    EXPECT_EQ(calls_[0].device, 0x8100);  // no drive, writing
-    EXPECT_EQ(calls_[0].code, 10);        // write fault
-    EXPECT_EQ(Bytes("zq.cfg"), "new\r\n");
-}
-
-TEST_F(TextFilesTest, DeviceErrorAnsweredFailSetsErrnoAndLeavesTheOldFile) {
-    Put("zq.cfg", "old\r\n");
-    failNumber_ = EIO;
-    failuresLeft_ = 1000;
-    answer_ = kCriticalFail;
-    FileLayer().write = FlakyWrite;
-    EXPECT_EQ(Replace("zq.cfg", "new\n"), -1);
-    EXPECT_EQ(files_.ErrorNumber(), EIO);
-    EXPECT_EQ(calls_.size(), 1u);
-    EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
-    EXPECT_EQ(EntriesInFolder(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("zq.cfg", "old\r\n");
+        calls_.clear();
+        failNumber_ = c.number;
+        failuresLeft_ = c.failures;
+        answer_ = c.answer;
+        EXPECT_EQ(Replace("zq.cfg", "new\n"), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(files_.ErrorNumber(), c.errorNumber);
+        }
+        ASSERT_EQ(calls_.size(), c.handlerCalls);
+        for (const Call& call : calls_) {
+            EXPECT_EQ(call.device, 0x8100);  // no drive, writing
+            EXPECT_EQ(call.code, 10);        // write fault
+        }
+        EXPECT_EQ(Bytes("zq.cfg"), c.bytes);
+        EXPECT_EQ(EntriesInFolder(), 1u);
+    }
 }
 
 TEST_F(TextFilesTest, ReadOnlyDeviceOnOpenIsAWriteProtectError) {
