@@ -12,6 +12,8 @@ namespace zq {
 ScriptedMachine::ScriptedMachine()
     : textMemory_(kVideoBytes, kUntouched), virtualMemory_(kVideoBytes, kUntouched) {
     UseJapaneseLeadBytes();
+    // A Japanese machine's messages too, unless a test says otherwise.
+    env_["LANG"] = "ja_JP.UTF-8";
 }
 
 void ScriptedMachine::SetLeadBytes(LeadBytes kind, std::vector<uint8_t> pairs) {

@@ -113,6 +113,7 @@ public:
     struct CriticalCall { uint16_t deviceError, errorCode; int answer; };
     const std::vector<CriticalCall>& CriticalCalls() const { return criticalCalls_; }
 
+    // The environment holds LANG=ja_JP.UTF-8 and nothing else until a test changes it.
     void SetEnvironment(const std::string& name, const std::string& value) { env_[name] = value; }
     void UnsetEnvironment(const std::string& name) { env_.erase(name); }
     void SetProgramPath(const std::string& path) { programPath_ = path; }

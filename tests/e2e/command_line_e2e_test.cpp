@@ -83,8 +83,8 @@ Outcome RunScripted(const fs::path& dir, const std::vector<std::string>& argumen
     return r;
 }
 
-const std::vector<std::string> kUtf8 = {"LC_ALL=C.UTF-8"};
-const std::vector<std::string> kUtf8Dumb = {"LC_ALL=C.UTF-8", "TERM=dumb"};
+const std::vector<std::string> kUtf8 = {"LC_ALL=ja_JP.UTF-8"};
+const std::vector<std::string> kUtf8Dumb = {"LC_ALL=ja_JP.UTF-8", "TERM=dumb"};
 const std::vector<std::string> kPlainC = {"LC_ALL=C"};
 const std::vector<std::string> kEucJp = {"LC_ALL=ja_JP.eucJP", "LOCPATH=" + kLocales};
 const std::vector<std::string> kShiftJis = {"LC_ALL=ja_JP.SJIS", "LOCPATH=" + kLocales};

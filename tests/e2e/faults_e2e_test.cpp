@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 const std::string kFailingReads = std::string(ZQ_BINARY_DIR) + "/failing_reads";
 // A bare name removes the variable, so the caller's environment cannot choose the files.
-const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQCFG",
+const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8", "ZQCFG",
                                         "ZQHIST"};
 // Processor time a program that waits rather than spins stays far below, on any machine.
 constexpr double kCpuBound = 1.0;
@@ -141,7 +141,7 @@ Detached RunWithoutTerminal(const std::vector<std::string>& arguments, const std
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        putenv(const_cast<char*>("LC_ALL=C.UTF-8"));
+        putenv(const_cast<char*>("LC_ALL=ja_JP.UTF-8"));
         unsetenv("ZQCFG");
         unsetenv("ZQHIST");
         std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
@@ -273,7 +273,7 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         {"a directory named on the command line", kProgram, {folder.string()}, kUtf8,
          "Can't open " + folder.string(), folder.string() + directory},
         {"a directory as ZQCFG", kProgram, {},
-         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQCFG=" + folder.string()},
+         {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8", "ZQCFG=" + folder.string()},
          "Can't open " + folder.string(), folder.string() + directory},
         {"a directory as zq.cfg beside the program", beside, {}, kUtf8,
          "Can't open " + (dir / "bin" / "zq.cfg").string(),
@@ -283,7 +283,7 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         {"/dev/zero as the configuration", kProgram, {"/dev/zero"}, kUtf8,
          "Can't open /dev/zero", "/dev/zero" + invalid},
         {"EIO on the second read of the configuration", kFailingReads, {big},
-         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big,
+         {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big,
          // The file is read whole before any line is taken: the error is the file's, no line's.
          big + ": read error: Input/output error"},
     };
@@ -326,7 +326,7 @@ TEST_F(FaultsEndToEnd, HistoryThatCannotBeReadIsSkipped) {
         SCOPED_TRACE(c.name);
         PtyProgram p(25, 80);
         const std::string stty = p.Stty();
-        std::vector<std::string> environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8",
+        std::vector<std::string> environment = {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8",
                                                 "ZQHIST=" + c.zqhist};
         if (!c.fail.empty()) environment.push_back(c.fail);
         StartToMenu(p, c.program, {config}, environment);

@@ -330,6 +330,8 @@ private:
         close(slave_);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
         if (inChild) inChild();
+        // LANGUAGE outranks LC_ALL for the message language: only a test's own counts.
+        unsetenv("LANGUAGE");
         for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv{const_cast<char*>(path.c_str())};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
