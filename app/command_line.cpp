@@ -146,9 +146,11 @@ public:
     }
 
 private:
-    // Values come converted, so their characters are whole; a subject is the user's own bytes,
-    // whose control bytes alone could act on the terminal.
-    static std::string Visible(const std::string& text) { return ControlBytesShown(text); }
+    // A value converted from the file or a subject of the user's own (a key, a file name, which
+    // may hold a C1 control such as CSI, C2 9B in UTF-8): as the locale's codeset shows it.
+    std::string Visible(const std::string& text) const {
+        return conversion_.visible ? conversion_.visible(text) : ControlBytesShown(text);
+    }
 
     const TextConversion& conversion_;
     FILE* out_;
@@ -166,6 +168,7 @@ TextId FaultText(ValueFault fault) {
     case ValueFault::kOnlyBlanks: return kTextCliOnlyBlanks;
     case ValueFault::kSemicolonInLabel: return kTextCliSemicolon;
     case ValueFault::kNoSemicolon: return kTextCliNoSemicolon;
+    case ValueFault::kNoLabel: return kTextCliNeedsLabel;
     case ValueFault::kNotTime: return kTextCliNotTime;
     case ValueFault::kNotSwitch: return kTextCliNotSwitch;
     case ValueFault::kNotColor: return kTextCliNotColor;

@@ -14,6 +14,10 @@ namespace zq {
 struct TextConversion {
     std::function<bool(const std::string& text, std::string* sjis)> toShiftJis;
     std::function<bool(const std::string& sjis, std::string* text)> fromShiftJis;
+    // A text in the locale's codeset with every byte that could act on a terminal as \xHH, by
+    // the codeset (the C1 controls of UTF-8 and of an 8-bit set too); when empty, the control
+    // bytes that are ASCII everywhere alone.
+    std::function<std::string(const std::string& text)> visible;
 };
 
 // Exit statuses of the scripted commands.

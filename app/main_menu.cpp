@@ -58,13 +58,24 @@ constexpr KeyHelp kMainMenuHelp = {kMainMenuHelpLines, 5};
 
 }  // namespace
 
-MainMenuAction mainMenuActions[5] = {
+namespace {
+
+constexpr MainMenuAction kProgramActions[5] = {
     FunctionKeyPage,  // function keys
     MenuPage,         // menu
     OptionPage,       // options
     ColorPage,        // colours
     SaveFromMenu,     // save
 };
+
+}  // namespace
+
+MainMenuAction mainMenuActions[5] = {kProgramActions[0], kProgramActions[1], kProgramActions[2],
+                                     kProgramActions[3], kProgramActions[4]};
+
+void ResetMainMenuActions() {
+    for (int i = 0; i < 5; ++i) mainMenuActions[i] = kProgramActions[i];
+}
 
 int MainMenu() {
     for (;;) {

@@ -1,7 +1,9 @@
 // The save command: the offered name and its conversions, the dialog, the question before
-// overwriting a file changed on disk, the writer, and the line that confirms a save.
+// overwriting a file changed on disk, the writer and the boxes of its failures, and the line
+// that confirms a save.
 #include "app/save_command.h"
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 
@@ -13,9 +15,10 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
-#include "errors/error_box.h"
+#include "errors/errors.h"
 #include "errors/texts.h"
 #include "platform/platform.h"
+#include "widgets/error_box.h"
 #include "widgets/input_dialog.h"
 #include "widgets/line_editor.h"
 #include "widgets/window.h"
@@ -117,6 +120,27 @@ void ShowNote(const char* name) {
 
 }  // namespace
 
+int WriteConfiguration(const char* fileName) {
+    const WriteOutcome outcome = WriteConfigurationFile(fileName);
+    if (outcome.written) return 1;
+    if (outcome.unreadableKey != nullptr) {
+        ShowError(kErrorConfigFile, outcome.unreadableKey);
+        return 0;
+    }
+    Platform& m = Machine();
+    // The name as the program shows it: never longer than the system's form.
+    char shown[3 * kFileNameSize];
+    m.NameFromSystem(fileName, shown, sizeof shown);
+    if (outcome.errorNumber == ENOTTY) {
+        ShowErrorText(ProgramText(kTextSaveToTerminal), shown);
+        m.SetErrorNumber(0);
+        return 0;
+    }
+    m.SetErrorNumber(outcome.errorNumber);
+    ShowSystemError(shown);
+    return 0;
+}
+
 int SaveCommand() {
     char system[kFileNameSize];
     ConfigFileName(system, sizeof system);
@@ -134,6 +158,11 @@ int SaveCommand() {
     if (UnreadableValueKey() == nullptr && FileChangedOnDisk(target) && !AskOverwrite(name))
         return 0;
     return WriteConfiguration(target);
+}
+
+void ForgetSaveNote() {
+    noteRow = -1;
+    noteColumns = noteRows = 0;
 }
 
 void SaveFromMenu() {

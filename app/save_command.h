@@ -1,6 +1,6 @@
 // The save command of the main menu: asks for the file name, offering the one loaded at
-// start-up, asks before overwriting a file that changed on disk, writes the configuration, and
-// from the menu says that it saved.
+// start-up, asks before overwriting a file that changed on disk, writes the configuration and
+// shows what failed, and from the menu says that it saved.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,11 @@ namespace zq {
 // The name field's width; the prompt over it is kTextPromptSave ("save file name? ([ESC]
 // cancels)"), 31 bytes in either language.
 constexpr uint16_t kSaveNameWidth = 64;
+
+// WriteConfigurationFile with the failures shown: "ZQ.CFG error." with the key of a value that
+// would not read back, a box saying a terminal is no file to save to, or the system-error box
+// naming the file (in the program's characters). 1 when the file was written, else 0.
+int WriteConfiguration(const char* fileName);
 
 // Offers ConfigFileName, in the program's characters, in a centred TextPrompt; ESC (or a dialog
 // that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
@@ -23,5 +28,9 @@ int SaveCommand();
 // The main menu's save: SaveCommand, then after a successful save a line on the screen's last
 // row naming the file, which stays until the next key; that key is left to the menu.
 void SaveFromMenu();
+
+// Forgets the confirmation line without putting its row back, as at the program's start
+// (ResetProgramState).
+void ForgetSaveNote();
 
 }  // namespace zq

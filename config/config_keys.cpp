@@ -1,6 +1,7 @@
 // The key table in the writer's order, each kind's file form, and each kind's check.
 #include "config/config_keys.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "config/config_writer.h"
@@ -15,8 +16,8 @@ constexpr int kProgramPathLimit = ValueLimit(ValueKind::kProgramPath);
 constexpr int kEscCommandLimit = ValueLimit(ValueKind::kEscCommand);
 constexpr int kLabelLimit = ValueLimit(ValueKind::kLabel);
 constexpr int kCommandLimit = ValueLimit(ValueKind::kCommand);
-constexpr int32_t kLongestTime = 32767;  // the file keeps the time's low 16 bits
-constexpr int kLargestColor = 0xFFFF;    // a colour is a 16-bit word
+constexpr int32_t kLongestTime = INT32_MAX;  // the reader keeps the time's 32 bits
+constexpr int kLargestColor = 0xFFFF;        // a colour is a 16-bit word
 
 char* ProgramPathField(int index) {
     char* const fields[] = {configArea.ZQFMAN, configArea.ZQEDITOR, configArea.ZQSHUTTER};
@@ -73,13 +74,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Decimal digits only, at least one, up to `largest`; the number into `value`.
 bool DecimalUpTo(const char* p, int32_t largest, int32_t* value) {
     if (*p == '\0') return false;
-    int32_t n = 0;
+    int64_t n = 0;
     for (; *p != '\0'; ++p) {
         if (!IsDigit(*p)) return false;
         n = n * 10 + (*p - '0');
         if (n > largest) return false;
     }
-    *value = n;
+    *value = int32_t(n);
     return true;
 }
 
@@ -104,7 +105,13 @@ ValueCheck SplitEntry(const std::string& value, std::string* label, std::string*
     *label = value.substr(0, semicolon);
     *command = value.substr(start);
     ValueCheck check = CheckLabel(*label);
-    return check.fault == ValueFault::kNone ? CheckCommand(*command) : check;
+    if (check.fault == ValueFault::kNone) check = CheckCommand(*command);
+    // The reader drops the blanks before a label as it drops those after the key: a label of
+    // blanks reads back empty, and an entry without a label is no entry, its command lost.
+    if (check.fault == ValueFault::kNone && !command->empty() &&
+        label->find_first_not_of(" \t") == std::string::npos)
+        return Fault(ValueFault::kNoLabel);
+    return check;
 }
 
 void Store(char* field, const std::string& text) {
@@ -187,8 +194,13 @@ ValueCheck CheckTime(const std::string& text, int32_t* time) {
 }
 
 ValueCheck CheckSwitch(const std::string& text, int16_t* value) {
-    if (text != "0" && text != "1") return Fault(ValueFault::kNotSwitch);
-    *value = int16_t(text[0] - '0');
+    // The file keeps a switch's 16 bits, and the writer writes them as a signed decimal.
+    const char* p = text.c_str();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int32_t n = 0;
+    if (!DecimalUpTo(p, negative ? 32768 : 32767, &n)) return Fault(ValueFault::kNotSwitch);
+    *value = int16_t(negative ? -n : n);
     return {};
 }
 
@@ -237,6 +249,8 @@ ValueCheck SetKeyValue(const FileKey& key, const std::string& value) {
     case KeyKind::kEntry: {
         SplitEntry(value, &label, &command);
         const EntryFields fields = EntryOf(kEntryKeyTable[key.index]);
+        // An entry without a label is empty already, and the file keeps its line as it is.
+        if (value.empty() && fields.label[0] == '\0') break;
         Store(fields.label, label);
         Store(fields.command, command);
         break;

@@ -57,8 +57,9 @@ enum class ValueFault {
     kOnlyBlanks,        // nothing but blanks: the line would have no value
     kSemicolonInLabel,  // the reader would split the entry at it
     kNoSemicolon,       // an entry is "label;command" (or empty, which clears it)
-    kNotTime,           // no decimal number from 1 to 32767
-    kNotSwitch,         // neither 0 nor 1
+    kNoLabel,           // a command without a label (or title) is no entry of the file
+    kNotTime,           // no decimal number from 1 to 2147483647
+    kNotSwitch,         // no decimal number from -32768 to 32767
     kNotColor,          // neither "$" and one or two hex digits nor a decimal 0-65535
 };
 
@@ -68,12 +69,13 @@ struct ValueCheck {
 };
 
 // Checks `value` (Shift-JIS) as a value of the key: a text as its kind's check, an entry as
-// "label;command" split at the first ';' (blanks after it dropped, as the reader drops them) or
-// empty. Stores nothing.
+// "label;command" split at the first ';' (blanks after it dropped, as the reader drops them),
+// with a label that is not blanks only when there is a command, or empty. Every value
+// ShownValue gives for a configuration the reader gave passes. Stores nothing.
 ValueCheck CheckKeyValue(const FileKey& key, const std::string& value);
 
 // CheckKeyValue, then, only when the value passes, stores it in the ConfigArea. An empty text
-// or entry clears the key.
+// or entry clears the key; an entry without a label counts as empty and stays as it is.
 ValueCheck SetKeyValue(const FileKey& key, const std::string& value);
 
 // The checks, one a kind, each as the file's limits (the reader's) set them.
@@ -81,8 +83,8 @@ ValueCheck CheckProgramPath(const std::string& text);  // up to 127 bytes, not o
 ValueCheck CheckEscCommand(const std::string& text);   // up to 20 bytes, not only blanks
 ValueCheck CheckLabel(const std::string& label);       // up to 20 bytes, no ';'
 ValueCheck CheckCommand(const std::string& command);   // up to 79 bytes
-ValueCheck CheckTime(const std::string& text, int32_t* time);
-ValueCheck CheckSwitch(const std::string& text, int16_t* value);
+ValueCheck CheckTime(const std::string& text, int32_t* time);     // 1 to 2147483647
+ValueCheck CheckSwitch(const std::string& text, int16_t* value);  // -32768 to 32767
 ValueCheck CheckColor(const std::string& text, uint16_t* word);
 
 }  // namespace zq

@@ -275,4 +275,6 @@ char* ConfigFailureLine(char* out, size_t size) {
     return out;
 }
 
+void ForgetLoadFailure() { failure = FailureState{}; }
+
 }  // namespace zq

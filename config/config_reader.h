@@ -88,4 +88,7 @@ uint16_t ParseColor(const char* value);
 // digits. Accumulated in 32 bits, wrapping.
 int32_t ParseDecimal(const char* text);
 
+// Forgets the last load's failure, as at the program's start (ResetProgramState).
+void ForgetLoadFailure();
+
 }  // namespace zq

@@ -8,11 +8,8 @@
 
 #include "config/config_area.h"
 #include "config/file_keys.h"
-#include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "config/value_rules.h"
-#include "errors/errors.h"
-#include "errors/texts.h"
 #include "platform/platform.h"
 
 namespace zq {
@@ -38,29 +35,85 @@ void Put(Output* o, const char* bytes, size_t n) {
     o->length += n;
 }
 
-void PutKeyLine(Output* o, int key) {
+// A line end as the file has it: CR LF, LF, or none (a line that runs to the text's end).
+struct LineEnd {
+    const char* bytes;
+    size_t length;
+};
+constexpr LineEnd kCrLf{"\r\n", 2}, kLf{"\n", 1}, kNoEnd{"", 0};
+
+// The end of the line that holds the byte at `from`. A lone CR ends no line.
+LineEnd LineEndAt(const char* bytes, size_t from, size_t textEnd) {
+    const void* lf = std::memchr(bytes + from, '\n', textEnd - from);
+    if (lf == nullptr) return kNoEnd;
+    const size_t at = size_t(static_cast<const char*>(lf) - bytes);
+    return at > 0 && bytes[at - 1] == '\r' ? kCrLf : kLf;
+}
+
+// The line end of the file's last line that has one; CR LF for a file with none.
+LineEnd FileLineEnd(const char* bytes, size_t textEnd) {
+    for (size_t at = textEnd; at > 0; --at)
+        if (bytes[at - 1] == '\n') return at > 1 && bytes[at - 2] == '\r' ? kCrLf : kLf;
+    return kCrLf;
+}
+
+void PutKeyLine(Output* o, int key, LineEnd end) {
     char line[kKeyLineSize];
     const int n = FileKeyLine(key, configArea, line);
     if (n == 0) return;
     Put(o, line, size_t(n));
-    Put(o, "\r\n", 2);
+    Put(o, end.bytes, end.length);
 }
 
-// The loaded file's pieces, with the changed keys' lines written in or taken out. A key line
-// over kLinePiece characters goes whole: the pieces after its first that the reader skipped
-// (its trailing blanks, say) go with it rather than stay behind as a line of their own; a piece
-// that holds a key stays, as it counted.
+// The keys the loaded file lacks in [from, to) of the writer's order whose values a file
+// without them would not give, each on a line of its own ended as `end`.
+void PutNewKeys(Output* o, int from, int to, LineEnd end) {
+    ConfigArea defaults;
+    SetDefaults(&defaults);
+    char line[kKeyLineSize];
+    for (int key = from; key < to; ++key) {
+        if (LoadedKeyPiece(key) >= 0 || SameKeyValue(key, configArea, defaults)) continue;
+        if (FileKeyLine(key, configArea, line) == 0) continue;
+        if (o->length > 0 && o->bytes[o->length - 1] != '\n') Put(o, end.bytes, end.length);
+        PutKeyLine(o, key, end);
+    }
+}
+
+// The next key after `key` in the writer's order that the loaded file has; kFileKeyCount when
+// none.
+int NextLoadedKey(int key) {
+    while (++key < kFileKeyCount && LoadedKeyPiece(key) < 0) {
+    }
+    return key;
+}
+
+// The loaded file's pieces, with the changed keys' lines written in or taken out, and the keys
+// the file lacks beside their group: after the line of the nearest key before them that the
+// file has, or, for those before its first, before that key's line. A rewritten line ends as
+// the line it replaces, a new one as the file's last line with an end. A key line over
+// kLinePiece characters goes whole: the pieces after its first that the reader skipped (its
+// trailing blanks, say) go with it rather than stay behind as a line of their own; a piece that
+// holds a key stays, as it counted.
 void PutKeptLines(Output* o) {
     const char* bytes = LoadedBytes();
     const size_t textEnd = LoadedTextEnd();
     const ConfigArea& loaded = LoadedValues();
+    const LineEnd fileEnd = FileLineEnd(bytes, textEnd);
+    const int firstKey = NextLoadedKey(-1);
     LinePiece piece;
     int index = 0;
     bool restOfTakenLine = false;  // the piece goes on with a key line rewritten or taken out
+    bool lineStart = true;         // the piece begins a line of the file
+    int newKeysAfter = -1;         // a key whose line ended: the new keys after it come next
     for (size_t at = 0; NextLinePiece(bytes, textEnd, &at, &piece); ++index) {
+        if (lineStart && newKeysAfter >= 0) {
+            PutNewKeys(o, newKeysAfter + 1, NextLoadedKey(newKeysAfter), fileEnd);
+            newKeysAfter = -1;
+        }
         // The line goes on in the next piece: this one ended neither at a line feed nor at the
         // end of the text.
         const bool cut = piece.end < textEnd && bytes[piece.end - 1] != '\n';
+        lineStart = !cut;
         char name[kMaxKeyLength + 1];
         const char* value = nullptr;
         const LineKind kind = SplitLine(piece.text, name, &value);
@@ -70,35 +123,33 @@ void PutKeptLines(Output* o) {
             continue;
         }
         restOfTakenLine = false;
+        const bool counts = key >= 0 && LoadedKeyPiece(key) == index;
+        if (counts && key == firstKey) PutNewKeys(o, 0, key, fileEnd);
+        if (counts) newKeysAfter = key;
         if (key < 0 || SameKeyValue(key, configArea, loaded)) {
             Put(o, bytes + piece.start, piece.end - piece.start);
             continue;
         }
-        if (LoadedKeyPiece(key) == index) PutKeyLine(o, key);
+        if (counts) {
+            LineEnd end = LineEndAt(bytes, piece.start, textEnd);
+            // A line that runs to the text's end but goes on in a piece that stays.
+            if (end.length == 0 && cut) end = fileEnd;
+            PutKeyLine(o, key, end);
+        }
         restOfTakenLine = cut;
     }
-}
-
-// The keys the loaded file lacks whose values a file without them would not give.
-void PutNewKeys(Output* o) {
-    ConfigArea defaults;
-    SetDefaults(&defaults);
-    char line[kKeyLineSize];
-    for (int key = 0; key < kFileKeyCount; ++key) {
-        if (LoadedKeyPiece(key) >= 0 || SameKeyValue(key, configArea, defaults)) continue;
-        if (FileKeyLine(key, configArea, line) == 0) continue;
-        if (o->length > 0 && o->bytes[o->length - 1] != '\n') Put(o, "\r\n", 2);
-        PutKeyLine(o, key);
-    }
+    if (newKeysAfter >= 0) PutNewKeys(o, newKeysAfter + 1, NextLoadedKey(newKeysAfter), fileEnd);
 }
 
 void Compose(Output* o) {
     if (LoadedPieces() == 0) {
-        for (int key = 0; key < kFileKeyCount; ++key) PutKeyLine(o, key);
+        for (int key = 0; key < kFileKeyCount; ++key) PutKeyLine(o, key, kCrLf);
         return;
     }
     PutKeptLines(o);
-    PutNewKeys(o);
+    // A file whose lines hold none of the keys: the new ones at the end.
+    if (NextLoadedKey(-1) == kFileKeyCount)
+        PutNewKeys(o, 0, kFileKeyCount, FileLineEnd(LoadedBytes(), LoadedTextEnd()));
     // The end-of-file byte and whatever follows it, as they were.
     Put(o, LoadedBytes() + LoadedTextEnd(), LoadedLength() - LoadedTextEnd());
 }
@@ -155,27 +206,6 @@ WriteOutcome WriteConfigurationFile(const char* fileName) {
     if (m.CloseFile(handle) != 0) return Failed(m.ErrorNumber());
     RememberSavedFile(fileName, existed ? &before : nullptr, o.bytes, o.length);
     return WriteOutcome{1, nullptr, 0};
-}
-
-int WriteConfiguration(const char* fileName) {
-    const WriteOutcome outcome = WriteConfigurationFile(fileName);
-    if (outcome.written) return 1;
-    if (outcome.unreadableKey != nullptr) {
-        ShowError(kErrorConfigFile, outcome.unreadableKey);
-        return 0;
-    }
-    Platform& m = Machine();
-    // The name as the program shows it: never longer than the system's form.
-    char shown[3 * kFileNameSize];
-    m.NameFromSystem(fileName, shown, sizeof shown);
-    if (outcome.errorNumber == ENOTTY) {
-        ShowErrorText(ProgramText(kTextSaveToTerminal), shown);
-        m.SetErrorNumber(0);
-        return 0;
-    }
-    m.SetErrorNumber(outcome.errorNumber);
-    ShowSystemError(shown);
-    return 0;
 }
 
 }  // namespace zq

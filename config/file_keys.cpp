@@ -71,9 +71,9 @@ int FileKeyLine(int key, const ConfigArea& area, char* line) {
     if (const char* text = TextField(key, area))
         return text[0] == '\0' ? 0 : Line(line, FileKeyName(key), text);
     if (key == kFirstTime) {
-        // The time's low 16 bits, as the filer keeps it.
-        const int16_t low = int16_t(uint16_t(uint32_t(area.ZQSHUTTIME)));
-        std::snprintf(value, sizeof value, "%d", int(low));
+        // All 32 bits, as the reader keeps them: 40000 reads back as 40000, where its low 16
+        // bits (-25536) would read back as 1.
+        std::snprintf(value, sizeof value, "%d", int(area.ZQSHUTTIME));
         return Line(line, FileKeyName(key), value);
     }
     if (key < kFirstSwitch) {

@@ -28,7 +28,8 @@ int FileKeyOf(const char* name);
 // (kKeyLineSize bytes) without its line end; returns its length, or 0 when the writer leaves the
 // key out: an empty program text or Shift+ESC command, an entry whose title or label is empty.
 // A colour word up to FFh is written as `$` and its HexByte, a larger one in decimal, so that
-// the reader takes back the same word; the time as the signed decimal of its low 16 bits.
+// the reader takes back the same word; the time as the signed decimal of its 32 bits, as the
+// reader keeps it.
 int FileKeyLine(int key, const ConfigArea& area, char* line);
 
 // 1 when both records hold the same value for the key (an entry: the same title or label and

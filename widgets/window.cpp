@@ -8,6 +8,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "errors/errors.h"
+#include "widgets/error_box.h"
 
 namespace zq {
 

@@ -19,7 +19,7 @@
 #include "config/loaded_file.h"
 #include "console/display.h"
 #include "errors/language.h"
-#include "tests/errors/box_view.h"
+#include "tests/widgets/box_view.h"
 #include "tests/support/main_menu_actions.h"
 #include "tests/support/scripted_fixture.h"
 
@@ -30,6 +30,11 @@ constexpr char kName[] = "C:\\ZQ\\zq.cfg";
 // The list colours, and the error box's the tests can find.
 constexpr char kLoaded[] =
     "a_bp\t$1f\r\na_kp\t$17\r\na_ca\t$66\r\na_tr\t$08\r\na_be\t$4f\r\na_ke\t$1e\r\n";
+// kLoaded saved with a_pf: beside its group, before a_be, the first colour the file has after it
+// in the writer's order.
+const std::string kSaved =
+    "a_bp\t$1f\r\na_kp\t$17\r\na_ca\t$66\r\na_tr\t$08\r\na_pf\t$30\r\na_be\t$4f\r\n"
+    "a_ke\t$1e\r\n";
 const std::string kTitle = "Unsaved changes";
 
 std::string optionsScreen;
@@ -131,7 +136,7 @@ TEST_P(QuitQuestionTest, EndsWithTheFileAsAnswered) {
     const QuitCase& c = GetParam();
     if (c.change) configArea.colors[a_pf] = 0x30;
     c.keys(*this);
-    EXPECT_EQ(Run(), c.saved ? std::string(kLoaded) + "a_pf\t$30\r\n" : std::string(kLoaded));
+    EXPECT_EQ(Run(), c.saved ? kSaved : std::string(kLoaded));
     EXPECT_EQ(questions > 0, c.asked);
 }
 
@@ -143,7 +148,7 @@ TEST_F(QuitAndSaveTest, AfterASaveQuittingAsksNothing) {
     configArea.colors[a_pf] = 0x30;
     SaveKeys();
     Key('q');
-    EXPECT_EQ(Run(), std::string(kLoaded) + "a_pf\t$30\r\n");
+    EXPECT_EQ(Run(), kSaved);
     EXPECT_EQ(questions, 0);
 }
 

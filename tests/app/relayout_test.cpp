@@ -11,7 +11,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
-#include "errors/errors.h"
+#include "widgets/error_box.h"
 #include "errors/language.h"
 #include "pages/color_page.h"
 #include "pages/function_key_page.h"

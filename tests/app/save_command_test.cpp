@@ -16,10 +16,10 @@
 #include "app/main_menu.h"
 #include "app/save_command.h"
 #include "console/display.h"
-#include "errors/critical_error.h"
+#include "widgets/critical_error.h"
 #include "errors/language.h"
 #include "errors/texts.h"
-#include "tests/errors/box_view.h"
+#include "tests/widgets/box_view.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {

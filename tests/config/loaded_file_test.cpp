@@ -123,6 +123,51 @@ TEST_F(LoadedFileTest, TheFilesOwnLinesAreKeptAndChangedKeysWrittenIn) {
          [] { configArea.o_wc = 1; }, "# last\r\no_wc\t1\r\n"},
         {"a new key before the end-of-file byte", "# x\r\n\x1a\x1a after",
          [] { configArea.o_wc = 1; }, "# x\r\no_wc\t1\r\n\x1a\x1a after"},
+        {"a rewritten line ends as the line it replaces, LF or CR LF",
+         "a_pf $3\n[F01]\tA;a\r\n# end\n",
+         [] {
+             configArea.colors[a_pf] = 0x1F;
+             std::strcpy(FunctionKeyEntry(0).label, "C");
+         },
+         "a_pf\t$1f\n[F01]\tC;\ta\r\n# end\n"},
+        {"a rewritten last line without a line end gets none", "# x\r\no_wc 0",
+         [] { configArea.o_wc = 1; }, "# x\r\no_wc\t1"},
+        {"new keys beside their group: [F06] after [F05], m_menu[4] after m_menu[3]",
+         "m_menu[3]\tM;m\r\n[F05]\tA;a\r\n# the colours\r\na_pf $3\r\n",
+         [] {
+             std::strcpy(FunctionKeyEntry(5).label, "F");
+             std::strcpy(FunctionKeyEntry(6).label, "G");
+             std::strcpy(MenuEntry(4).label, "N");
+         },
+         "m_menu[3]\tM;m\r\nm_menu[4]\tN;\t\r\n[F05]\tA;a\r\n[F06]\tF;\t\r\n"
+         "[F07]\tG;\t\r\n# the colours\r\na_pf $3\r\n"},
+        {"with none before it, a new key goes before the nearest after it", "# c\r\na_gl $1\r\n",
+         [] {
+             configArea.colors[a_pf] = 5;
+             configArea.o_wc = 1;
+         },
+         "# c\r\no_wc\t1\r\na_pf\t$05\r\na_gl $1\r\n"},
+        {"beside a key's line wherever it stands, and the one that counts", "a_pf $3\r\n"
+         "ZQFMAN x\r\n# c\r\nZQFMAN y\r\n# end\r\n",
+         [] { std::strcpy(configArea.ZQEDITOR, "ed"); },
+         "a_pf $3\r\nZQFMAN x\r\n# c\r\nZQFMAN y\r\nZQEDITOR\ted\r\n# end\r\n"},
+        {"where a cleared key's line stood", "[F05]\tA;a\r\n# end\r\n",
+         [] {
+             FunctionKeyEntry(4).label[0] = '\0';
+             FunctionKeyEntry(4).command[0] = '\0';
+             std::strcpy(FunctionKeyEntry(5).label, "F");
+         },
+         "[F06]\tF;\t\r\n# end\r\n"},
+        {"after the whole of a long line, not inside it",
+         "o_ys 1" + std::string(300, ' ') + "\r\n# end\r\n", [] { configArea.o_sp = 1; },
+         "o_ys 1" + std::string(300, ' ') + "\r\no_sp\t1\r\n# end\r\n"},
+        {"added lines end as the file's last line with an end", "a_pf $3\r\n# lf\n# none",
+         [] { configArea.colors[a_cs] = 1; }, "a_pf $3\r\na_cs\t$01\n# lf\n# none"},
+        {"after a last key line without a line end, which gets the file's",
+         "# lf\na_pf $3", [] { configArea.colors[a_gl] = 1; }, "# lf\na_pf $3\na_gl\t$01\n"},
+        {"a lone CR ends no line: a CR-only file is one line, and gets CR LF",
+         "# one\ra_pf $3\r", [] { configArea.colors[a_pf] = 1; },
+         "# one\ra_pf $3\r\r\na_pf\t$01\r\n"},
         {"a key the file lacks is not added at its default", "# x\r\n",
          [] {
              configArea.ZQSHUTTIME = 61;
@@ -165,7 +210,7 @@ TEST_F(LoadedFileTest, TheNextSaveKeepsTheLinesOfTheLastOne) {
     ASSERT_EQ(Save().written, 1);
     EXPECT_EQ(machine.FileBytes(kName),
               "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n# between\r\n"
-              "[F01]\tC;\tb\r\na_pf\t$1f\r\na_gl 300\r\no_wc\t1\r\n");
+              "[F01]\tC;\tb\r\no_wc\t1\r\na_pf\t$1f\r\na_gl 300\r\n");
 }
 
 // Values, not bytes: a text's bytes after its end do not count, and an edit undone is none.

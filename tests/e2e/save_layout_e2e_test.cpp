@@ -65,6 +65,16 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// `text` with every line end, CR LF or LF, made `end`.
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i] == '\n' ? end : std::string(1, text[i]);
+    }
+    return out;
+}
+
 // One run of zqcust in a folder of its own, with the steps a user takes.
 struct Session {
     fs::path dir, config;
@@ -152,7 +162,7 @@ const Case kCases[] = {
      [](const std::string& loaded) {
          return Replaced(Replaced(loaded, "[F01]\tOld;old\r\n", ""), "[F01]\tCopy;copy %f a:\n", "");
      }},
-    {"a changed value is written in its place", kHandKept,
+    {"a changed value is written in its place, ending as its line did", kHandKept,
      [](Session& s) {
          s.Then("f", "Function Key");
          s.Then("\r", " [F01] タイトル");
@@ -164,16 +174,19 @@ const Case kCases[] = {
      },
      [](const std::string& loaded) {
          return Replaced(Replaced(loaded, "[F01]\tOld;old\r\n", ""), "[F01]\tCopy;copy %f a:\n",
-                         "[F01]\tCy;\tcopy %f a:\r\n");
+                         "[F01]\tCy;\tcopy %f a:\n");
      }},
-    {"a new line goes after a last line without a line end", kHandKept.substr(0, kHandKept.size() - 2),
+    // a_pf moved to the end, the key a_gl goes after.
+    {"a new line goes after a last line without a line end, beside its group",
+     Replaced(kHandKept, "a_pf\t$30\r\n", "") + "a_pf\t$30",
      [](Session& s) {
          s.StepColour(1);  // a_gl, which the file lacks: 00h to 10h
          s.Save();
          QuitFromMenu(s.p);
      },
      [](const std::string& loaded) { return loaded + "\r\na_gl\t$10\r\n"; }},
-    {"a new line goes before an end-of-file byte", kHandKept + "\x1a" "after the end",
+    {"a new line goes before an end-of-file byte",
+     Replaced(kHandKept, "a_pf\t$30\r\n", "") + "a_pf\t$30\r\n\x1a" "after the end",
      [](Session& s) {
          s.StepColour(1);
          s.Save();
@@ -182,6 +195,41 @@ const Case kCases[] = {
      [](const std::string& loaded) {
          return Replaced(loaded, "\x1a", "a_gl\t$10\r\n\x1a");
      }},
+    {"new keys go beside their group: a colour, and [F03] after [F02]", kHandKept,
+     [](Session& s) {
+         s.StepColour(1);
+         s.Then("f", "Function Key");
+         s.Then(kDown + kDown + "\r", " [F03] タイトル");
+         s.Then("Del\r", kMacroHeading);
+         s.Gone("del %f\r", kMacroHeading);
+         s.Gone("\x1b", "Function Key");
+         s.Save();
+         QuitFromMenu(s.p);
+     },
+     [](const std::string& loaded) {
+         return Replaced(Replaced(loaded, "a_pf\t$30\r\n", "a_pf\t$30\r\na_gl\t$10\r\n"),
+                         "[F02]\tMove;move %f\r\n",
+                         "[F02]\tMove;move %f\r\n[F03]\tDel;\tdel %f\r\n");
+     }},
+    {"an LF-only file edited in one key and given a new one stays LF-only",
+     WithLineEnds(kHandKept, "\n"),
+     [](Session& s) {
+         s.StepColour(0);
+         s.StepColour(1);
+         s.Save();
+         QuitFromMenu(s.p);
+     },
+     [](const std::string& loaded) {
+         return Replaced(loaded, "a_pf\t$30\n", "a_pf\t$40\na_gl\t$10\n");
+     }},
+    // A lone CR ends no line: the file is one comment line, and the key it lacks comes after it.
+    {"a CR-only file is one line and gets CR LF", WithLineEnds(kHandKept, "\r"),
+     [](Session& s) {
+         s.StepColour(1);
+         s.Save();
+         QuitFromMenu(s.p);
+     },
+     [](const std::string& loaded) { return loaded + "\r\na_gl\t$10\r\n"; }},
     {"quitting with changes asks, and S saves and quits at once", kHandKept,
      [](Session& s) {
          s.StepColour(0);
