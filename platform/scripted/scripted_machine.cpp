@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/visible_bytes.h"
+
 namespace zq {
 
 ScriptedMachine::ScriptedMachine()
@@ -433,6 +435,10 @@ void ScriptedMachine::WriteStandardLine(const char* text) {
 void ScriptedMachine::WriteErrorLine(const char* text) {
     stderr_ += text;
     stderr_ += '\n';
+}
+
+std::string ScriptedMachine::FileTextToSystem(const char* text) {
+    return ControlBytesShown(text);
 }
 
 // --- heap ---

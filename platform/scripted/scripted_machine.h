@@ -202,6 +202,8 @@ public:
     void WriteStandardLine(const char* text) override;
     void WriteErrorLine(const char* text) override;
     const std::string& StandardError() const { return stderr_; }
+    // The system's codeset is Shift-JIS: the text as it stands, its control bytes as stand-ins.
+    std::string FileTextToSystem(const char* text) override;
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
     HeapStatus WalkHeap() override { return heapStatus_; }

@@ -127,5 +127,109 @@ TEST_F(LocaleEndToEnd, MenuPageAndScriptedErrorInTheLocalesLanguage) {
     }
 }
 
+// The reader's lines show the failing line in the locale's codeset, as --get shows a value;
+// only what the codeset cannot show, and control bytes, are stand-ins.
+TEST_F(LocaleEndToEnd, TheFailingLineInTheLocalesCodeset) {
+    std::ofstream(dir / "bad.cfg", std::ios::binary) << "a_pf $07\r\n[F01] \x83R\x83s\x81[\x07\r\n";
+    const std::string locales = std::string(ZQ_BINARY_DIR) + "/locales";
+    struct {
+        const char* name;
+        std::vector<std::string> environment;
+        std::string err;
+    } cases[] = {
+        {"ja_JP.UTF-8", {"LC_ALL=ja_JP.UTF-8"},
+         "config err\n[F01] コピー\\x07\nbad.cfg:2: ラベルとコマンドの間に ; がありません\n"},
+        {"ja_JP.eucJP", {"LC_ALL=ja_JP.eucJP", "LOCPATH=" + locales},
+         "config err\n[F01] \xa5\xb3\xa5\xd4\xa1\xbc\\x07\nbad.cfg:2: "
+         "\xa5\xe9\xa5\xd9\xa5\xeb\xa4\xc8\xa5\xb3\xa5\xde\xa5\xf3\xa5\xc9\xa4\xce\xb4\xd6\xa4\xcb ; "
+         "\xa4\xac\xa4\xa2\xa4\xea\xa4\xde\xa4\xbb\xa4\xf3\n"},
+        {"C.UTF-8", {"LC_ALL=C.UTF-8"},
+         "config err\n[F01] コピー\\x07\nbad.cfg:2: no ';' between the label and the command\n"},
+        {"C", {"LC_ALL=C"},
+         "config err\n[F01] \\x83\\x52\\x83\\x73\\x81\\x5b\\x07\n"
+         "bad.cfg:2: no ';' between the label and the command\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"bad.cfg"}, std::vector<std::string>{"--check", "bad.cfg"}}) {
+            const Outcome r = RunWithoutTerminal(kProgram, dir, arguments, c.environment);
+            EXPECT_EQ(r.out, "") << arguments[0];
+            EXPECT_EQ(r.err, c.err) << arguments[0];
+            EXPECT_EQ(r.status, 1) << arguments[0];
+        }
+    }
+}
+
+// Standard output carries only what was asked for: no error, of start-up or of a scripted
+// command, puts anything there, and each one says something on standard error.
+TEST_F(LocaleEndToEnd, StandardOutputStaysEmptyOnEveryError) {
+    std::ofstream(dir / "bad.cfg", std::ios::binary) << "a_PF $07\r\n";
+    const std::vector<std::string> ja = {"LC_ALL=ja_JP.UTF-8"}, c = {"LC_ALL=C"};
+    struct {
+        std::vector<std::string> arguments, environment;
+        int status;
+    } cases[] = {
+        {{"bad.cfg"}, ja, 1},
+        {{"missing.cfg"}, c, 1},
+        {{"--check", "bad.cfg"}, ja, 1},
+        {{"--list", "missing.cfg"}, c, 1},
+        {{"--get", "a_pf", "bad.cfg"}, ja, 1},
+        {{"--get", "nokey", "zq.cfg"}, c, 2},
+        {{"--get", "m_menu[1]", "zq.cfg"}, c, 2},  // Japanese, which the C locale cannot show
+        {{"--list", "zq.cfg"}, c, 2},              // the same, among values that print
+        {{"--get"}, ja, 2},
+        {{"--set", "a_gl=$123", "zq.cfg"}, ja, 2},
+        {{"--set", "a_pf=1", "missing.cfg"}, c, 1},
+        {{"--check", "--list", "zq.cfg"}, ja, 2},
+    };
+    for (const auto& t : cases) {
+        std::string shown = t.environment[0];
+        for (const std::string& a : t.arguments) shown += " " + a;
+        SCOPED_TRACE(shown);
+        const Outcome r = RunWithoutTerminal(kProgram, dir, t.arguments, t.environment);
+        if (t.arguments[0] != "--list") {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_NE(r.err, "");
+        EXPECT_EQ(r.status, t.status) << r.err;
+    }
+    EXPECT_EQ(ReadFile(config), original) << "nothing was written";
+}
+
+// The program installed somewhere with no zq.cfg beside it, started without a file: it says
+// that no file was chosen and how to choose one, in the locale's language; ZQCFG then finds it.
+TEST_F(LocaleEndToEnd, TheInstalledProgramWithoutAFileSaysHowToChooseOne) {
+    const fs::path bin = dir / "usr" / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(kProgram, bin / "zqcust");
+    const std::string program = (bin / "zqcust").string(), beside = (bin / "zq.cfg").string();
+    struct {
+        std::vector<std::string> arguments, environment;
+        std::string err;
+    } cases[] = {
+        {{}, {"LC_ALL=C.UTF-8"},
+         "config err\nCan't open " + beside + "\n" + beside +
+             ": no file was named, ZQCFG is not set and the program's directory has no zq.cfg\n"
+             "zqcust: name the file as an argument (zqcust FILE) or in ZQCFG (ZQCFG=FILE "
+             "zqcust)\n"},
+        {{"--get", "a_pf"}, {"LANG=ja_JP.UTF-8"},
+         "config err\nCan't open " + beside + "\n" + beside +
+             ": ファイルの指定も ZQCFG もなく、プログラムのディレクトリに zq.cfg がありません\n"
+             "zqcust: ファイルは引数 (zqcust ファイル) か ZQCFG (ZQCFG=ファイル zqcust) "
+             "で指定します\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = RunWithoutTerminal(program, dir, c.arguments, c.environment);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, 1);
+    }
+    const Outcome chosen = RunWithoutTerminal(program, dir, {"--get", "a_pf"},
+                                              {"LC_ALL=C.UTF-8", "ZQCFG=" + config.string()});
+    EXPECT_EQ(chosen.out, "$30\n");
+    EXPECT_EQ(chosen.status, 0);
+}
+
 }  // namespace
 }  // namespace zq::testing
