@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "app/quit_question.h"
 #include "app/save_command.h"
@@ -52,9 +53,11 @@ void DrawSizeNotice(int16_t columns, int16_t rows) {
     SetCursorPosition(int16_t(end < last ? end : last), 0);
 }
 
-constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1, kTextHelpMenu2, kTextHelpMenu3,
-                                         kTextHelpMenu4, kTextHelpMenu5};
-constexpr KeyHelp kMainMenuHelp = {kMainMenuHelpLines, 5};
+constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1,     kTextHelpListEnds,
+                                         kTextHelpListPages, kTextHelpMenu2,
+                                         kTextHelpMenu3,     kTextHelpMenu4,
+                                         kTextHelpMenu5};
+constexpr KeyHelp kMainMenuHelp = {kMainMenuHelpLines, int(std::size(kMainMenuHelpLines))};
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// The key table in the writer's order, each kind's file form, and each kind's check.
+// The scripted view of the file key table: each key's value in its file form, and each kind's
+// check, the texts held to their rows' limits.
 #include "config/config_keys.h"
 
 #include <cstdint>
@@ -18,22 +19,6 @@ constexpr int kLabelLimit = ValueLimit(ValueKind::kLabel);
 constexpr int kCommandLimit = ValueLimit(ValueKind::kCommand);
 constexpr int32_t kLongestTime = INT32_MAX;  // the reader keeps the time's 32 bits
 constexpr int kLargestColor = 0xFFFF;        // a colour is a 16-bit word
-
-char* ProgramPathField(int index) {
-    char* const fields[] = {configArea.ZQFMAN, configArea.ZQEDITOR, configArea.ZQSHUTTER};
-    return fields[index];
-}
-
-int16_t* SwitchField(int index) {
-    int16_t* const fields[] = {&configArea.o_wc, &configArea.o_ys, &configArea.o_sp,
-                               &configArea.o_ss, &configArea.o_qm};
-    return fields[index];
-}
-
-// The text field of a text key (a program path or the Shift+ESC command).
-char* TextField(const FileKey& key) {
-    return key.kind == KeyKind::kEscCommand ? configArea.escCommand : ProgramPathField(key.index);
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -61,6 +46,11 @@ ValueCheck CheckText(const std::string& text, int limit) {
     if (HasControl(text)) return Fault(ValueFault::kControl);
     if (text.size() > size_t(limit)) return Fault(ValueFault::kTooLong, limit);
     return {};
+}
+
+ValueCheck CheckLabelText(const std::string& label, int limit) {
+    if (label.find(';') != std::string::npos) return Fault(ValueFault::kSemicolonInLabel);
+    return CheckText(label, limit);
 }
 
 ValueCheck CheckCommandText(const std::string& text, int limit) {
@@ -93,7 +83,8 @@ int HexValue(char c) {
 
 // An entry's value split at its first ';' into label and command, as the reader splits it;
 // an empty value is an empty entry.
-ValueCheck SplitEntry(const std::string& value, std::string* label, std::string* command) {
+ValueCheck SplitEntry(const FileKey& key, const std::string& value, std::string* label,
+                      std::string* command) {
     label->clear();
     command->clear();
     if (value.empty()) return {};
@@ -104,7 +95,7 @@ ValueCheck SplitEntry(const std::string& value, std::string* label, std::string*
     while (start < value.size() && IsBlank(value[start])) ++start;
     *label = value.substr(0, semicolon);
     *command = value.substr(start);
-    ValueCheck check = CheckLabel(*label);
+    ValueCheck check = CheckLabelText(*label, key.limit);
     if (check.fault == ValueFault::kNone) check = CheckCommand(*command);
     // The reader drops the blanks before a label as it drops those after the key: a label of
     // blanks reads back empty, and an entry without a label is no entry, its command lost.
@@ -118,39 +109,9 @@ void Store(char* field, const std::string& text) {
     std::memcpy(field, text.c_str(), text.size() + 1);
 }
 
-}  // namespace
-
-namespace {
-
-// Row n of the table: file key n, its kind and its field's place.
-FileKey RowOf(int n) {
-    const char* name = FileKeyName(n);
-    if (n < kTimeKey) return {name, KeyKind::kProgramPath, n};
-    if (n == kTimeKey) return {name, KeyKind::kTime, 0};
-    if (n == kEscKey) return {name, KeyKind::kEscCommand, 0};
-    if (n < kFirstSwitchKey) return {name, KeyKind::kEntry, n - kFirstEntryKey};
-    if (n < kFirstColorKey) return {name, KeyKind::kSwitch, n - kFirstSwitchKey};
-    return {name, KeyKind::kColor, n - kFirstColorKey};
-}
-
-std::array<FileKey, kFileKeys> MakeTable() {
-    std::array<FileKey, kFileKeys> table{};
-    for (int n = 0; n < kFileKeys; ++n) table[size_t(n)] = RowOf(n);
-    return table;
-}
-
 int NumberOf(const FileKey& key) { return int(&key - kFileKeyTable.data()); }
 
 }  // namespace
-
-// Made from the file keys' own names and order when the program starts; their tables are
-// constants, set before any code runs.
-const std::array<FileKey, kFileKeys> kFileKeyTable = MakeTable();
-
-const FileKey* FindFileKey(const char* name) {
-    const int n = FileKeyOf(name);
-    return n < 0 ? nullptr : &kFileKeyTable[size_t(n)];
-}
 
 bool KeyIsWritten(const FileKey& key) { return !FileValue(key).empty(); }
 
@@ -177,8 +138,7 @@ ValueCheck CheckEscCommand(const std::string& text) {
 }
 
 ValueCheck CheckLabel(const std::string& label) {
-    if (label.find(';') != std::string::npos) return Fault(ValueFault::kSemicolonInLabel);
-    return CheckText(label, kLabelLimit);
+    return CheckLabelText(label, kLabelLimit);
 }
 
 ValueCheck CheckCommand(const std::string& command) { return CheckText(command, kCommandLimit); }
@@ -229,9 +189,9 @@ ValueCheck CheckKeyValue(const FileKey& key, const std::string& value) {
     int16_t flag;
     uint16_t word;
     switch (key.kind) {
-    case KeyKind::kProgramPath: return CheckProgramPath(value);
-    case KeyKind::kEscCommand: return CheckEscCommand(value);
-    case KeyKind::kEntry: return SplitEntry(value, &label, &command);
+    case KeyKind::kProgramPath:
+    case KeyKind::kEscCommand: return CheckCommandText(value, key.limit);
+    case KeyKind::kEntry: return SplitEntry(key, value, &label, &command);
     case KeyKind::kTime: return CheckTime(value, &time);
     case KeyKind::kSwitch: return CheckSwitch(value, &flag);
     case KeyKind::kColor: return CheckColor(value, &word);
@@ -245,19 +205,17 @@ ValueCheck SetKeyValue(const FileKey& key, const std::string& value) {
     std::string label, command;
     switch (key.kind) {
     case KeyKind::kProgramPath:
-    case KeyKind::kEscCommand: Store(TextField(key), value); break;
-    case KeyKind::kEntry: {
-        SplitEntry(value, &label, &command);
-        const EntryFields fields = EntryOf(kEntryKeyTable[key.index]);
+    case KeyKind::kEscCommand: Store(TextIn(key, configArea), value); break;
+    case KeyKind::kEntry:
+        SplitEntry(key, value, &label, &command);
         // An entry without a label is empty already, and the file keeps its line as it is.
-        if (value.empty() && fields.label[0] == '\0') break;
-        Store(fields.label, label);
-        Store(fields.command, command);
+        if (value.empty() && TextIn(key, configArea)[0] == '\0') break;
+        Store(TextIn(key, configArea), label);
+        Store(CommandIn(key, configArea), command);
         break;
-    }
-    case KeyKind::kTime: CheckTime(value, &configArea.ZQSHUTTIME); break;
-    case KeyKind::kSwitch: CheckSwitch(value, SwitchField(key.index)); break;
-    case KeyKind::kColor: CheckColor(value, &configArea.colors[key.index]); break;
+    case KeyKind::kTime: CheckTime(value, &TimeIn(key, configArea)); break;
+    case KeyKind::kSwitch: CheckSwitch(value, &SwitchIn(key, configArea)); break;
+    case KeyKind::kColor: CheckColor(value, &ColorIn(key, configArea)); break;
     }
     return check;
 }

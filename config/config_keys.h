@@ -12,30 +12,10 @@
 
 namespace zq {
 
-enum class KeyKind {
-    kProgramPath,  // ZQFMAN, ZQEDITOR, ZQSHUTTER
-    kTime,         // ZQSHUTTIME
-    kEscCommand,   // \[ESC]
-    kEntry,        // m_menu[0-9], [F01]-[F10], \[F01]-\[F10]: "label;command"
-    kSwitch,       // o_wc, o_ys, o_sp, o_ss, o_qm
-    kColor,        // a_pf ... a_cs
-};
-
-struct FileKey {
-    const char* name;
-    KeyKind kind;
-    int index;  // kProgramPath 0-2, kEntry into kEntryKeyTable, kSwitch 0-4, kColor the slot
-};
-
 constexpr int kFileKeys = kFileKeyCount;
 
-// All keys, in the writer's order: ZQFMAN, ZQEDITOR, ZQSHUTTER, ZQSHUTTIME, \[ESC], the menu
-// entries, [F01]-[F10], \[F01]-\[F10], the five switches, the colours by slot. Row n is file
-// key n (file_keys.h), its name FileKeyName(n).
-extern const std::array<FileKey, kFileKeys> kFileKeyTable;
-
-// The key of that name (exactly, case and all), or null when the file format has none.
-const FileKey* FindFileKey(const char* name);
+// The key table is the file key table (file_key_table.h): kFileKeyTable, row n being file key n
+// (file_keys.h), found by name with FindFileKey.
 
 // True when the writer writes the key's line: a text or entry only when it is not empty, every
 // other key always.

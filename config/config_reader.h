@@ -21,8 +21,8 @@ int ReadLinePiece(int handle, char* line);
 // the memory of the loaded file (loaded_file.h) for the save to keep. Returns 1 when the whole
 // file was read. On failure writes to standard error "config err" and the failing line (in the
 // system's codeset, FileTextToSystem), or "Can't open " and the name, or "Can't read " and the
-// name after a read error in the middle of the file or for a file larger than
-// kLoadedFileLimit; then ConfigFailureLine's text, and when no file was named, ZQCFG is unset
+// name after a read error in the middle of the file or when memory ran out (a file of any size
+// is read whole); then ConfigFailureLine's text, and when no file was named, ZQCFG is unset
 // and the default file is missing, a line naming the two ways to choose a file. Leaves what
 // was stored before the failing line (nothing, when the file could not be read whole), returns
 // 0.
@@ -52,9 +52,9 @@ struct ConfigFailure {
 };
 ConfigFailure LastConfigFailure();
 
-// The reason's words for a fault in the message language, in Shift-JIS: a printf format whose
-// %s is the key (kUnknownKey, kNoValue), or %d the limit and %s the key (kLongText); "" for
-// kNone.
+// The reason's words for a fault in the message language, in Shift-JIS, which the key follows
+// where one is named (kUnknownKey, kNoValue, kLongText); for kLongText a printf format whose %d
+// is the limit. "" for kNone.
 const char* ConfigFaultText(ConfigFault fault);
 
 // The last failed load as one line in the system's codeset, the file's name first:

@@ -164,7 +164,7 @@ TEST_F(ReaderTest, FailureSaysWhereAndWhyOnStandardError) {
         {"[F03] a;" + s80 + "\r\n", ConfigFault::kLongCommand, 1,
          "zq.cfg:1: a command of 80 or more characters"},
         {"a_pf 1\nZQFMAN \t\r\n", ConfigFault::kNoValue, 2,
-         "zq.cfg:2: the key \"ZQFMAN\" without a value"},
+         "zq.cfg:2: no value for the key \"ZQFMAN\""},
         {"ABCDEFGHIJKLMNOPQRST 1\r\n", ConfigFault::kLongKey, 1,
          "zq.cfg:1: a key of 20 or more characters"},
         {"ZQEDITOR " + p128 + "\r\n", ConfigFault::kLongText, 1,
@@ -235,7 +235,8 @@ TEST_F(ReaderTest, ReasonsInJapaneseAndTheLineInTheSystemsCodeset) {
     EXPECT_EQ(Where(), "zq.cfg:2: \x95s\x96\xbe\x82\xc8\x83L\x81[ \"\x83R\x83s\x81[\\x1b[2J\"\n");
     machine = ScriptedMachine();
     EXPECT_EQ(Load("ZQEDITOR " + std::string(128, 'p') + "\r\n"), 0);
-    EXPECT_EQ(Where(), "zq.cfg:1: 127\x95\xb6\x8e\x9a\x82\xf0\x92\xb4\x82\xa6\x82\xe9\x92l (ZQEDITOR)\n");
+    EXPECT_EQ(Where(), "zq.cfg:1: 127 \x95\xb6\x8e\x9a\x82\xf0\x92\xb4\x82\xa6\x82\xe9\x92l"
+                       "\x82\xcc\x83L\x81[ ZQEDITOR\n");
 }
 
 // No file named, ZQCFG unset and none beside the program: the lines say so, and how to choose

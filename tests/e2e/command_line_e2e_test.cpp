@@ -432,6 +432,34 @@ TEST(ScriptedCommands, ATimeBeyondSixteenBitsIsPrintedAndWrittenAsHeld) {
     fs::remove_all(dir);
 }
 
+// A file just under 1 MiB grows past it with one more entry and still loads; so does a larger
+// one: a save never writes a file the program would not read back.
+TEST(ScriptedCommands, AFileGrownPastOneMebibyteLoadsAgain) {
+    const fs::path dir = FreshFolder("zqcust-scripted-large");
+    constexpr size_t kMebibyte = size_t(1) << 20;
+    std::string comments;
+    while (comments.size() + 200 < kMebibyte) comments += "#" + std::string(97, 'c') + "\r\n";
+    // Four bytes short of 1 MiB with the key line of 10 bytes.
+    comments += "#" + std::string(kMebibyte - 4 - comments.size() - 10 - 3, 'c') + "\r\n";
+    const std::string file = comments + "a_pf\t$07\r\n";
+    ASSERT_EQ(file.size(), kMebibyte - 4);
+    std::ofstream(dir / "cfg", std::ios::binary) << file;
+    const Outcome set = RunScripted(dir, {"--set", "[F09]=L9;c9", "cfg"}, kUtf8);
+    EXPECT_EQ(set.status, 0) << set.err;
+    const std::string grown = ReadFile(dir / "cfg");
+    EXPECT_GT(grown.size(), kMebibyte);
+    EXPECT_EQ(grown, comments + "[F09]\tL9;\tc9\r\na_pf\t$07\r\n");
+    const Outcome check = RunScripted(dir, {"--check", "cfg"}, kUtf8);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(RunScripted(dir, {"--get", "[F09]", "cfg"}, kUtf8).out, "L9;c9\n");
+    // Four times as large: read whole, saved whole.
+    std::ofstream(dir / "cfg", std::ios::binary) << comments << comments << comments << comments
+                                                 << "a_pf\t$07\r\n";
+    EXPECT_EQ(RunScripted(dir, {"--set", "a_pf=$1f", "cfg"}, kUtf8).status, 0);
+    EXPECT_EQ(ReadFile(dir / "cfg"), comments + comments + comments + comments + "a_pf\t$1f\r\n");
+    fs::remove_all(dir);
+}
+
 TEST(ScriptedCommands, AFullStandardOutputIsAFileError) {
     const fs::path dir = FreshFolder("zqcust-scripted-full");
     std::ofstream(dir / "cfg", std::ios::binary) << kSmall;

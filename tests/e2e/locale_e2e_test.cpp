@@ -27,9 +27,9 @@ struct Outcome {
 
 // `program` in `dir` with exactly `environment`, standard input empty and no terminal at all,
 // standard output and error each into a file of its own.
-Outcome RunWithoutTerminal(const std::string& program, const fs::path& dir,
-                           const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment) {
+Outcome RunInFolder(const std::string& program, const fs::path& dir,
+                    const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -118,8 +118,8 @@ TEST_F(LocaleEndToEnd, MenuPageAndScriptedErrorInTheLocalesLanguage) {
         ASSERT_TRUE(p.WaitForTextGone("C:\\TOOLS")) << p.screen.Text();
         ASSERT_NO_FATAL_FAILURE(QuitFromMenu(p));
 
-        const Outcome r = RunWithoutTerminal(kProgram, dir, {"--get", "[F11]", "zq.cfg"},
-                                             Exactly(c.environment));
+        const Outcome r =
+            RunInFolder(kProgram, dir, {"--get", "[F11]", "zq.cfg"}, Exactly(c.environment));
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.japanese ? "zqcust: [F11]: ファイルにこのキーはありません\n"
                                     : "zqcust: [F11]: the file format has no such key\n");
@@ -153,7 +153,7 @@ TEST_F(LocaleEndToEnd, TheFailingLineInTheLocalesCodeset) {
         SCOPED_TRACE(c.name);
         for (const std::vector<std::string>& arguments :
              {std::vector<std::string>{"bad.cfg"}, std::vector<std::string>{"--check", "bad.cfg"}}) {
-            const Outcome r = RunWithoutTerminal(kProgram, dir, arguments, c.environment);
+            const Outcome r = RunInFolder(kProgram, dir, arguments, c.environment);
             EXPECT_EQ(r.out, "") << arguments[0];
             EXPECT_EQ(r.err, c.err) << arguments[0];
             EXPECT_EQ(r.status, 1) << arguments[0];
@@ -187,7 +187,7 @@ TEST_F(LocaleEndToEnd, StandardOutputStaysEmptyOnEveryError) {
         std::string shown = t.environment[0];
         for (const std::string& a : t.arguments) shown += " " + a;
         SCOPED_TRACE(shown);
-        const Outcome r = RunWithoutTerminal(kProgram, dir, t.arguments, t.environment);
+        const Outcome r = RunInFolder(kProgram, dir, t.arguments, t.environment);
         if (t.arguments[0] != "--list") {
             EXPECT_EQ(r.out, "");
         }
@@ -220,13 +220,13 @@ TEST_F(LocaleEndToEnd, TheInstalledProgramWithoutAFileSaysHowToChooseOne) {
              "で指定します\n"},
     };
     for (const auto& c : cases) {
-        const Outcome r = RunWithoutTerminal(program, dir, c.arguments, c.environment);
+        const Outcome r = RunInFolder(program, dir, c.arguments, c.environment);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.status, 1);
     }
-    const Outcome chosen = RunWithoutTerminal(program, dir, {"--get", "a_pf"},
-                                              {"LC_ALL=C.UTF-8", "ZQCFG=" + config.string()});
+    const Outcome chosen = RunInFolder(program, dir, {"--get", "a_pf"},
+                                       {"LC_ALL=C.UTF-8", "ZQCFG=" + config.string()});
     EXPECT_EQ(chosen.out, "$30\n");
     EXPECT_EQ(chosen.status, 0);
 }
