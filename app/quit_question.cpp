@@ -1,7 +1,12 @@
-// The quit question: a two-item list, and the save it may run.
+// The quit question: a two-item list with the count of changes it would drop and its way
+// back, the changes list on F2, and the save it may run.
 #include "app/quit_question.h"
 
+#include <cstdio>
+
+#include "app/changes_list.h"
 #include "app/save_command.h"
+#include "config/changes.h"
 #include "config/config_area.h"
 #include "config/window_colors.h"
 #include "console/draw.h"
@@ -12,9 +17,11 @@ namespace zq {
 
 int QuitQuestion() {
     const char* items[] = {ProgramText(kTextQuitSave), ProgramText(kTextQuitDiscard), nullptr};
-    const uint16_t choice =
-        ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE, WindowColor(a_ca),
-                   WindowColor(a_kp), ProgramText(kTextQuitTitle), items);
+    char title[32];
+    std::snprintf(title, sizeof title, ProgramText(kTextQuitTitleCount), CountChanges().keys);
+    const ListExtras extras{&ListHelpWithChanges(), ProgramText(kTextQuitBack), 'B', ShowChanges};
+    const uint16_t choice = ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE, WindowColor(a_ca),
+                                       WindowColor(a_kp), title, items, extras);
     if (choice == 1) return SaveCommand();
     return choice == 2 ? 1 : 0;
 }

@@ -16,8 +16,8 @@ constexpr uint16_t kSaveNameWidth = 64;
 // naming the file (in the program's characters). 1 when the file was written, else 0.
 int WriteConfiguration(const char* fileName);
 
-// Offers ConfigFileName, in the program's characters, in a centred TextPrompt; ESC (or a dialog
-// that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
+// Offers ConfigFileName, in the program's characters, in a centred TextPrompt, where F2 shows
+// the changes list (ShowChanges); ESC (or a dialog that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
 // an empty one, whose failure the system-error box shows: in the system's characters, or as
 // it stands when it does not convert (an offered name that does not is saved under its own
 // bytes). When the name is that of the file loaded or last saved and another program has
@@ -26,7 +26,8 @@ int WriteConfiguration(const char* fileName);
 int SaveCommand();
 
 // The main menu's save: SaveCommand, then after a successful save a line on the screen's last
-// row naming the file, which stays until the next key; that key is left to the menu.
+// row naming the file, with how many keys the save changed and how many of them it removed
+// (CountChanges before the save), which stays until the next key; that key is left to the menu.
 void SaveFromMenu();
 
 }  // namespace zq
