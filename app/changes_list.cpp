@@ -141,8 +141,8 @@ void Shift(ChangesList* list, Window* w, int by) {
     PaintChanges(w, list);
 }
 
-constexpr TextId kChangesHelpLines[] = {kTextHelpList1,        kTextHelpChangesEnds,
-                                        kTextHelpChangesPage,  kTextHelpChangesShift,
+constexpr TextId kChangesHelpLines[] = {kTextHelpList1,        kTextHelpListEnds,
+                                        kTextHelpListPages,    kTextHelpChangesShift,
                                         kTextHelpList4,        kTextHelpList5};
 constexpr KeyHelp kChangesHelp = {kChangesHelpLines, 6};
 

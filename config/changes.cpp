@@ -50,7 +50,7 @@ int ShownKeyValue(int key, const ConfigArea& area, char* value) {
     // The line is the key, a tab and the value.
     const char* from = line + std::strlen(FileKeyName(key)) + 1;
     char* to = value;
-    const bool entry = key >= kFirstEntryKey && key < kFirstSwitchKey;
+    const bool entry = kFileKeyTable[size_t(key)].kind == KeyKind::kEntry;
     // A label never holds ';' (the reader would have ended it there): the first is the writer's.
     const char* semicolon = entry ? std::strchr(from, ';') : nullptr;
     for (const char* p = from; *p != '\0'; ++p)

@@ -334,6 +334,8 @@ bool Refused(const Editor* e, EntryCheck check) {
 
 }  // namespace
 
+void ForgetEditedField() { editing = nullptr; }
+
 void RedrawEditedField() {
     if (editing == nullptr) return;
     Place(editing);

@@ -65,4 +65,8 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
 // that window's painter (WindowPainter). Does nothing while no field is being edited.
 void RedrawEditedField();
 
+// Forgets the field being edited, as at the program's start (ResetProgramState): an edit left
+// midway by a test whose stack it lived on.
+void ForgetEditedField();
+
 }  // namespace zq

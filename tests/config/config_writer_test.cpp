@@ -139,14 +139,18 @@ TEST_F(WriterTest, RichConfigurationExactBytesAndReadBack) {
     EXPECT_EQ(std::memcmp(&read, &want, sizeof want), 0);
 }
 
-TEST_F(WriterTest, TimesBeyondSixteenBitsAreWrittenAsTheirLowBits) {
+// The time is written as the reader keeps it, all 32 bits; only a time below 1 (the option
+// page stores one) reads back as 1.
+TEST_F(WriterTest, TheTimeIsWrittenSoThatItReadsBackAsHeld) {
     struct Case {
         int32_t time;
         const char* line;
         int32_t readBack;
     } cases[] = {{60, "ZQSHUTTIME\t60\r\n", 60},
-                 {40000, "ZQSHUTTIME\t-25536\r\n", 1},
-                 {65536 + 300, "ZQSHUTTIME\t300\r\n", 300},
+                 {40000, "ZQSHUTTIME\t40000\r\n", 40000},
+                 {65536 + 300, "ZQSHUTTIME\t65836\r\n", 65836},
+                 {INT32_MAX, "ZQSHUTTIME\t2147483647\r\n", INT32_MAX},
+                 {-25536, "ZQSHUTTIME\t-25536\r\n", 1},
                  {0, "ZQSHUTTIME\t0\r\n", 1}};
     for (const Case& c : cases) {
         configArea.ZQSHUTTIME = c.time;
