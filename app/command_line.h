@@ -1,6 +1,6 @@
-// The program's scripted face: --check, --list, --get and --set on the configuration file,
-// answered without a terminal, so that each works with standard input, output and error all
-// pipes or files and with no terminal at all.
+// The program's scripted face: --check, --list, --get and --set on the configuration file, and
+// --keys, answered without a terminal, so that each works with standard input, output and
+// error all pipes or files and with no terminal at all.
 #pragma once
 
 #include <cstdio>
@@ -21,7 +21,8 @@ constexpr int kCommandDone = 0;
 constexpr int kCommandFileError = 1;  // the file could not be read, or not be written
 constexpr int kCommandRefused = 2;    // an unknown key, a value the file cannot hold, bad usage
 
-// True when an argument after the program path is exactly --check, --list, --get or --set.
+// True when an argument after the program path is exactly --check, --list, --get, --set or
+// --keys.
 bool IsScriptedCommand(int argc, char** argv);
 
 // Runs the command on the installed machine, which it asks only for files, the environment
@@ -31,6 +32,8 @@ bool IsScriptedCommand(int argc, char** argv);
 //   --list [FILE]             every key the writer would write, "KEY<TAB>VALUE" a line
 //   --get KEY [FILE]          one key's value (an empty line for a key the file leaves out)
 //   --set KEY=VALUE... [FILE] checks every value, then sets them all with one save
+//   --keys                    every key of the file format, one a line, in the writer's
+//                             order; reads no file
 // The file is FILE, else $ZQCFG, else zq.cfg beside the program. Values go out and come in
 // through `conversion`; a control character of a value shows as \xHH. A file that cannot be
 // read gives its two lines on standard output (as at start-up); every other message goes to
