@@ -6,12 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "app/save_command.h"
 #include "app/startup.h"
 #include "config/config_area.h"
 #include "config/config_keys.h"
 #include "config/config_reader.h"
 #include "config/config_writer.h"
 #include "config/file_names.h"
+#include "config/loaded_file.h"
 #include "console/display.h"
 #include "errors/language.h"
 #include "errors/texts.h"
@@ -149,9 +151,11 @@ public:
     }
 
 private:
-    // Values come converted, so their characters are whole; a subject is the user's own bytes,
-    // whose control bytes alone could act on the terminal.
-    static std::string Visible(const std::string& text) { return ControlBytesShown(text); }
+    // A value converted from the file or a subject of the user's own (a key, a file name, which
+    // may hold a C1 control such as CSI, C2 9B in UTF-8): as the locale's codeset shows it.
+    std::string Visible(const std::string& text) const {
+        return conversion_.visible ? conversion_.visible(text) : ControlBytesShown(text);
+    }
 
     const TextConversion& conversion_;
     FILE* out_;
@@ -169,6 +173,7 @@ TextId FaultText(ValueFault fault) {
     case ValueFault::kOnlyBlanks: return kTextCliOnlyBlanks;
     case ValueFault::kSemicolonInLabel: return kTextCliSemicolon;
     case ValueFault::kNoSemicolon: return kTextCliNoSemicolon;
+    case ValueFault::kNoLabel: return kTextCliNeedsLabel;
     case ValueFault::kNotTime: return kTextCliNotTime;
     case ValueFault::kNotSwitch: return kTextCliNotSwitch;
     case ValueFault::kNotColor: return kTextCliNotColor;
@@ -248,17 +253,32 @@ bool CheckSettings(const Output& output, const TextConversion& conversion,
     return good;
 }
 
-int Set(const Output& output, const TextConversion& conversion, const Command& c) {
-    std::vector<Setting> settings;
-    if (!CheckSettings(output, conversion, c.settings, &settings)) {
-        output.Message("", kTextCliNothingWritten);
-        return kCommandRefused;
-    }
+// The writer's lock on the file, -1 after a message when another process held it too long.
+// Waiting is said after a second.
+int LockForSet(const Output& output, const char* name) {
+    Platform& m = Machine();
+    int lock = m.LockFile(name, kLockNoticeMilliseconds);
+    if (lock >= 0) return lock;
+    output.Message(name, kTextCliLockWait);
+    lock = m.LockFile(name, kScriptedLockMilliseconds - kLockNoticeMilliseconds);
+    if (lock >= 0) return lock;
+    output.Message(name, kTextCliLockGaveUp,
+                   std::string(" ").append(std::to_string(kScriptedLockMilliseconds / 1000)));
+    return -1;
+}
+
+// Under the lock: the settings go onto the file as it is now, not as it was when the command
+// began, and a file they leave as it is is not written at all (its inode, times and bytes stay).
+int SetLocked(const Output& output, const std::vector<Setting>& settings, const char* name) {
     if (!LoadForCommand()) return kCommandFileError;
     for (const Setting& s : settings) SetKeyValue(*s.key, s.value);
-    char name[kLongNameSize];
-    ConfigFileName(name, sizeof name);
+    if (!ConfigurationChanged()) return kCommandDone;
     const WriteOutcome outcome = WriteConfigurationFile(name);
+    if (outcome.unconfirmed) {
+        output.Message(name, kTextCliUnconfirmed,
+                       std::string(": ") + std::strerror(outcome.errorNumber));
+        return kCommandFileError;
+    }
     if (outcome.written) return kCommandDone;
     if (outcome.unreadableKey != nullptr) {
         output.Message(outcome.unreadableKey, kTextCliUnreadable);
@@ -267,6 +287,21 @@ int Set(const Output& output, const TextConversion& conversion, const Command& c
     }
     output.Message(name, kTextCliNotSaved, std::string(": ") + std::strerror(outcome.errorNumber));
     return kCommandFileError;
+}
+
+int Set(const Output& output, const TextConversion& conversion, const Command& c) {
+    std::vector<Setting> settings;
+    if (!CheckSettings(output, conversion, c.settings, &settings)) {
+        output.Message("", kTextCliNothingWritten);
+        return kCommandRefused;
+    }
+    char name[kLongNameSize];
+    ConfigFileName(name, sizeof name);
+    const int lock = LockForSet(output, name);
+    if (lock < 0) return kCommandFileError;
+    const int status = SetLocked(output, settings, name);
+    Machine().UnlockFile(lock);
+    return status;
 }
 
 }  // namespace

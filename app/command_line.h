@@ -14,12 +14,20 @@ namespace zq {
 struct TextConversion {
     std::function<bool(const std::string& text, std::string* sjis)> toShiftJis;
     std::function<bool(const std::string& sjis, std::string* text)> fromShiftJis;
+    // A text in the locale's codeset with every byte that could act on a terminal as \xHH, by
+    // the codeset (the C1 controls of UTF-8 and of an 8-bit set too); when empty, the control
+    // bytes that are ASCII everywhere alone.
+    std::function<std::string(const std::string& text)> visible;
 };
 
 // Exit statuses of the scripted commands.
 constexpr int kCommandDone = 0;
 constexpr int kCommandFileError = 1;  // the file could not be read, or not be written
 constexpr int kCommandRefused = 2;    // an unknown key, a value the file cannot hold, bad usage
+
+// How long --set waits for another writer's lock on the file before it gives up, writing
+// nothing (status kCommandFileError). It says that it waits after kLockNoticeMilliseconds.
+constexpr int kScriptedLockMilliseconds = 30000;
 
 // True when an argument after the program path is exactly --check, --list, --get, --set or
 // --keys.
@@ -31,7 +39,10 @@ bool IsScriptedCommand(int argc, char** argv);
 //   --check [FILE]            reads the file as start-up does; prints nothing when it loads
 //   --list [FILE]             every key the writer would write, "KEY<TAB>VALUE" a line
 //   --get KEY [FILE]          one key's value (an empty line for a key the file leaves out)
-//   --set KEY=VALUE... [FILE] checks every value, then sets them all with one save
+//   --set KEY=VALUE... [FILE] checks every value, then, holding the file's writer's lock,
+//                             reads the file as it is then and sets them all with one save;
+//                             a file they leave as it is is not written (status 0). A save
+//                             in place but unconfirmed on the disk is said so (status 1).
 //   --keys                    every key of the file format, one a line, in the writer's
 //                             order; reads no file
 // The file is FILE, else $ZQCFG, else zq.cfg beside the program. Values go out and come in

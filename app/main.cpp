@@ -10,6 +10,7 @@
 #include "platform/terminal/codeset.h"
 #include "platform/terminal/locale_text.h"
 #include "platform/terminal/terminal_machine.h"
+#include "platform/terminal/visible_text.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ int RunScripted(int argc, char** argv) {
         },
         [&locale](const std::string& sjis, std::string* text) {
             return zq::term::ShiftJisToLocale(sjis, locale, text);
+        },
+        [&locale](const std::string& text) {
+            return zq::term::VisibleText(text.data(), text.size(), locale.codeset);
         },
     };
     const int status = zq::RunScriptedCommand(argc, argv, conversion, stdout, stderr);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "app/quit_question.h"
 #include "app/save_command.h"
@@ -52,19 +53,32 @@ void DrawSizeNotice(int16_t columns, int16_t rows) {
     SetCursorPosition(int16_t(end < last ? end : last), 0);
 }
 
-constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1, kTextHelpMenu2, kTextHelpMenu3,
-                                         kTextHelpMenu4, kTextHelpMenu5};
-constexpr KeyHelp kMainMenuHelp = {kMainMenuHelpLines, 5};
+constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1,     kTextHelpListEnds,
+                                         kTextHelpListPages, kTextHelpMenu2,
+                                         kTextHelpMenu3,     kTextHelpMenu4,
+                                         kTextHelpMenu5};
+constexpr KeyHelp kMainMenuHelp = {kMainMenuHelpLines, int(std::size(kMainMenuHelpLines))};
 
 }  // namespace
 
-MainMenuAction mainMenuActions[5] = {
+namespace {
+
+constexpr MainMenuAction kProgramActions[5] = {
     FunctionKeyPage,  // function keys
     MenuPage,         // menu
     OptionPage,       // options
     ColorPage,        // colours
     SaveFromMenu,     // save
 };
+
+}  // namespace
+
+MainMenuAction mainMenuActions[5] = {kProgramActions[0], kProgramActions[1], kProgramActions[2],
+                                     kProgramActions[3], kProgramActions[4]};
+
+void ResetMainMenuActions() {
+    for (int i = 0; i < 5; ++i) mainMenuActions[i] = kProgramActions[i];
+}
 
 int MainMenu() {
     for (;;) {

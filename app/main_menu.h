@@ -13,6 +13,9 @@ const char* const* MainMenuItems();
 using MainMenuAction = void (*)();
 extern MainMenuAction mainMenuActions[5];
 
+// Gives items 1-5 the program's own actions again (ResetProgramState).
+void ResetMainMenuActions();
+
 // Runs the menu until the user quits with Q or ESC (or its window cannot open); returns 0. With
 // unsaved changes (ConfigurationChanged) quitting asks first (QuitQuestion), unless the input
 // has ended.

@@ -5,6 +5,7 @@
 #include "config/config_area.h"
 #include "config/window_colors.h"
 #include "console/draw.h"
+#include "console/keys.h"
 #include "errors/texts.h"
 #include "widgets/popup_menu.h"
 
@@ -12,9 +13,12 @@ namespace zq {
 
 int QuitQuestion() {
     const char* items[] = {ProgramText(kTextQuitSave), ProgramText(kTextQuitDiscard), nullptr};
+    // Its answers act under the size notice too: a screen too small for anything can be left.
+    const char* answersBefore = SetAnswersWhileHeld("SQ");
     const uint16_t choice =
         ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE, WindowColor(a_ca),
                    WindowColor(a_kp), ProgramText(kTextQuitTitle), items);
+    SetAnswersWhileHeld(answersBefore);
     if (choice == 1) return SaveCommand();
     return choice == 2 ? 1 : 0;
 }

@@ -1,7 +1,10 @@
 // The save command: the offered name and its conversions, the dialog, the question before
-// overwriting a file changed on disk, the writer, and the line that confirms a save.
+// overwriting a file changed on disk, the writer and the boxes of its failures, and the line
+// that confirms a save.
 #include "app/save_command.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -13,9 +16,10 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
-#include "errors/error_box.h"
+#include "errors/errors.h"
 #include "errors/texts.h"
 #include "platform/platform.h"
+#include "widgets/error_box.h"
 #include "widgets/input_dialog.h"
 #include "widgets/line_editor.h"
 #include "widgets/window.h"
@@ -61,6 +65,47 @@ int AskOverwrite(const char* name) {
     SetCursorVisible(0);
     RestoreWindow(w);
     return answer;
+}
+
+// The box shown while another process holds the file's lock, until it lets go or ESC.
+struct WaitBox {
+    ErrorBox box;
+    Window* window = nullptr;
+    char bracketed[80];
+};
+
+void OpenWaitBox(WaitBox* wait, const char* name) {
+    wait->bracketed[0] = '[';
+    const int n = CopyWhole(wait->bracketed + 1, name, 76);
+    wait->bracketed[n + 1] = ']';
+    wait->bracketed[n + 2] = '\0';
+    const char* message = ProgramText(kTextLockWaitBox);
+    const char* prompt = ProgramText(kTextLockWaitPrompt);
+    int width = int(std::strlen(message));
+    for (const char* text : {static_cast<const char*>(wait->bracketed), prompt})
+        if (int(std::strlen(text)) > width) width = int(std::strlen(text));
+    wait->window = OpenErrorBox(&wait->box, width + 2, 3);
+    ErrorBoxCentred(&wait->box, 0, message);
+    ErrorBoxCentred(&wait->box, 1, wait->bracketed);
+    ErrorBoxRight(&wait->box, 2, prompt);
+}
+
+// The writer's lock on `target` (`name` as the program shows it), -1 when the user cancelled
+// the wait (ESC, or the input's end). Waits in short steps so that keys are seen; after a
+// second of waiting the box says why nothing happens.
+int LockForSave(const char* target, const char* name) {
+    Platform& m = Machine();
+    int lock = m.LockFile(target, 0);
+    WaitBox wait;
+    for (int waited = 0; lock < 0;) {
+        lock = m.LockFile(target, kLockStepMilliseconds);
+        if (lock >= 0) break;
+        waited += kLockStepMilliseconds;
+        if (waited >= kLockNoticeMilliseconds && wait.window == nullptr) OpenWaitBox(&wait, name);
+        if (PollKey() == KEY_ESC || KeysEnded()) break;
+    }
+    if (wait.window != nullptr) RestoreWindow(wait.window);
+    return lock;
 }
 
 // The last row under the confirmation, put back by the next key, and the screen's size then:
@@ -117,6 +162,41 @@ void ShowNote(const char* name) {
 
 }  // namespace
 
+// A save in place whose folder's flush failed: "Saved, but not confirmed on the disk:" with the
+// system's number and text, and the name.
+void ShowUnconfirmed(const char* shown, int number) {
+    char line[256];
+    const int n = std::snprintf(line, sizeof line, "%s %d:", ProgramText(kTextSavedUnconfirmed),
+                                number);
+    CopyWhole(line + n, Machine().ErrorText(number), int(sizeof line) - n - 1);
+    ShowErrorText(line, shown);
+}
+
+int WriteConfiguration(const char* fileName) {
+    const WriteOutcome outcome = WriteConfigurationFile(fileName);
+    if (outcome.written && !outcome.unconfirmed) return 1;
+    if (outcome.unreadableKey != nullptr) {
+        ShowError(kErrorConfigFile, outcome.unreadableKey);
+        return 0;
+    }
+    Platform& m = Machine();
+    // The name as the program shows it: never longer than the system's form.
+    char shown[3 * kFileNameSize];
+    m.NameFromSystem(fileName, shown, sizeof shown);
+    if (outcome.written) {
+        ShowUnconfirmed(shown, outcome.errorNumber);
+        return 1;
+    }
+    if (outcome.errorNumber == ENOTTY) {
+        ShowErrorText(ProgramText(kTextSaveToTerminal), shown);
+        m.SetErrorNumber(0);
+        return 0;
+    }
+    m.SetErrorNumber(outcome.errorNumber);
+    ShowSystemError(shown);
+    return 0;
+}
+
 int SaveCommand() {
     char system[kFileNameSize];
     ConfigFileName(system, sizeof system);
@@ -131,9 +211,19 @@ int SaveCommand() {
     // An offered name that did not convert is saved under its own bytes, in place.
     if (!converted && std::strcmp(name, offered) == 0) std::strcpy(target, system);
     else m.NameToSystem(name, target, sizeof target);
-    if (UnreadableValueKey() == nullptr && FileChangedOnDisk(target) && !AskOverwrite(name))
-        return 0;
-    return WriteConfiguration(target);
+    // From the look at the disk to the rename, no other writer comes in between.
+    const int lock = LockForSave(target, name);
+    if (lock < 0) return 0;
+    int written = 0;
+    if (UnreadableValueKey() != nullptr || !FileChangedOnDisk(target) || AskOverwrite(name))
+        written = WriteConfiguration(target);
+    m.UnlockFile(lock);
+    return written;
+}
+
+void ForgetSaveNote() {
+    noteRow = -1;
+    noteColumns = noteRows = 0;
 }
 
 void SaveFromMenu() {

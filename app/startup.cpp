@@ -9,9 +9,11 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
-#include "errors/critical_error.h"
+#include "errors/errors.h"
 #include "errors/language.h"
 #include "platform/platform.h"
+#include "widgets/critical_error.h"
+#include "widgets/error_box.h"
 
 namespace zq {
 
@@ -23,6 +25,8 @@ int Lower(char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 // found, for the shut-down to put back.
 uint8_t EnterInteractive() {
     SetUpDisplay();
+    // From here on what the low layers report at once is shown in the error box.
+    SetErrorReport(ShowError);
     DrawBanner();
     SetRelayout(RelayoutScreen);
     HistoryCreate(kHistoryEntries);
@@ -45,6 +49,7 @@ void ShutDown(uint8_t savedBreak) {
     m.SetBreakFlag(savedBreak);
     m.SetDeviceInfo(0, uint16_t(m.GetDeviceInfo(0) & ~kDeviceRawMode));
     SetCursorVisible(1);
+    SetErrorReport(nullptr);
     RestoreDisplay();
 }
 

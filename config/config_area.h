@@ -1,7 +1,8 @@
 // The filer's configuration in memory: one static record filled by the reader, changed in place
-// by the pages and written out by the writer, with the tables that pair file keys with fields.
+// by the pages and written out by the writer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace zq {
@@ -54,24 +55,17 @@ void ResetConfiguration();
 // The same for another record: what a file without any key reads as.
 void SetDefaults(ConfigArea* area);
 
-// The colour key table, in the reader's search order; ends with a null key.
-struct ColorKey {
-    const char* key;
-    int slot;
-};
-extern const ColorKey kColorKeyTable[];
+// The slot order's keys, a_pf ... a_cs, as the file key table (file_key_table.h) names them.
+extern const std::array<const char*, kColorSlots> kColorKeyBySlot;
 
-// The slot order's keys, a_pf ... a_cs.
-extern const char* const kColorKeyBySlot[kColorSlots];
-
-// The entry key table, in the reader's search order: m_menu[0-9], [F01]-[F10], \[F01]-\[F10].
+// The entry keys as the file key table has them: m_menu[0-9], [F01]-[F10], \[F01]-\[F10].
 struct EntryKey {
     const char* key;
     bool menu;   // a MenuEntry, else a FunctionKeyEntry
     int index;
 };
 constexpr int kEntryKeys = kMenuEntries + kFunctionKeys;
-extern const EntryKey kEntryKeyTable[kEntryKeys];
+extern const std::array<EntryKey, kEntryKeys> kEntryKeyTable;
 
 // The label and command a key of the table names.
 EntryFields EntryOf(const EntryKey& key);

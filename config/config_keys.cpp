@@ -1,6 +1,8 @@
-// The key table in the writer's order, each kind's file form, and each kind's check.
+// The scripted view of the file key table: each key's value in its file form, and each kind's
+// check, the texts held to their rows' limits.
 #include "config/config_keys.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "config/config_writer.h"
@@ -15,24 +17,8 @@ constexpr int kProgramPathLimit = ValueLimit(ValueKind::kProgramPath);
 constexpr int kEscCommandLimit = ValueLimit(ValueKind::kEscCommand);
 constexpr int kLabelLimit = ValueLimit(ValueKind::kLabel);
 constexpr int kCommandLimit = ValueLimit(ValueKind::kCommand);
-constexpr int32_t kLongestTime = 32767;  // the file keeps the time's low 16 bits
-constexpr int kLargestColor = 0xFFFF;    // a colour is a 16-bit word
-
-char* ProgramPathField(int index) {
-    char* const fields[] = {configArea.ZQFMAN, configArea.ZQEDITOR, configArea.ZQSHUTTER};
-    return fields[index];
-}
-
-int16_t* SwitchField(int index) {
-    int16_t* const fields[] = {&configArea.o_wc, &configArea.o_ys, &configArea.o_sp,
-                               &configArea.o_ss, &configArea.o_qm};
-    return fields[index];
-}
-
-// The text field of a text key (a program path or the Shift+ESC command).
-char* TextField(const FileKey& key) {
-    return key.kind == KeyKind::kEscCommand ? configArea.escCommand : ProgramPathField(key.index);
-}
+constexpr int32_t kLongestTime = INT32_MAX;  // the reader keeps the time's 32 bits
+constexpr int kLargestColor = 0xFFFF;        // a colour is a 16-bit word
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -62,6 +48,11 @@ ValueCheck CheckText(const std::string& text, int limit) {
     return {};
 }
 
+ValueCheck CheckLabelText(const std::string& label, int limit) {
+    if (label.find(';') != std::string::npos) return Fault(ValueFault::kSemicolonInLabel);
+    return CheckText(label, limit);
+}
+
 ValueCheck CheckCommandText(const std::string& text, int limit) {
     ValueCheck check = CheckText(text, limit);
     if (check.fault == ValueFault::kNone && OnlyBlanks(text)) return Fault(ValueFault::kOnlyBlanks);
@@ -73,13 +64,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Decimal digits only, at least one, up to `largest`; the number into `value`.
 bool DecimalUpTo(const char* p, int32_t largest, int32_t* value) {
     if (*p == '\0') return false;
-    int32_t n = 0;
+    int64_t n = 0;
     for (; *p != '\0'; ++p) {
         if (!IsDigit(*p)) return false;
         n = n * 10 + (*p - '0');
         if (n > largest) return false;
     }
-    *value = n;
+    *value = int32_t(n);
     return true;
 }
 
@@ -92,7 +83,8 @@ int HexValue(char c) {
 
 // An entry's value split at its first ';' into label and command, as the reader splits it;
 // an empty value is an empty entry.
-ValueCheck SplitEntry(const std::string& value, std::string* label, std::string* command) {
+ValueCheck SplitEntry(const FileKey& key, const std::string& value, std::string* label,
+                      std::string* command) {
     label->clear();
     command->clear();
     if (value.empty()) return {};
@@ -103,47 +95,23 @@ ValueCheck SplitEntry(const std::string& value, std::string* label, std::string*
     while (start < value.size() && IsBlank(value[start])) ++start;
     *label = value.substr(0, semicolon);
     *command = value.substr(start);
-    ValueCheck check = CheckLabel(*label);
-    return check.fault == ValueFault::kNone ? CheckCommand(*command) : check;
+    ValueCheck check = CheckLabelText(*label, key.limit);
+    if (check.fault == ValueFault::kNone) check = CheckCommand(*command);
+    // The reader drops the blanks before a label as it drops those after the key: a label of
+    // blanks reads back empty, and an entry without a label is no entry, its command lost.
+    if (check.fault == ValueFault::kNone && !command->empty() &&
+        label->find_first_not_of(" \t") == std::string::npos)
+        return Fault(ValueFault::kNoLabel);
+    return check;
 }
 
 void Store(char* field, const std::string& text) {
     std::memcpy(field, text.c_str(), text.size() + 1);
 }
 
-}  // namespace
-
-namespace {
-
-// Row n of the table: file key n, its kind and its field's place.
-FileKey RowOf(int n) {
-    const char* name = FileKeyName(n);
-    if (n < kTimeKey) return {name, KeyKind::kProgramPath, n};
-    if (n == kTimeKey) return {name, KeyKind::kTime, 0};
-    if (n == kEscKey) return {name, KeyKind::kEscCommand, 0};
-    if (n < kFirstSwitchKey) return {name, KeyKind::kEntry, n - kFirstEntryKey};
-    if (n < kFirstColorKey) return {name, KeyKind::kSwitch, n - kFirstSwitchKey};
-    return {name, KeyKind::kColor, n - kFirstColorKey};
-}
-
-std::array<FileKey, kFileKeys> MakeTable() {
-    std::array<FileKey, kFileKeys> table{};
-    for (int n = 0; n < kFileKeys; ++n) table[size_t(n)] = RowOf(n);
-    return table;
-}
-
 int NumberOf(const FileKey& key) { return int(&key - kFileKeyTable.data()); }
 
 }  // namespace
-
-// Made from the file keys' own names and order when the program starts; their tables are
-// constants, set before any code runs.
-const std::array<FileKey, kFileKeys> kFileKeyTable = MakeTable();
-
-const FileKey* FindFileKey(const char* name) {
-    const int n = FileKeyOf(name);
-    return n < 0 ? nullptr : &kFileKeyTable[size_t(n)];
-}
 
 bool KeyIsWritten(const FileKey& key) { return !FileValue(key).empty(); }
 
@@ -170,8 +138,7 @@ ValueCheck CheckEscCommand(const std::string& text) {
 }
 
 ValueCheck CheckLabel(const std::string& label) {
-    if (label.find(';') != std::string::npos) return Fault(ValueFault::kSemicolonInLabel);
-    return CheckText(label, kLabelLimit);
+    return CheckLabelText(label, kLabelLimit);
 }
 
 ValueCheck CheckCommand(const std::string& command) { return CheckText(command, kCommandLimit); }
@@ -187,8 +154,13 @@ ValueCheck CheckTime(const std::string& text, int32_t* time) {
 }
 
 ValueCheck CheckSwitch(const std::string& text, int16_t* value) {
-    if (text != "0" && text != "1") return Fault(ValueFault::kNotSwitch);
-    *value = int16_t(text[0] - '0');
+    // The file keeps a switch's 16 bits, and the writer writes them as a signed decimal.
+    const char* p = text.c_str();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int32_t n = 0;
+    if (!DecimalUpTo(p, negative ? 32768 : 32767, &n)) return Fault(ValueFault::kNotSwitch);
+    *value = int16_t(negative ? -n : n);
     return {};
 }
 
@@ -217,9 +189,9 @@ ValueCheck CheckKeyValue(const FileKey& key, const std::string& value) {
     int16_t flag;
     uint16_t word;
     switch (key.kind) {
-    case KeyKind::kProgramPath: return CheckProgramPath(value);
-    case KeyKind::kEscCommand: return CheckEscCommand(value);
-    case KeyKind::kEntry: return SplitEntry(value, &label, &command);
+    case KeyKind::kProgramPath:
+    case KeyKind::kEscCommand: return CheckCommandText(value, key.limit);
+    case KeyKind::kEntry: return SplitEntry(key, value, &label, &command);
     case KeyKind::kTime: return CheckTime(value, &time);
     case KeyKind::kSwitch: return CheckSwitch(value, &flag);
     case KeyKind::kColor: return CheckColor(value, &word);
@@ -233,17 +205,17 @@ ValueCheck SetKeyValue(const FileKey& key, const std::string& value) {
     std::string label, command;
     switch (key.kind) {
     case KeyKind::kProgramPath:
-    case KeyKind::kEscCommand: Store(TextField(key), value); break;
-    case KeyKind::kEntry: {
-        SplitEntry(value, &label, &command);
-        const EntryFields fields = EntryOf(kEntryKeyTable[key.index]);
-        Store(fields.label, label);
-        Store(fields.command, command);
+    case KeyKind::kEscCommand: Store(TextIn(key, configArea), value); break;
+    case KeyKind::kEntry:
+        SplitEntry(key, value, &label, &command);
+        // An entry without a label is empty already, and the file keeps its line as it is.
+        if (value.empty() && TextIn(key, configArea)[0] == '\0') break;
+        Store(TextIn(key, configArea), label);
+        Store(CommandIn(key, configArea), command);
         break;
-    }
-    case KeyKind::kTime: CheckTime(value, &configArea.ZQSHUTTIME); break;
-    case KeyKind::kSwitch: CheckSwitch(value, SwitchField(key.index)); break;
-    case KeyKind::kColor: CheckColor(value, &configArea.colors[key.index]); break;
+    case KeyKind::kTime: CheckTime(value, &TimeIn(key, configArea)); break;
+    case KeyKind::kSwitch: CheckSwitch(value, &SwitchIn(key, configArea)); break;
+    case KeyKind::kColor: CheckColor(value, &ColorIn(key, configArea)); break;
     }
     return check;
 }

@@ -12,30 +12,10 @@
 
 namespace zq {
 
-enum class KeyKind {
-    kProgramPath,  // ZQFMAN, ZQEDITOR, ZQSHUTTER
-    kTime,         // ZQSHUTTIME
-    kEscCommand,   // \[ESC]
-    kEntry,        // m_menu[0-9], [F01]-[F10], \[F01]-\[F10]: "label;command"
-    kSwitch,       // o_wc, o_ys, o_sp, o_ss, o_qm
-    kColor,        // a_pf ... a_cs
-};
-
-struct FileKey {
-    const char* name;
-    KeyKind kind;
-    int index;  // kProgramPath 0-2, kEntry into kEntryKeyTable, kSwitch 0-4, kColor the slot
-};
-
 constexpr int kFileKeys = kFileKeyCount;
 
-// All keys, in the writer's order: ZQFMAN, ZQEDITOR, ZQSHUTTER, ZQSHUTTIME, \[ESC], the menu
-// entries, [F01]-[F10], \[F01]-\[F10], the five switches, the colours by slot. Row n is file
-// key n (file_keys.h), its name FileKeyName(n).
-extern const std::array<FileKey, kFileKeys> kFileKeyTable;
-
-// The key of that name (exactly, case and all), or null when the file format has none.
-const FileKey* FindFileKey(const char* name);
+// The key table is the file key table (file_key_table.h): kFileKeyTable, row n being file key n
+// (file_keys.h), found by name with FindFileKey.
 
 // True when the writer writes the key's line: a text or entry only when it is not empty, every
 // other key always.
@@ -57,8 +37,9 @@ enum class ValueFault {
     kOnlyBlanks,        // nothing but blanks: the line would have no value
     kSemicolonInLabel,  // the reader would split the entry at it
     kNoSemicolon,       // an entry is "label;command" (or empty, which clears it)
-    kNotTime,           // no decimal number from 1 to 32767
-    kNotSwitch,         // neither 0 nor 1
+    kNoLabel,           // a command without a label (or title) is no entry of the file
+    kNotTime,           // no decimal number from 1 to 2147483647
+    kNotSwitch,         // no decimal number from -32768 to 32767
     kNotColor,          // neither "$" and one or two hex digits nor a decimal 0-65535
 };
 
@@ -68,12 +49,13 @@ struct ValueCheck {
 };
 
 // Checks `value` (Shift-JIS) as a value of the key: a text as its kind's check, an entry as
-// "label;command" split at the first ';' (blanks after it dropped, as the reader drops them) or
-// empty. Stores nothing.
+// "label;command" split at the first ';' (blanks after it dropped, as the reader drops them),
+// with a label that is not blanks only when there is a command, or empty. Every value
+// ShownValue gives for a configuration the reader gave passes. Stores nothing.
 ValueCheck CheckKeyValue(const FileKey& key, const std::string& value);
 
 // CheckKeyValue, then, only when the value passes, stores it in the ConfigArea. An empty text
-// or entry clears the key.
+// or entry clears the key; an entry without a label counts as empty and stays as it is.
 ValueCheck SetKeyValue(const FileKey& key, const std::string& value);
 
 // The checks, one a kind, each as the file's limits (the reader's) set them.
@@ -81,8 +63,8 @@ ValueCheck CheckProgramPath(const std::string& text);  // up to 127 bytes, not o
 ValueCheck CheckEscCommand(const std::string& text);   // up to 20 bytes, not only blanks
 ValueCheck CheckLabel(const std::string& label);       // up to 20 bytes, no ';'
 ValueCheck CheckCommand(const std::string& command);   // up to 79 bytes
-ValueCheck CheckTime(const std::string& text, int32_t* time);
-ValueCheck CheckSwitch(const std::string& text, int16_t* value);
+ValueCheck CheckTime(const std::string& text, int32_t* time);     // 1 to 2147483647
+ValueCheck CheckSwitch(const std::string& text, int16_t* value);  // -32768 to 32767
 ValueCheck CheckColor(const std::string& text, uint16_t* word);
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "config/config_area.h"
+#include "config/file_key_table.h"
 #include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "platform/platform.h"
@@ -22,10 +23,11 @@ int Refuse(ConfigFault* fault, ConfigFault why) {
     return 0;
 }
 
-// Copies value into a field of `size` bytes; 0 (field untouched) when it does not fit.
-int StoreText(char* field, size_t size, const char* value, ConfigFault* fault) {
+// Copies value into a field that holds `limit` bytes and a NUL; 0 (field untouched) when it
+// does not fit.
+int StoreText(char* field, size_t limit, const char* value, ConfigFault* fault) {
     size_t n = std::strlen(value);
-    if (n >= size) return Refuse(fault, ConfigFault::kLongText);
+    if (n > limit) return Refuse(fault, ConfigFault::kLongText);
     std::memcpy(field, value, n + 1);
     return 1;
 }
@@ -77,16 +79,8 @@ int FailNaming(const char* lead, const char* name, ConfigFault fault, int32_t li
 
 // The characters a text key's field holds, for the reason of a value too long.
 int TextLimit(const char* key) {
-    return std::strcmp(key, "\\[ESC]") == 0 ? kEscCommandSize - 1 : kProgramTextSize - 1;
-}
-
-int16_t* SwitchField(const char* key) {
-    if (std::strcmp(key, "o_wc") == 0) return &configArea.o_wc;
-    if (std::strcmp(key, "o_ys") == 0) return &configArea.o_ys;
-    if (std::strcmp(key, "o_sp") == 0) return &configArea.o_sp;
-    if (std::strcmp(key, "o_ss") == 0) return &configArea.o_ss;
-    if (std::strcmp(key, "o_qm") == 0) return &configArea.o_qm;
-    return nullptr;
+    const FileKey* k = FindFileKey(key);
+    return k != nullptr ? k->limit : 0;
 }
 
 }  // namespace
@@ -149,35 +143,23 @@ int ParseEntry(const char* value, char* label, char* command, ConfigFault* fault
     return 1;
 }
 
-int StoreEntry(const char* key, const char* value, ConfigFault* fault) {
-    for (const ColorKey* k = kColorKeyTable; k->key != nullptr; ++k) {
-        if (std::strcmp(key, k->key) == 0) {
-            configArea.colors[k->slot] = ParseColor(value);
-            return 1;
-        }
-    }
-    for (const EntryKey& k : kEntryKeyTable) {
-        if (std::strcmp(key, k.key) == 0) {
-            EntryFields e = EntryOf(k);
-            return ParseEntry(value, e.label, e.command, fault);
-        }
-    }
-    if (std::strcmp(key, "ZQFMAN") == 0)
-        return StoreText(configArea.ZQFMAN, kProgramTextSize, value, fault);
-    if (std::strcmp(key, "ZQEDITOR") == 0)
-        return StoreText(configArea.ZQEDITOR, kProgramTextSize, value, fault);
-    if (std::strcmp(key, "ZQSHUTTER") == 0)
-        return StoreText(configArea.ZQSHUTTER, kProgramTextSize, value, fault);
-    if (std::strcmp(key, "ZQSHUTTIME") == 0) {
-        int32_t t = ParseDecimal(value);
-        configArea.ZQSHUTTIME = t > 1 ? t : 1;
+int StoreEntry(const char* name, const char* value, ConfigFault* fault) {
+    const FileKey* key = FindFileKey(name);
+    if (key == nullptr) return Refuse(fault, ConfigFault::kUnknownKey);
+    switch (key->kind) {
+    case KeyKind::kProgramPath:
+    case KeyKind::kEscCommand: return StoreText(TextIn(*key, configArea), key->limit, value, fault);
+    case KeyKind::kEntry:
+        return ParseEntry(value, TextIn(*key, configArea), CommandIn(*key, configArea), fault);
+    case KeyKind::kTime: {
+        const int32_t t = ParseDecimal(value);
+        TimeIn(*key, configArea) = t > 1 ? t : 1;
         return 1;
     }
-    if (std::strcmp(key, "\\[ESC]") == 0)
-        return StoreText(configArea.escCommand, kEscCommandSize, value, fault);
-    if (int16_t* field = SwitchField(key)) {
-        *field = int16_t(uint16_t(uint32_t(ParseDecimal(value)) & 0xFFFF));
+    case KeyKind::kSwitch:
+        SwitchIn(*key, configArea) = int16_t(uint16_t(uint32_t(ParseDecimal(value)) & 0xFFFF));
         return 1;
+    case KeyKind::kColor: ColorIn(*key, configArea) = ParseColor(value); return 1;
     }
     return Refuse(fault, ConfigFault::kUnknownKey);
 }
@@ -274,5 +256,7 @@ char* ConfigFailureLine(char* out, size_t size) {
     }
     return out;
 }
+
+void ForgetLoadFailure() { failure = FailureState{}; }
 
 }  // namespace zq

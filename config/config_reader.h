@@ -20,9 +20,9 @@ int ReadLinePiece(int handle, char* line);
 // Reads the configuration file named by ConfigFileName into the ConfigArea, and its bytes into
 // the memory of the loaded file (loaded_file.h) for the save to keep. Returns 1 when the whole
 // file was read. On failure writes "config err" and the failing line (or "Can't open " and the
-// name, or "Can't read " and the name after a read error in the middle of the file or for a
-// file larger than kLoadedFileLimit) to standard output, then ConfigFailureLine's text to
-// standard error, leaves what was stored before the failing line (nothing, when the file could
+// name, or "Can't read " and the name after a read error in the middle of the file or when
+// memory ran out; a file of any size is read whole) to standard output, then ConfigFailureLine's
+// text to standard error, leaves what was stored before the failing line (nothing, when the file could
 // not be read whole), returns 0.
 int LoadConfiguration();
 
@@ -87,5 +87,8 @@ uint16_t ParseColor(const char* value);
 // Leading blanks, one optional sign, decimal digits up to the first other character; 0 without
 // digits. Accumulated in 32 bits, wrapping.
 int32_t ParseDecimal(const char* text);
+
+// Forgets the last load's failure, as at the program's start (ResetProgramState).
+void ForgetLoadFailure();
 
 }  // namespace zq

@@ -8,11 +8,8 @@
 
 #include "config/config_area.h"
 #include "config/file_keys.h"
-#include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "config/value_rules.h"
-#include "errors/errors.h"
-#include "errors/texts.h"
 #include "platform/platform.h"
 
 namespace zq {
@@ -21,21 +18,19 @@ namespace {
 
 constexpr size_t kWriteBuffer = 32767;
 
-// The bytes of a save, composed in one store.
+// The bytes of a save, composed in one store that grows to hold them.
 struct Output {
-    char* bytes;
-    size_t length;
-    size_t capacity;
-    bool full;  // something did not fit
+    ByteStore* store;
+    bool full;  // memory ran out
 };
 
 void Put(Output* o, const char* bytes, size_t n) {
-    if (o->length + n > o->capacity) {
-        o->full = true;
-        return;
-    }
-    std::memcpy(o->bytes + o->length, bytes, n);
-    o->length += n;
+    if (!o->full && !AppendBytes(o->store, bytes, n)) o->full = true;
+}
+
+// The last byte composed, or NUL.
+char LastPut(const Output* o) {
+    return o->store->length > 0 ? o->store->bytes[o->store->length - 1] : '\0';
 }
 
 // A line end as the file has it: CR LF, LF, or none (a line that runs to the text's end).
@@ -77,7 +72,7 @@ void PutNewKeys(Output* o, int from, int to, LineEnd end) {
     for (int key = from; key < to; ++key) {
         if (LoadedKeyPiece(key) >= 0 || SameKeyValue(key, configArea, defaults)) continue;
         if (FileKeyLine(key, configArea, line) == 0) continue;
-        if (o->length > 0 && o->bytes[o->length - 1] != '\n') Put(o, end.bytes, end.length);
+        if (o->store->length > 0 && LastPut(o) != '\n') Put(o, end.bytes, end.length);
         PutKeyLine(o, key, end);
     }
 }
@@ -168,32 +163,34 @@ char* HexByte(uint16_t word, char* buffer) {
 
 const char* UnreadableValueKey() {
     // The same rules as the fields' own at Enter, for a value that came in another way.
-    const struct {
-        const char* key;
-        ValueKind kind;
-        const char* text;
-    } texts[] = {{"ZQFMAN", ValueKind::kProgramPath, configArea.ZQFMAN},
-                 {"ZQEDITOR", ValueKind::kProgramPath, configArea.ZQEDITOR},
-                 {"ZQSHUTTER", ValueKind::kProgramPath, configArea.ZQSHUTTER},
-                 {"\\[ESC]", ValueKind::kEscCommand, configArea.escCommand}};
-    for (const auto& t : texts)
-        if (ValueProblem(t.kind, t.text) != nullptr) return t.key;
-    for (const EntryKey& k : kEntryKeyTable) {
-        const EntryFields entry = EntryOf(k);
-        if (entry.label[0] == '\0') continue;  // not written
-        if (ValueProblem(ValueKind::kLabel, entry.label) != nullptr ||
-            ValueProblem(ValueKind::kCommand, entry.command) != nullptr)
-            return k.key;
+    for (const FileKey& key : kFileKeyTable) {
+        const char* problem = nullptr;
+        switch (key.kind) {
+        case KeyKind::kProgramPath:
+        case KeyKind::kEscCommand: problem = ValueProblem(key, TextIn(key, configArea)); break;
+        case KeyKind::kEntry:
+            if (TextIn(key, configArea)[0] == '\0') break;  // not written
+            problem = ValueProblem(key, TextIn(key, configArea));
+            if (problem == nullptr)
+                problem = ValueProblem(ValueKind::kCommand, CommandIn(key, configArea));
+            break;
+        case KeyKind::kTime:
+        case KeyKind::kSwitch:
+        case KeyKind::kColor: break;
+        }
+        if (problem != nullptr) return key.name;
     }
     return nullptr;
 }
 
 WriteOutcome WriteConfigurationFile(const char* fileName) {
     if (const char* key = UnreadableValueKey()) return WriteOutcome{0, key, 0};
-    static char store[kSavedFileLimit];
-    Output o{store, 0, sizeof store, false};
+    // Reused from save to save: it trades places with the loaded file's memory once written.
+    static ByteStore store;
+    store.length = 0;
+    Output o{&store, false};
     Compose(&o);
-    if (o.full) return Failed(EFBIG);
+    if (o.full) return Failed(ENOMEM);
     Platform& m = Machine();
     FileStamp before;
     const int existed = m.StampFile(fileName, &before);
@@ -201,35 +198,18 @@ WriteOutcome WriteConfigurationFile(const char* fileName) {
     const int handle = m.OpenFile(fileName, FileMode::kReplaceBytes);
     if (handle < 0) return Failed(m.ErrorNumber());
     m.SetFileBuffer(handle, kWriteBuffer);
-    if (o.length > 0 && m.WriteFile(handle, o.bytes, o.length) != int(o.length)) {
+    if (store.length > 0 && size_t(m.WriteFile(handle, store.bytes, store.length)) != store.length) {
         const int number = m.ErrorNumber();
         m.DiscardFile(handle);  // the old file stays as it was
         return Failed(number);
     }
-    if (m.CloseFile(handle) != 0) return Failed(m.ErrorNumber());
-    RememberSavedFile(fileName, existed ? &before : nullptr, o.bytes, o.length);
-    return WriteOutcome{1, nullptr, 0};
-}
-
-int WriteConfiguration(const char* fileName) {
-    const WriteOutcome outcome = WriteConfigurationFile(fileName);
-    if (outcome.written) return 1;
-    if (outcome.unreadableKey != nullptr) {
-        ShowError(kErrorConfigFile, outcome.unreadableKey);
-        return 0;
-    }
-    Platform& m = Machine();
-    // The name as the program shows it: never longer than the system's form.
-    char shown[3 * kFileNameSize];
-    m.NameFromSystem(fileName, shown, sizeof shown);
-    if (outcome.errorNumber == ENOTTY) {
-        ShowErrorText(ProgramText(kTextSaveToTerminal), shown);
-        m.SetErrorNumber(0);
-        return 0;
-    }
-    m.SetErrorNumber(outcome.errorNumber);
-    ShowSystemError(shown);
-    return 0;
+    const int closed = m.CloseFile(handle);
+    if (closed != 0 && closed != kClosedUnconfirmed) return Failed(m.ErrorNumber());
+    // In place even when not confirmed: the file there is this save's, and the next save must
+    // not take it for another program's.
+    const int unconfirmed = closed == kClosedUnconfirmed ? m.ErrorNumber() : 0;
+    RememberSavedFile(fileName, existed ? &before : nullptr, &store);
+    return WriteOutcome{1, nullptr, unconfirmed, unconfirmed != 0};
 }
 
 }  // namespace zq

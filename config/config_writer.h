@@ -19,15 +19,18 @@ char* HexByte(uint16_t word, char* buffer);
 // or Shift+ESC command made only of blanks (its line would have no value), and in a written
 // entry a label or title that holds ';' (the reader would split it there) or a command longer
 // than the reader takes. The losses the format itself brings and that leave the file loadable
-// (leading blanks, a time beyond 16 bits) are not counted.
+// (leading blanks, a time below 1) are not counted.
 const char* UnreadableValueKey();
 
 // How a save went: written 1 when the file was replaced, else 0 with the key of a value that
-// would not read back (nothing was written), or with the system's error number.
+// would not read back (nothing was written), or with the system's error number. A file put in
+// place whose folder could not be flushed is written all the same, but `unconfirmed`, with the
+// flush's error number: it may not survive a power cut.
 struct WriteOutcome {
     int written;
     const char* unreadableKey;
     int errorNumber;
+    int unconfirmed = 0;
 };
 
 // Saves the ConfigArea under `fileName` (as the system names files) and says how it went,
@@ -48,10 +51,5 @@ struct WriteOutcome {
 // everything was written; on any failure the old file stays as it was. After a save the saved
 // lines and values are what the next save keeps and compares against (RememberSavedFile).
 WriteOutcome WriteConfigurationFile(const char* fileName);
-
-// WriteConfigurationFile with the failures shown: "ZQ.CFG error." with the key of a value that
-// would not read back, a box saying a terminal is no file to save to, or the system-error box
-// naming the file (in the program's characters). 1 when the file was written, else 0.
-int WriteConfiguration(const char* fileName);
 
 }  // namespace zq

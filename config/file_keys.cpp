@@ -1,9 +1,10 @@
-// The file keys: one numbering in the writer's order, from which the key name, the field of the
-// record and the written line all follow.
+// The file keys by number: each row's name, the line the writer writes from its field, and the
+// comparison of its value in two records, each by the row's kind.
 #include "config/file_keys.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "config/config_writer.h"
 
@@ -11,39 +12,29 @@ namespace zq {
 
 namespace {
 
-constexpr int kFirstTime = kTimeKey;
-constexpr int kFirstEntry = kFirstEntryKey;
-constexpr int kFirstSwitch = kFirstSwitchKey;
-constexpr int kFirstColor = kFirstColorKey;
-
-const char* const kProgramTextKeys[3] = {"ZQFMAN", "ZQEDITOR", "ZQSHUTTER"};
-const char* const kSwitchKeys[5] = {"o_wc", "o_ys", "o_sp", "o_ss", "o_qm"};
-
-// The text field of a program text or the Shift+ESC command; null for other keys.
-const char* TextField(int key, const ConfigArea& area) {
-    switch (key) {
-    case 0: return area.ZQFMAN;
-    case 1: return area.ZQEDITOR;
-    case 2: return area.ZQSHUTTER;
-    case kEscKey: return area.escCommand;
-    default: return nullptr;
+// The longest line a row's value can give: a text or label to its limit, an entry's command to
+// its field, a number in its widest form.
+constexpr size_t LongestLine(const FileKey& key) {
+    const size_t name = std::char_traits<char>::length(key.name) + 1;
+    switch (key.kind) {
+    case KeyKind::kProgramPath:
+    case KeyKind::kEscCommand: return name + key.limit;
+    case KeyKind::kEntry: return name + key.limit + 2 + (kCommandSize - 1);
+    case KeyKind::kTime: return name + sizeof "-2147483648" - 1;
+    case KeyKind::kSwitch: return name + sizeof "-32768" - 1;
+    case KeyKind::kColor: return name + sizeof "65535" - 1;
     }
+    return 0;
 }
 
-const int16_t& SwitchField(int index, const ConfigArea& area) {
-    const int16_t* fields[5] = {&area.o_wc, &area.o_ys, &area.o_sp, &area.o_ss, &area.o_qm};
-    return *fields[index];
+constexpr bool LinesFit() {
+    for (const FileKey& key : kFileKeyTable)
+        if (LongestLine(key) >= size_t(kKeyLineSize)) return false;
+    return true;
 }
+static_assert(LinesFit(), "every line the writer writes fits kKeyLineSize");
 
-// An entry's title or label and command in a record (EntryOf reads the program's own record).
-struct EntryTexts {
-    const char* label;
-    const char* command;
-};
-EntryTexts EntryIn(const EntryKey& k, const ConfigArea& area) {
-    if (k.menu) return {area.menuTitle[k.index], area.menuCommand[k.index]};
-    return {area.functionKeyLabel[k.index], area.functionKeyCommand[k.index]};
-}
+const FileKey& Row(int key) { return kFileKeyTable[size_t(key)]; }
 
 int Line(char* line, const char* key, const char* value) {
     return std::snprintf(line, kKeyLineSize, "%s\t%s", key, value);
@@ -51,65 +42,63 @@ int Line(char* line, const char* key, const char* value) {
 
 }  // namespace
 
-const char* FileKeyName(int key) {
-    if (key < kFirstTime) return kProgramTextKeys[key];
-    if (key == kFirstTime) return "ZQSHUTTIME";
-    if (key == kEscKey) return "\\[ESC]";
-    if (key < kFirstSwitch) return kEntryKeyTable[key - kFirstEntry].key;
-    if (key < kFirstColor) return kSwitchKeys[key - kFirstSwitch];
-    return kColorKeyBySlot[key - kFirstColor];
-}
-
-int FileKeyOf(const char* name) {
-    for (int key = 0; key < kFileKeyCount; ++key)
-        if (std::strcmp(name, FileKeyName(key)) == 0) return key;
-    return -1;
-}
-
-int FileKeyLine(int key, const ConfigArea& area, char* line) {
-    char value[16];
-    if (const char* text = TextField(key, area))
-        return text[0] == '\0' ? 0 : Line(line, FileKeyName(key), text);
-    if (key == kFirstTime) {
-        // The time's low 16 bits, as the filer keeps it.
-        const int16_t low = int16_t(uint16_t(uint32_t(area.ZQSHUTTIME)));
-        std::snprintf(value, sizeof value, "%d", int(low));
-        return Line(line, FileKeyName(key), value);
-    }
-    if (key < kFirstSwitch) {
-        const EntryTexts e = EntryIn(kEntryKeyTable[key - kFirstEntry], area);
-        // An empty entry is left out, command and all.
-        if (e.label[0] == '\0') return 0;
-        return std::snprintf(line, kKeyLineSize, "%s\t%s;\t%s", FileKeyName(key), e.label,
-                             e.command);
-    }
-    if (key < kFirstColor) {
-        std::snprintf(value, sizeof value, "%d", int(SwitchField(key - kFirstSwitch, area)));
-        return Line(line, FileKeyName(key), value);
-    }
-    const uint16_t word = area.colors[key - kFirstColor];
-    // The reader takes "$" with one or two digits only; a larger word reads back whole in
-    // decimal.
+// A larger word in decimal, as the reader takes "$" with one or two digits only.
+void ColorValue(uint16_t word, char* value, size_t size) {
     if (word > 0xFF) {
-        std::snprintf(value, sizeof value, "%u", unsigned(word));
+        std::snprintf(value, size, "%u", unsigned(word));
     } else {
         value[0] = '$';
         HexByte(word, value + 1);
     }
-    return Line(line, FileKeyName(key), value);
 }
 
-int SameKeyValue(int key, const ConfigArea& a, const ConfigArea& b) {
-    if (const char* text = TextField(key, a)) return std::strcmp(text, TextField(key, b)) == 0;
-    if (key == kFirstTime) return a.ZQSHUTTIME == b.ZQSHUTTIME;
-    if (key < kFirstSwitch) {
-        const EntryKey& k = kEntryKeyTable[key - kFirstEntry];
-        const EntryTexts x = EntryIn(k, a), y = EntryIn(k, b);
-        return std::strcmp(x.label, y.label) == 0 && std::strcmp(x.command, y.command) == 0;
+const char* FileKeyName(int key) { return Row(key).name; }
+
+int FileKeyOf(const char* name) {
+    const FileKey* key = FindFileKey(name);
+    return key == nullptr ? -1 : int(key - kFileKeyTable.data());
+}
+
+int FileKeyLine(int number, const ConfigArea& area, char* line) {
+    const FileKey& key = Row(number);
+    char value[16];
+    switch (key.kind) {
+    case KeyKind::kProgramPath:
+    case KeyKind::kEscCommand: {
+        const char* text = TextIn(key, area);
+        return text[0] == '\0' ? 0 : Line(line, key.name, text);
     }
-    if (key < kFirstColor)
-        return SwitchField(key - kFirstSwitch, a) == SwitchField(key - kFirstSwitch, b);
-    return a.colors[key - kFirstColor] == b.colors[key - kFirstColor];
+    case KeyKind::kEntry:
+        // An empty entry is left out, command and all.
+        if (TextIn(key, area)[0] == '\0') return 0;
+        return std::snprintf(line, kKeyLineSize, "%s\t%s;\t%s", key.name, TextIn(key, area),
+                             CommandIn(key, area));
+    case KeyKind::kTime:
+        // All 32 bits, as the reader keeps them: 40000 reads back as 40000, where its low 16
+        // bits (-25536) would read back as 1.
+        std::snprintf(value, sizeof value, "%d", int(TimeIn(key, area)));
+        break;
+    case KeyKind::kSwitch:
+        std::snprintf(value, sizeof value, "%d", int(SwitchIn(key, area)));
+        break;
+    case KeyKind::kColor: ColorValue(ColorIn(key, area), value, sizeof value); break;
+    }
+    return Line(line, key.name, value);
+}
+
+int SameKeyValue(int number, const ConfigArea& a, const ConfigArea& b) {
+    const FileKey& key = Row(number);
+    switch (key.kind) {
+    case KeyKind::kProgramPath:
+    case KeyKind::kEscCommand: return std::strcmp(TextIn(key, a), TextIn(key, b)) == 0;
+    case KeyKind::kEntry:
+        return std::strcmp(TextIn(key, a), TextIn(key, b)) == 0 &&
+               std::strcmp(CommandIn(key, a), CommandIn(key, b)) == 0;
+    case KeyKind::kTime: return TimeIn(key, a) == TimeIn(key, b);
+    case KeyKind::kSwitch: return SwitchIn(key, a) == SwitchIn(key, b);
+    case KeyKind::kColor: return ColorIn(key, a) == ColorIn(key, b);
+    }
+    return 0;
 }
 
 int SameConfiguration(const ConfigArea& a, const ConfigArea& b) {

@@ -108,6 +108,11 @@ int HistoryAdd(const char* text) {
     return 1;
 }
 
+void ForgetHistory() {
+    slots = nullptr;
+    slotCount = 0;
+}
+
 void HistoryFree() {
     if (slots == nullptr) return;
     for (int i = 0; i < slotCount && slots[i] != nullptr; ++i) FreeOrReport(slots[i]);

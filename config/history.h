@@ -25,5 +25,8 @@ int HistoryAdd(const char* text);
 int HistoryRemove(const char* text);
 // Releases every entry and the table.
 void HistoryFree();
+// Drops the table without releasing it, as at the program's start: for ResetProgramState, after
+// the machine whose heap held it is gone.
+void ForgetHistory();
 
 }  // namespace zq

@@ -4,6 +4,7 @@
 #include "config/loaded_file.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -27,8 +28,8 @@ struct FileRecord {
     uint64_t hash = 0;
 };
 
-char g_bytes[kSavedFileLimit];
-size_t g_length = 0, g_textEnd = 0;
+ByteStore g_store;  // the bytes; g_store.length is the file's
+size_t g_textEnd = 0;
 int g_pieces = 0;
 int g_keyPiece[kFileKeyCount];
 ConfigArea g_values;
@@ -57,10 +58,10 @@ int PieceKey(const LinePiece& piece) {
 // Counts the pieces and notes the last one of each key.
 void IndexKeys() {
     for (int& k : g_keyPiece) k = -1;
-    g_textEnd = TextEnd(g_bytes, g_length);
+    g_textEnd = TextEnd(g_store.bytes, g_store.length);
     LinePiece piece;
     int index = 0;
-    for (size_t at = 0; NextLinePiece(g_bytes, g_textEnd, &at, &piece); ++index)
+    for (size_t at = 0; NextLinePiece(g_store.bytes, g_textEnd, &at, &piece); ++index)
         if (int key = PieceKey(piece); key >= 0) g_keyPiece[key] = index;
     g_pieces = index;
 }
@@ -126,33 +127,74 @@ int NextLinePiece(const char* bytes, size_t textEnd, size_t* at, LinePiece* piec
     return 1;
 }
 
-LoadResult ReadLoadedFile(const char* name) {
+int ReserveBytes(ByteStore* store, size_t size) {
+    if (size <= store->capacity) return 1;
+    // Doubling keeps a file read piece by piece to a few moves of its bytes.
+    size_t capacity = store->capacity > 0 ? store->capacity : 4096;
+    while (capacity < size) capacity = capacity > SIZE_MAX / 2 ? size : capacity * 2;
+    void* grown = std::realloc(store->bytes, capacity);
+    if (grown == nullptr) {
+        Machine().SetErrorNumber(ENOMEM);
+        return 0;
+    }
+    store->bytes = static_cast<char*>(grown);
+    store->capacity = capacity;
+    return 1;
+}
+
+int AppendBytes(ByteStore* store, const char* bytes, size_t n) {
+    if (n > SIZE_MAX - store->length || !ReserveBytes(store, store->length + n)) return 0;
+    if (n > 0) std::memcpy(store->bytes + store->length, bytes, n);
+    store->length += n;
+    return 1;
+}
+
+void ReleaseBytes(ByteStore* store) {
+    std::free(store->bytes);
+    *store = ByteStore{};
+}
+
+LoadResult ReadWholeFile(const char* name, ByteStore* store) {
     Platform& m = Machine();
+    store->length = 0;
     const int handle = m.OpenFile(name, FileMode::kReadBytes);
     if (handle < 0) return LoadResult::kCannotOpen;
     m.SetFileBuffer(handle, kReadBuffer);
-    size_t length = 0;
     for (;;) {
-        // One byte more than the limit tells a file too large.
-        const long n = m.ReadBytes(handle, g_bytes + length, kLoadedFileLimit + 1 - length);
+        if (store->capacity - store->length < kReadBuffer &&
+            !ReserveBytes(store, store->length + kReadBuffer)) {
+            m.CloseFile(handle);
+            m.SetErrorNumber(ENOMEM);
+            return LoadResult::kCannotRead;
+        }
+        const long n = m.ReadBytes(handle, store->bytes + store->length,
+                                   store->capacity - store->length);
         if (n < 0) {
             m.CloseFile(handle);
             return LoadResult::kCannotRead;
         }
         if (n == 0) break;
-        length += size_t(n);
-        if (length > kLoadedFileLimit) {
-            m.CloseFile(handle);
-            m.SetErrorNumber(EFBIG);
-            return LoadResult::kCannotRead;
-        }
+        store->length += size_t(n);
     }
     m.CloseFile(handle);
-    g_length = length;
+    return LoadResult::kRead;
+}
+
+LoadResult ReadLoadedFile(const char* name) {
+    ByteStore read;
+    const LoadResult result = ReadWholeFile(name, &read);
+    if (result != LoadResult::kRead) {
+        const int number = Machine().ErrorNumber();
+        ReleaseBytes(&read);
+        Machine().SetErrorNumber(number);
+        return result;
+    }
+    ReleaseBytes(&g_store);
+    g_store = read;
     // The reader's lines run to the text's end; each key's line is noted once they all stored
     // (RememberLoadedValues).
-    g_textEnd = TextEnd(g_bytes, g_length);
-    g_loaded = RecordOf(name, g_bytes, length);
+    g_textEnd = TextEnd(g_store.bytes, g_store.length);
+    g_loaded = RecordOf(name, g_store.bytes, g_store.length);
     g_saved = FileRecord{};
     return LoadResult::kRead;
 }
@@ -162,8 +204,8 @@ void RememberLoadedValues() {
     IndexKeys();
 }
 
-const char* LoadedBytes() { return g_bytes; }
-size_t LoadedLength() { return g_length; }
+const char* LoadedBytes() { return g_store.bytes != nullptr ? g_store.bytes : ""; }
+size_t LoadedLength() { return g_store.length; }
 size_t LoadedTextEnd() { return g_textEnd; }
 int LoadedPieces() { return g_pieces; }
 int LoadedKeyPiece(int key) { return key >= 0 && key < kFileKeyCount ? g_keyPiece[key] : -1; }
@@ -187,13 +229,12 @@ int FileChangedOnDisk(const char* name) {
     return 0;
 }
 
-void RememberSavedFile(const char* name, const FileStamp* before, const char* bytes,
-                       size_t length) {
-    if (length > sizeof g_bytes) length = sizeof g_bytes;
-    if (bytes != g_bytes) std::memmove(g_bytes, bytes, length);
-    g_length = length;
+void RememberSavedFile(const char* name, const FileStamp* before, ByteStore* bytes) {
+    const ByteStore saved = *bytes;
+    *bytes = g_store;
+    g_store = saved;
     RememberLoadedValues();
-    FileRecord r = RecordOf(name, g_bytes, length);
+    FileRecord r = RecordOf(name, g_store.bytes, g_store.length);
     // A file is replaced by a new one; a name that is still what it was was written as it
     // stands, a device such as /dev/null, which need not give back what it was given. What it
     // gives now is what the next save is to find there.
@@ -210,7 +251,7 @@ void RememberSavedFile(const char* name, const FileStamp* before, const char* by
 const char* LastSavedName() { return g_saved.valid ? g_saved.name : ""; }
 
 void ForgetLoadedFile() {
-    g_length = 0;
+    g_store.length = 0;
     IndexKeys();
     SetDefaults(&g_values);
     g_loaded = FileRecord{};

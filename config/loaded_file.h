@@ -12,13 +12,19 @@
 
 namespace zq {
 
-// The largest file whose lines are kept; a larger one is refused when loading (EFBIG). Far more
-// than a configuration ever holds, comments and all.
-constexpr size_t kLoadedFileLimit = 1u << 20;
-// What a save can add to the lines it keeps: one line, with its CR LF, for every key.
-constexpr size_t kSaveRoom = size_t(kFileKeyCount) * (kKeyLineSize + 2) + 2;
-// Room for the bytes of any save.
-constexpr size_t kSavedFileLimit = kLoadedFileLimit + 2 * kSaveRoom;
+// Bytes in memory sized to what they hold: a store grows as they come and is never cut to a
+// limit, so that any file the system gives whole is kept whole.
+struct ByteStore {
+    char* bytes = nullptr;
+    size_t length = 0;
+    size_t capacity = 0;
+};
+// Room for `size` bytes in all; 0 with ENOMEM when memory ran out, the store as it was.
+int ReserveBytes(ByteStore* store, size_t size);
+// Appends `n` bytes; 0 with ENOMEM when memory ran out, the store as it was.
+int AppendBytes(ByteStore* store, const char* bytes, size_t n);
+// Gives the memory back; the store is empty.
+void ReleaseBytes(ByteStore* store);
 
 // One line piece as the text reader sees it, and the bytes of the file it came from: at most
 // kLinePiece characters up to and including a line feed, a carriage return directly before the
@@ -34,10 +40,12 @@ int NextLinePiece(const char* bytes, size_t textEnd, size_t* at, LinePiece* piec
 
 // What the reader needs: how reading the file went.
 enum class LoadResult { kRead, kCannotOpen, kCannotRead };
-// Reads the whole file, in binary, into the memory, and notes what it is on the disk. The
-// reader then takes its lines with NextLinePiece over LoadedBytes up to LoadedTextEnd, and
-// calls RememberLoadedValues when every line stored. kCannotRead also for a file larger than
-// kLoadedFileLimit (EFBIG).
+// Reads the whole file under `name`, in binary, into the store (emptied first), however large.
+// kCannotRead, with the error number, after a read error or when memory ran out (ENOMEM).
+LoadResult ReadWholeFile(const char* name, ByteStore* store);
+// ReadWholeFile into the memory, and notes what the file is on the disk. The reader then takes
+// its lines with NextLinePiece over LoadedBytes up to LoadedTextEnd, and calls
+// RememberLoadedValues when every line stored. On failure the memory is as it was.
 LoadResult ReadLoadedFile(const char* name);
 // The configuration as read from the file is what later changes are measured against; which
 // line each key came from is noted.
@@ -64,13 +72,13 @@ int ConfigurationChanged();
 // or another name altogether, answers 0. Reads the file to compare.
 int FileChangedOnDisk(const char* name);
 
-// A save of `bytes` under `name` went through: they are the lines of the next save, the values
-// of the ConfigArea are what later changes are measured against, and `name` is the file last
-// saved, replacing the start-up file's record where it stood for the same file. `before` is
-// the name's stamp taken before the save (null when nothing was there); a name that is the same
+// A save of the store's bytes under `name` went through: they are the lines of the next save,
+// the values of the ConfigArea are what later changes are measured against, and `name` is the
+// file last saved, replacing the start-up file's record where it stood for the same file. The
+// store and the memory's own trade places, so that nothing need be allocated. `before` is the
+// name's stamp taken before the save (null when nothing was there); a name that is the same
 // afterwards was written as it stands (a device) and is remembered by what it reads back.
-void RememberSavedFile(const char* name, const FileStamp* before, const char* bytes,
-                       size_t length);
+void RememberSavedFile(const char* name, const FileStamp* before, ByteStore* bytes);
 
 // The name last saved under, as the system names it; empty before any save.
 const char* LastSavedName();

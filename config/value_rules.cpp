@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "config/file_key_table.h"
 #include "errors/texts.h"
 
 namespace zq {
@@ -17,10 +18,9 @@ bool OnlyBlanks(const char* text) {
     return *text == '\0';
 }
 
-}  // namespace
-
-const char* ValueProblem(ValueKind kind, const char* text) {
-    if (std::strlen(text) > ValueLimit(kind)) return ProgramText(kTextRefuseTooLong);
+// The kind's refusals, with a text longer than `limit` bytes among them.
+const char* Problem(ValueKind kind, size_t limit, const char* text) {
+    if (std::strlen(text) > limit) return ProgramText(kTextRefuseTooLong);
     switch (kind) {
     case ValueKind::kProgramPath:
     case ValueKind::kEscCommand:
@@ -32,6 +32,24 @@ const char* ValueProblem(ValueKind kind, const char* text) {
     case ValueKind::kTime:
     case ValueKind::kCommand:
         break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* ValueProblem(ValueKind kind, const char* text) {
+    return Problem(kind, ValueLimit(kind), text);
+}
+
+const char* ValueProblem(const FileKey& key, const char* text) {
+    switch (key.kind) {
+    case KeyKind::kProgramPath:
+    case KeyKind::kEscCommand:
+    case KeyKind::kEntry: return Problem(TextRule(key.kind), key.limit, text);
+    case KeyKind::kTime:
+    case KeyKind::kSwitch:
+    case KeyKind::kColor: break;
     }
     return nullptr;
 }

@@ -37,6 +37,12 @@ constexpr uint16_t ValueLimit(ValueKind kind) {
 // is fine); a label or title holding ';' (the reader would end it there).
 const char* ValueProblem(ValueKind kind, const char* text);
 
+struct FileKey;
+// ValueProblem for the text of a key of the file key table (file_key_table.h), held to its
+// row's limit: a program text, the Shift+ESC command, an entry's label or title. Null for the
+// keys whose values are numbers.
+const char* ValueProblem(const FileKey& key, const char* text);
+
 // ValueProblem for one kind, in the shape of a field's check at Enter.
 const char* CheckProgramPath(const char* text);
 const char* CheckEscCommand(const char* text);

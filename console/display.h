@@ -52,9 +52,10 @@ void SetRelayout(RelayoutFunction relayout);
 
 // Runs the installed relayout: after the screen's size changed (PollKey does it), and when a
 // window opened that the screen cannot hold. While its last run answered 0 the screen is held:
-// the drawing primitives change no cell and typed keys are dropped, so that nothing disturbs
-// the size notice and nothing happens that the user cannot see, until a run answers 1. Without
-// a relayout installed nothing happens and nothing is held.
+// the drawing primitives change no cell and typed keys are dropped (all but the few that lead
+// back out, see PollKey), so that nothing disturbs the size notice and nothing happens that the
+// user cannot see, until a run answers 1 (after a resize, or when a window was taken away).
+// Without a relayout installed nothing happens and nothing is held.
 void RunRelayout();
 
 // 1 while the screen is held (see RunRelayout).

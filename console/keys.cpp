@@ -3,6 +3,7 @@
 #include "console/keys.h"
 
 #include "console/display.h"
+#include "console/draw.h"
 #include "platform/platform.h"
 
 namespace zq {
@@ -11,6 +12,31 @@ namespace {
 
 uint16_t pendingKey = 0;
 void (*beforeNextKey)() = nullptr;
+// Under the size notice: the letters that act besides ESC, and whether the next typed byte is
+// the second byte of a character whose first was dropped.
+const char* answersWhileHeld = nullptr;
+bool dropSecondByte = false;
+
+uint8_t Capital(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
+
+// Whether a typed key goes on while the screen is held: ESC without Shift, and the answers
+// named. The second byte of a double-byte character is never taken for a letter.
+bool ActsWhileHeld(uint16_t key) {
+    const uint8_t character = uint8_t(key & 0xFF);
+    if (dropSecondByte) {
+        dropSecondByte = false;
+        return false;
+    }
+    if (character == 0) return false;
+    if (IsLeadByte(character)) {
+        dropSecondByte = true;
+        return false;
+    }
+    if (character == KEY_ESC) return (ShiftState() & 0x01) == 0;
+    for (const char* a = answersWhileHeld; a != nullptr && *a != 0; ++a)
+        if (Capital(uint8_t(*a)) == Capital(character)) return true;
+    return false;
+}
 
 // Hands out a key: the action waiting for the next key runs first, once.
 uint16_t HandOut(uint16_t key) {
@@ -56,7 +82,7 @@ uint16_t PollKey() {
         RunRelayout();
         return 0;
     }
-    if (ScreenHeld()) return 0;
+    if (ScreenHeld() && !ActsWhileHeld(key)) return 0;
     uint8_t character = uint8_t(key & 0xFF);
     uint8_t scan = uint8_t(key >> 8);
     if (character != 0) return character;
@@ -126,9 +152,17 @@ void DrainKeys() {
 
 void BeforeNextKey(void (*action)()) { beforeNextKey = action; }
 
+const char* SetAnswersWhileHeld(const char* letters) {
+    const char* before = answersWhileHeld;
+    answersWhileHeld = letters;
+    return before;
+}
+
 void ResetKeyboard() {
     pendingKey = 0;
     beforeNextKey = nullptr;
+    answersWhileHeld = nullptr;
+    dropSecondByte = false;
 }
 
 }  // namespace zq

@@ -48,8 +48,15 @@ constexpr bool IsHelpKey(uint16_t key, uint8_t functionLetter) {
 // on the call after its lead code); 0 when no key is waiting or the key is dropped. A change of
 // the screen's size is taken here, on the way, for every loop: the new size goes into
 // displayState and the relayout runs (RunRelayout); the loop that asked sees no key. While the
-// screen is held, typed keys are dropped.
+// screen is held, typed keys are dropped but ESC (without Shift), which does what it does in the
+// window under the size notice, so that the user can always get back to a screen that fits and
+// out; and the answers named (SetAnswersWhileHeld). A double-byte character goes whole.
 uint16_t PollKey();
+
+// The letters (either case) that also go through while the screen is held: the answers of a
+// question that must stay within reach under the size notice. Null for none. Returns the letters
+// named before, for the caller to put back.
+const char* SetAnswersWhileHeld(const char* letters);
 
 // The BIOS shift flags as bit 0 Shift, bit 1 CapsLock, bit 3 Alt, bit 4 Ctrl.
 uint16_t ShiftState();

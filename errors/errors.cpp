@@ -1,12 +1,10 @@
-// The error message table, the error boxes, and the memory operations that report their own
-// failures. The boxes live in their caller's stack frame: they must work when the heap is gone.
+// The error and device-error message tables, the report hook, and the memory operations that
+// report their own failures through it.
 #include "errors/errors.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "console/keys.h"
-#include "errors/error_box.h"
 #include "errors/texts.h"
 #include "platform/platform.h"
 
@@ -27,31 +25,21 @@ const TextId kErrorMessages[kErrorCodes] = {
     kTextErrorConfigFile,    kTextErrorDiskFull,
 };
 
-constexpr int kDetailLimit = 78;
+constexpr int kLastDeviceCode = 12;  // codes above it share the last pair
 
-// The box of ShowError and ShowSystemError: "ERROR", the message and, when there is one, the
-// detail in brackets; waits for a key code and puts the screen back.
-void ShowMessageBox(const char* message, const char* detail) {
-    char bracketed[kDetailLimit + 3];
-    int width = int(std::strlen(message));
-    if (detail != nullptr) {
-        bracketed[0] = '[';
-        int n = CopyWhole(bracketed + 1, detail, kDetailLimit);
-        bracketed[n + 1] = ']';
-        bracketed[n + 2] = '\0';
-        if (n > width) width = n;
-    }
-    ErrorBox box;
-    OpenErrorBox(&box, width + 2, detail != nullptr ? 3 : 2);
-    ErrorBoxCentred(&box, 0, "ERROR");
-    ErrorBoxCentred(&box, 1, message);
-    if (detail != nullptr) ErrorBoxCentred(&box, 2, bracketed);
-    uint16_t key = 0;
-    // A function key is one key: its letter goes with it, or the next list would take the
-    // letter for a hot key.
-    while (key == 0) key = ReadWholeKey();
-    RestoreWindow(&box.window);
-}
+// The device errors' lines by code, the last for every code above kLastDeviceCode; the text
+// table holds each in both languages.
+const TextId kDeviceMessages[kLastDeviceCode + 2] = {
+    kTextDeviceReadOnly, kTextDeviceUnit,          kTextDeviceNotReady, kTextDeviceCommand,
+    kTextDeviceCrc,      kTextDeviceRequestLength, kTextDeviceSeek,     kTextDeviceMedia,
+    kTextDeviceSector,   kTextDevicePrinter,       kTextDeviceWrite,    kTextDeviceRead,
+    kTextDeviceGeneral,  kTextDeviceInternal,
+};
+
+constexpr uint16_t kCharacterDevice = 0x8000;  // bit 7 of the flags byte: no drive
+
+// The installed report: none until the program installs its box.
+ErrorReportFunction errorReport = nullptr;
 
 const char* HeapStatusSuffix(HeapStatus status) {
     switch (status) {
@@ -71,21 +59,23 @@ const char* ErrorMessage(ErrorCode code) {
     return ProgramText(kErrorMessages[code]);
 }
 
-void ShowError(ErrorCode code, const char* detail) { ShowMessageBox(ErrorMessage(code), detail); }
+char* DeviceErrorLine(uint16_t deviceError, uint16_t errorCode, char* line) {
+    int code = errorCode & 0xFF;
+    const bool known = code <= kLastDeviceCode;
+    if (!known) code = kLastDeviceCode + 1;
+    std::strcpy(line, ProgramText(kDeviceMessages[code]));
+    if (known && !(deviceError & kCharacterDevice)) {
+        const char drive[] = {' ', 'D', 'r', 'i', 'v', 'e', ' ',
+                              char('a' + (deviceError & 0xFF)), ':', '\0'};
+        std::strcat(line, drive);
+    }
+    return line;
+}
 
-void ShowErrorText(const char* message, const char* detail) { ShowMessageBox(message, detail); }
+void SetErrorReport(ErrorReportFunction report) { errorReport = report; }
 
-void ShowSystemError(const char* fileName) {
-    Platform& m = Machine();
-    const int number = m.ErrorNumber();
-    if (number == 0) return;
-    // Number, colon and text with no blank between them; a text longer than any box can show
-    // is cut here, so the line needs no memory but this frame's.
-    char line[256];
-    int n = std::snprintf(line, sizeof line, "%d:", number);
-    CopyWhole(line + n, m.ErrorText(number), int(sizeof line) - n - 1);
-    m.SetErrorNumber(0);
-    ShowMessageBox(line, fileName);
+void ReportError(ErrorCode code, const char* detail) {
+    if (errorReport != nullptr) errorReport(code, detail);
 }
 
 void CheckHeap(int16_t checkPoint) {
@@ -93,18 +83,18 @@ void CheckHeap(int16_t checkPoint) {
     if (status == HeapStatus::kOk) return;
     char detail[32];
     std::snprintf(detail, sizeof detail, "%d%s", int(checkPoint), HeapStatusSuffix(status));
-    ShowError(kErrorHeap, detail);
+    ReportError(kErrorHeap, detail);
 }
 
 void* AllocOrReport(uint16_t size) {
     void* block = Machine().Allocate(size);
-    if (block == nullptr) ShowError(kErrorNoMemory, nullptr);
+    if (block == nullptr) ReportError(kErrorNoMemory, nullptr);
     return block;
 }
 
 void FreeOrReport(void* block) {
     if (block == nullptr) {
-        ShowError(kErrorHeap, "free(NULL)");
+        ReportError(kErrorHeap, "free(NULL)");
         return;
     }
     Machine().Release(block);
@@ -117,10 +107,10 @@ char* StrDupOrReport(const char* text) {
     if (length < 0xFFFF) {
         copy = static_cast<char*>(AllocOrReport(uint16_t(length + 1)));
     } else {
-        ShowError(kErrorNoMemory, nullptr);
+        ReportError(kErrorNoMemory, nullptr);
     }
     if (copy == nullptr) {
-        ShowError(kErrorNoMemory, nullptr);  // the caller's own report: the user sees two boxes
+        ReportError(kErrorNoMemory, nullptr);  // the caller's own report: the user sees two boxes
         return nullptr;
     }
     std::memcpy(copy, text, length + 1);

@@ -121,6 +121,11 @@ void DrawColorPreview() {
     Field(o, 2, 17, 16, a_ke, kEndOfDir);
 }
 
+void ForgetPreviewCandidate() {
+    candidateSlot = -1;
+    candidateWord = 0;
+}
+
 void DrawColorPreviewWith(int slot, uint16_t word) {
     candidateSlot = slot >= 0 && slot < kColorSlots ? slot : -1;
     candidateWord = word;

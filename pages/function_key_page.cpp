@@ -3,8 +3,6 @@
 #include "pages/function_key_page.h"
 
 #include "config/config_area.h"
-#include "config/window_colors.h"
-#include "console/draw.h"
 #include "pages/page_items.h"
 
 namespace zq {
@@ -31,11 +29,7 @@ void BuildFunctionKeyItems() {
 }  // namespace
 
 void FunctionKeyPage() {
-    do {
-        BuildFunctionKeyItems();
-    } while (PopupMenu(-1, -1, OnFunctionKeyChosen, FRAME_DOUBLE, WindowColor(a_ca),
-                       WindowColor(a_kp), WindowColor(a_bp), kTitle,
-                       PageItemList(kFunctionKeys)) != 0);
+    RunTextPage({kTitle, kFunctionKeys, BuildFunctionKeyItems, OnFunctionKeyChosen});
 }
 
 void OnFunctionKeyChosen(MenuPick* pick) {

@@ -3,8 +3,6 @@
 #include "pages/menu_page.h"
 
 #include "config/config_area.h"
-#include "config/window_colors.h"
-#include "console/draw.h"
 #include "pages/page_items.h"
 
 namespace zq {
@@ -23,13 +21,7 @@ void BuildMenuItems() {
 
 }  // namespace
 
-void MenuPage() {
-    do {
-        BuildMenuItems();
-    } while (PopupMenu(-1, -1, OnMenuEntryChosen, FRAME_DOUBLE, WindowColor(a_ca),
-                       WindowColor(a_kp), WindowColor(a_bp), kTitle,
-                       PageItemList(kMenuEntries)) != 0);
-}
+void MenuPage() { RunTextPage({kTitle, kMenuEntries, BuildMenuItems, OnMenuEntryChosen}); }
 
 void OnMenuEntryChosen(MenuPick* pick) { EditEntryRow(pick, MenuEntry(pick->index), ""); }
 

@@ -106,10 +106,13 @@ void EditTime(const OptionRow& row, int16_t x, int16_t y) {
 void EditSwitch(const OptionRow& row, int16_t x, int16_t y) {
     const char* const items[3] = {ProgramText(row.choices[0]), ProgramText(row.choices[1]),
                                   nullptr};
+    // The bar opens on the item that holds the switch's value, so that Enter keeps it: a switch
+    // on keeps whatever the file set it to.
     const uint16_t choice = ChoiceMenu(x, y, WindowColor(a_bp), FRAME_DOUBLE,
                                        WindowColor(a_ca), WindowColor(a_kp),
-                                       ProgramText(row.choiceTitle), items);
-    if (choice == 1) *row.flag = 1;
+                                       ProgramText(row.choiceTitle), items, nullptr,
+                                       *row.flag != 0 ? 0 : 1);
+    if (choice == 1 && *row.flag == 0) *row.flag = 1;
     if (choice == 2) *row.flag = 0;
 }
 
@@ -127,13 +130,7 @@ void BuildOptionItems() {
     }
 }
 
-void OptionPage() {
-    do {
-        BuildOptionItems();
-    } while (PopupMenu(-1, -1, OnOptionChosen, FRAME_DOUBLE, WindowColor(a_ca),
-                       WindowColor(a_kp), WindowColor(a_bp), kTitle,
-                       PageItemList(kOptionRows)) != 0);
-}
+void OptionPage() { RunTextPage({kTitle, kOptionRows, BuildOptionItems, OnOptionChosen}); }
 
 void OnOptionChosen(MenuPick* pick) {
     const OptionRow& row = kRows[pick->index];

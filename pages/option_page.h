@@ -19,8 +19,9 @@ void BuildOptionItems();
 
 // The list's callback: a command entry for the texts, as long as the file holds them (76 cells
 // scrolling through a path's 127 bytes, 20 for the Shift+ESC command), blanks only refused at
-// Enter; a prompt for the time (a signed decimal, kept to 16 bits), a two-item choice
-// for a switch (first item 1, second 0, ESC keeps it). Redraws the row with the bar whatever the
+// Enter; a prompt for the time (a signed decimal, kept to 16 bits), a two-item choice for a
+// switch (opening on the item of its value; the first item turns it on, keeping a value that is
+// on already, the second stores 0, ESC keeps it). Redraws the row with the bar whatever the
 // outcome, and leaves done at 0.
 void OnOptionChosen(MenuPick* pick);
 

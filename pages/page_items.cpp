@@ -1,5 +1,5 @@
-// The shared page item buffers, the helpers the pages build and redraw their rows with, and the
-// label-and-command editing under a picked row.
+// The shared page item buffers, the loop that runs a text page, the helpers the pages build and
+// redraw their rows with, and the label-and-command editing under a picked row.
 #include "pages/page_items.h"
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "config/config_area.h"
 #include "config/value_rules.h"
 #include "config/window_colors.h"
+#include "console/draw.h"
 #include "errors/texts.h"
 #include "widgets/input_dialog.h"
 #include "widgets/window.h"
@@ -26,6 +27,13 @@ const char* const* PageItemList(int count) {
     for (int i = 0; i < count; ++i) pageItemList[i] = pageItemBuffers[i];
     pageItemList[count] = nullptr;
     return pageItemList;
+}
+
+void RunTextPage(const TextPage& page) {
+    do {
+        page.buildItems();
+    } while (PopupMenu(-1, -1, page.onChosen, FRAME_DOUBLE, WindowColor(a_ca), WindowColor(a_kp),
+                       WindowColor(a_bp), page.title, PageItemList(page.rows)) != 0);
 }
 
 char* JoinText(char* out, size_t size, const char* head, const char* tail, size_t tailLimit,

@@ -1,6 +1,7 @@
 // The item texts of the function-key, menu and option pages: twenty buffers that the three pages
-// share (only one of them is open at a time), the bounded text joining they are built with, and
-// the label-and-command editing the function-key and menu pages share.
+// share (only one of them is open at a time), the bounded text joining they are built with, the
+// loop that runs each of them, and the label-and-command editing the function-key and menu
+// pages share.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,20 @@ extern char pageItemBuffers[kPageItems][kPageItemSize];
 
 // The first `count` buffers (1-20) as a null-ended item list for PopupMenu.
 const char* const* PageItemList(int count);
+
+// One of the three text pages: its list's title, its number of rows (1-20), what fills the
+// first `rows` buffers with its items, and what a picked row runs.
+struct TextPage {
+    const char* title;
+    int rows;
+    void (*buildItems)();
+    MenuCallback onChosen;
+};
+
+// Builds the page's items and opens its list, centred in the pages' colours; while a callback
+// closes the list (done), builds them again and opens it again. Returns after ESC, or when the
+// list's window cannot open.
+void RunTextPage(const TextPage& page);
 
 // Writes head, then at most `tailLimit` bytes of tail, then blanks up to `padTo` bytes, into
 // `out` of `size` bytes; never writes past `size` - 1 bytes and always ends the text. The tail

@@ -16,7 +16,8 @@ namespace zq {
 
 namespace {
 
-constexpr TextId kListLines[] = {kTextHelpList1, kTextHelpList2, kTextHelpList3, kTextHelpList4,
+constexpr TextId kListLines[] = {kTextHelpList1,     kTextHelpListEnds, kTextHelpListPages,
+                                 kTextHelpList2,     kTextHelpList3,    kTextHelpList4,
                                  kTextHelpList5};
 constexpr TextId kFieldLines[] = {kTextHelpField1, kTextHelpField2, kTextHelpField3,
                                   kTextHelpField4, kTextHelpField5, kTextHelpField6,

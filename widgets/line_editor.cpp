@@ -1,6 +1,6 @@
 // The line editor: the working copy of a text with its cursor and the part of it the field
 // shows, the key table that edits it, and the prefix recall that walks the input history in both
-// directions.
+// directions, keeping the field's own line as a shell keeps the line being edited.
 #include "widgets/line_editor.h"
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/errors.h"
+#include "widgets/error_box.h"
 #include "widgets/key_help.h"
 #include "widgets/window.h"
 
@@ -39,6 +40,11 @@ struct Editor {
     int first;   // the byte shown in the field's first cell: a character boundary
     int recallPosition;
     Recall recallDirection;
+    // The line that is the user's own, not an entry recalled from the history: kept when a
+    // recall replaces it, so that Up after Down past the newest entry gives it back.
+    char ownLine[kLongestEditText + 1];
+    bool ownShown;  // the text is that line (the opened text, or one typed or edited since)
+    bool emptied;   // Down past the newest entry emptied the field, and nothing was typed since
     Key carriedKey;  // read in place of a second byte; handled as the next key
 };
 
@@ -138,6 +144,20 @@ void PlaceCursor(const Editor* e) {
     SetCursorPosition(int16_t(e->column + at), e->row);
 }
 
+// Typing or deleting makes the text the user's own line again.
+void Edited(Editor* e) {
+    e->ownShown = true;
+    e->emptied = false;
+}
+
+// Before a recall replaces the text: the user's own line is kept. An empty one holds nothing
+// to give back, and leaves an earlier one kept.
+void KeepOwnLine(Editor* e) {
+    if (e->ownShown && e->text[0] != '\0') std::strcpy(e->ownLine, e->text);
+    e->ownShown = false;
+    e->emptied = false;
+}
+
 // Inserts a character of n bytes at the cursor and moves the cursor past it; the caller has
 // made sure that the text has room for it.
 void Insert(Editor* e, const uint8_t* bytes, int n) {
@@ -145,6 +165,7 @@ void Insert(Editor* e, const uint8_t* bytes, int n) {
     std::memmove(e->text + e->cursor + n, e->text + e->cursor, size_t(length - e->cursor + 1));
     std::memcpy(e->text + e->cursor, bytes, size_t(n));
     e->cursor += n;
+    Edited(e);
 }
 
 bool HasRoom(const Editor* e, int n) { return TextLength(e) + n <= e->limit; }
@@ -152,6 +173,7 @@ bool HasRoom(const Editor* e, int n) { return TextLength(e) + n <= e->limit; }
 // Removes n bytes at offset p.
 void Delete(Editor* e, int p, int n) {
     std::memmove(e->text + p, e->text + p + n, size_t(TextLength(e) - p - n + 1));
+    Edited(e);
 }
 
 // A history entry is shown when the text left of the cursor begins it.
@@ -160,6 +182,7 @@ bool Matches(const Editor* e, const char* entry) {
 }
 
 void Show(Editor* e, const char* entry) {
+    KeepOwnLine(e);
     SetText(e, entry, e->limit);
     // An entry shorter than the prefix cannot match, but one cut at the limit can end before
     // the cursor.
@@ -169,6 +192,14 @@ void Show(Editor* e, const char* entry) {
 // After an older recall the position is the shown entry's index + 1, after a newer one its
 // index, so that the two keys alternate without skipping or repeating an entry.
 void RecallOlder(Editor* e) {
+    // The field emptied by Down: first the own line comes back, with the cursor at its start
+    // as when the field opened, and the next Up walks into the history from its newest entry.
+    if (e->emptied && e->ownLine[0] != '\0') {
+        SetText(e, e->ownLine, kLongestEditText);
+        e->ownShown = true;
+        e->emptied = false;
+        return;
+    }
     if (e->recallDirection == Recall::kNewer) ++e->recallPosition;
     e->recallDirection = Recall::kOlder;
     for (int k = e->recallPosition;; ++k) {
@@ -199,6 +230,8 @@ void RecallNewer(Editor* e) {
         }
     }
     // Down past the newest matching entry: back to an empty field.
+    KeepOwnLine(e);
+    e->emptied = true;
     e->text[0] = '\0';
     e->cursor = 0;
     e->recallPosition = 0;
@@ -289,6 +322,8 @@ bool Refused(const Editor* e, EntryCheck check) {
 
 }  // namespace
 
+void ForgetEditedField() { editing = nullptr; }
+
 void RedrawEditedField() {
     if (editing == nullptr) return;
     Place(editing);
@@ -317,6 +352,7 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
     // Kept whole even beyond the limit: the buffer that holds it takes it back, and typing waits
     // until deletions bring it under the limit.
     SetText(&e, text, kLongestEditText);
+    e.ownShown = true;
     Scroll(&e);
     Redraw(&e);
     PlaceCursor(&e);

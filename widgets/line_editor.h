@@ -31,6 +31,10 @@ using EntryCheck = const char* (*)(const char* text);
 // double-byte character into the text: a lead byte whose second byte is not waiting is dropped,
 // and an entry recalled from the history longer than the limit is cut between characters. A
 // function key is read whole and types nothing; F1 opens the field's help (kFieldHelp).
+// Up and Down recall history entries that begin with the text left of the cursor; Down past the
+// newest empties the field, and Up from there first gives back the field's own line, the text as
+// it stood before a recall replaced it (the text it opened with, unless typed over), with the
+// cursor at its start, before it walks into the history again.
 // Home and Shift+Left move to the text's start, End and Shift+Right to its end.
 // A field whose position lies inside the interior of the window on top (TopWindow) belongs to
 // that window: it shows at most the cells up to the window's right frame (any field at the
@@ -48,5 +52,9 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
 // Draws the field EditLine is editing again, with the cursor, where its window lies now: for
 // that window's painter (WindowPainter). Does nothing while no field is being edited.
 void RedrawEditedField();
+
+// Forgets the field being edited, as at the program's start (ResetProgramState): an edit left
+// midway by a test whose stack it lived on.
+void ForgetEditedField();
 
 }  // namespace zq

@@ -37,9 +37,10 @@ void PaintList(Window* w, void* context) {
     ToggleMenuBar(w, int16_t(w->top + 1 + list->current), list->barMask);
 }
 
-// Opens the list's window, centred when x or y is negative, and draws it with the bar on the
-// first item; false when the window could not be opened.
-bool OpenList(List* list, int16_t x, int16_t y, uint16_t frameKind) {
+// Opens the list's window, centred when x or y is negative, and draws it with the bar on item
+// `first` (the first item when there is no such item); false when the window could not be
+// opened.
+bool OpenList(List* list, int16_t x, int16_t y, uint16_t frameKind, uint16_t first = 0) {
     int16_t n = 0, widest = 0;
     for (; list->items[n] != nullptr; ++n) {
         int16_t length = int16_t(std::strlen(list->items[n]));
@@ -51,7 +52,7 @@ bool OpenList(List* list, int16_t x, int16_t y, uint16_t frameKind) {
                               uint16_t(WINDOW_SAVE | (centred ? WINDOW_CENTRED : 0)), frameKind,
                               list->frameColor);
     if (list->window == nullptr) return false;
-    list->current = 0;
+    list->current = int(first) < n ? int16_t(first) : 0;
     SetWindowPainter(list->window, PaintList, list);
     PaintList(list->window, list);
     return true;
@@ -70,6 +71,20 @@ int16_t ItemForHotKey(const char* const* items, uint8_t c) {
         if (ItemHotKey(items[i]) == c) return i;
     }
     return -1;
+}
+
+// Where a cursor key other than Up and Down puts the bar of a list whose last item is `last`:
+// Home and End on the first and last item; PgUp and PgDn by the list's height less one, to the
+// end they head for at the most. -1 for any other key.
+int16_t BarAfterKey(uint8_t c, int16_t current, int16_t last) {
+    const int16_t page = last;  // the list's height (last + 1 rows) less one
+    switch (c) {
+    case KEY_HOME: return 0;
+    case KEY_END: return last;
+    case KEY_PGUP: return current - page < 0 ? 0 : int16_t(current - page);
+    case KEY_PGDN: return current + page > last ? last : int16_t(current + page);
+    default: return -1;
+    }
 }
 
 bool IsLetterOrDigit(uint8_t c) {
@@ -100,6 +115,10 @@ int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
         return list->current;
     default:
         break;
+    }
+    if (const int16_t to = BarAfterKey(c, list->current, last); to >= 0) {
+        MoveBar(list, to, barMask);
+        return kNoChoice;
     }
     if (!IsLetterOrDigit(c)) return kNoChoice;
     const int16_t j = ItemForHotKey(items, c);
@@ -140,9 +159,9 @@ uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKi
 
 uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
                     uint16_t barMask, uint16_t interiorColor, const char* title,
-                    const char* const* items, const KeyHelp* help) {
+                    const char* const* items, const KeyHelp* help, uint16_t first) {
     List list{nullptr, 0, barMask, interiorColor, frameColor, title, items, help};
-    if (!OpenList(&list, x, y, frameKind)) return 0;
+    if (!OpenList(&list, x, y, frameKind, first)) return 0;
     int16_t k = kNoChoice;
     while (k == kNoChoice) k = NextChoice(&list, items, barMask);
     CloseWindow(list.window);

@@ -25,6 +25,8 @@ using MenuCallback = void (*)(MenuPick* pick);
 // Both: x or y negative centres the list, now and after every resize; a list placed at (x, y)
 // follows the window it opened over (see PlaceWindow). Items end with a null pointer; there is
 // at least one.
+// Up and Down move the bar by one item, wrapping round; Home and End put it on the first and the
+// last item; PgUp and PgDn move it by the list's height less one, stopping at either end.
 // F1 shows `help` (kListHelp when null) and picks nothing.
 // PopupMenu returns 0 after ESC or when its window failed to open, 1 when a callback set done.
 uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
@@ -32,10 +34,12 @@ uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKi
                    const char* title, const char* const* items,
                    const KeyHelp* help = nullptr);
 
-// Returns 0 after ESC or when its window failed to open, else the chosen item's number 1-n.
+// Returns 0 after ESC or when its window failed to open, else the chosen item's number 1-n. The
+// bar opens on item `first` (from 0; the first item when the list has no such item).
 uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
                     uint16_t barMask, uint16_t interiorColor, const char* title,
-                    const char* const* items, const KeyHelp* help = nullptr);
+                    const char* const* items, const KeyHelp* help = nullptr,
+                    uint16_t first = 0);
 
 // The item's hot key: its first ASCII capital or digit outside double-byte characters; 0 when it
 // has none.

@@ -8,6 +8,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "errors/errors.h"
+#include "widgets/error_box.h"
 
 namespace zq {
 
@@ -202,6 +203,9 @@ void RestoreWindow(Window* window) {
     if ((window->flags & WINDOW_SAVE) && !(window->flags & WINDOW_HIDDEN))
         RestoreRect(window->left, window->top, window->savedBlock);
     Unlink(window);
+    // Under the size notice nothing was drawn nor saved: what is left open may fit now, and is
+    // then drawn afresh.
+    if (ScreenHeld()) RunRelayout();
 }
 
 void CloseWindow(Window* window) {

@@ -77,7 +77,8 @@ Window* PlaceWindowBy(WindowPlacer placer, int16_t width, int16_t height, uint16
                       uint16_t kind, uint16_t color, uint16_t* block, Window* record);
 
 // Puts back the saved cells (WINDOW_SAVE only) and takes the window off the stack; releases
-// nothing.
+// nothing. While the size notice holds the screen it runs the relayout instead (RunRelayout),
+// which draws what is left open when the screen holds it now.
 void RestoreWindow(Window* window);
 
 // From now on a relayout has `painter` draw the window's contents, with `context`; nothing is

@@ -19,7 +19,7 @@
 #include "config/loaded_file.h"
 #include "console/display.h"
 #include "errors/language.h"
-#include "tests/errors/box_view.h"
+#include "tests/widgets/box_view.h"
 #include "tests/support/main_menu_actions.h"
 #include "tests/support/scripted_fixture.h"
 
@@ -143,6 +143,29 @@ TEST_P(QuitQuestionTest, EndsWithTheFileAsAnswered) {
 void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.what; }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuitQuestionTest, ::testing::ValuesIn(kQuitCases));
+
+// Under the size notice the question still takes S, Q and ESC, and nothing else: a screen too
+// small for anything can still be left. A double-byte character whose second byte is a Q is no
+// answer.
+TEST_F(QuitAndSaveTest, UnderTheSizeNoticeTheAnswersStillAct) {
+    SetRelayout(RelayoutScreen);
+    configArea.colors[a_pf] = 0x30;
+    Key('q');
+    machine.PushResize(3, 20);
+    std::string notice;
+    machine.PushProbe([&] { notice = machine.RowText(0); });
+    Key('\x83');
+    Key('Q');
+    machine.PushKey(0x0D, 0x1C);
+    Key('s');  // the save dialog, under the notice too
+    machine.PushIdle(1);
+    Key('q');  // typed into no field: dropped
+    Esc();     // the dialog cancelled: back to the menu, under the notice
+    Esc();     // the question again
+    Key('Q');
+    EXPECT_EQ(Run(), kLoaded);
+    EXPECT_EQ(notice, "needs 25x4" + std::string(10, ' '));
+}
 
 TEST_F(QuitAndSaveTest, AfterASaveQuittingAsksNothing) {
     configArea.colors[a_pf] = 0x30;

@@ -11,7 +11,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
-#include "errors/errors.h"
+#include "widgets/error_box.h"
 #include "errors/language.h"
 #include "pages/color_page.h"
 #include "pages/function_key_page.h"
@@ -72,7 +72,7 @@ TEST_F(RelayoutTest, MainMenuFollowsResizesAndComesBackCellForCell) {
     });
     machine.PushResize(6, 20);
     Probe([&] { ExpectNotice("needs 24x8"); });
-    Push({Typed('q'), kEsc});  // dropped: nothing happens that cannot be seen
+    Push({Typed('q'), kDown, kEnter, kF1});  // dropped: nothing happens that cannot be seen
     Probe([&] { ExpectNotice("needs 24x8"); });
     machine.PushResize(7, 30);
     Probe([&] { ExpectNotice("needs 24x8"); });
@@ -81,6 +81,46 @@ TEST_F(RelayoutTest, MainMenuFollowsResizesAndComesBackCellForCell) {
     Push({kEsc});
     EXPECT_EQ(MainMenu(), 0);
     EXPECT_EQ(machine.LiveBlocks(), 0);
+}
+
+// On 70 x 20 neither the colour page nor the function-key page fits: the notice. Other keys stay
+// dropped, but ESC closes what lies under the notice, and the main menu, which fits, is drawn
+// again as it was; the same after Enter; ESC in the menu quits. A dialog under the notice is
+// left by ESC as well, back to its list.
+TEST_F(RelayoutTest, UnderTheSizeNoticeEscGoesBackToWhatFits) {
+    Start(20, 70);
+    std::string menu;
+    Probe([&] { menu = machine.Dump(); });
+    Push({Typed('c')});
+    Probe([&] { ExpectNotice("needs 32x24"); });
+    Push({kDown, kEnter, Typed('x'), kF1, {0x1B, 0x01, kBiosLeftShift}});  // Shift+ESC too
+    Probe([&] { ExpectNotice("needs 32x24"); });
+    Push({kEsc});
+    Probe([&] {
+        EXPECT_EQ(machine.Dump(), menu);
+        EXPECT_EQ(ScreenHeld(), 0);
+    });
+    Push({kEnter});
+    Probe([&] { ExpectNotice("needs 30x22"); });
+    Push({kEsc});
+    Probe([&] { EXPECT_EQ(machine.Dump(), menu); });
+    Push({kEsc});
+    EXPECT_EQ(MainMenu(), 0);
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+
+    // A label prompt over the function-key page, and the screen shrunk under both.
+    Start(25, 80);
+    Push({kEnter});
+    machine.PushIdle(1);
+    machine.PushResize(10, 40);
+    Probe([&] { ExpectNotice("needs 30x22"); });
+    Push({Typed('a'), kEsc});  // the prompt cancelled, the list still too tall
+    Probe([&] { ExpectNotice("needs 30x22"); });
+    machine.PushResize(25, 80);
+    Probe([&] { EXPECT_EQ(machine.TextAt(27, 1, 13), "Function Key\xcd"); });
+    Push({kEsc});
+    FunctionKeyPage();
+    EXPECT_EQ(std::string(configArea.functionKeyLabel[0]), "");
 }
 
 // On 60 columns the 80-column command box lies within the screen: its frame on the first and
@@ -153,6 +193,32 @@ TEST_F(RelayoutTest, TheColourPageShrunkAndGrownBack) {
     Probe([&] { EXPECT_EQ(machine.Dump(), centred); });
     Push({kEsc});
     ColorPage();
+}
+
+// The picker under its help, laid out for 120 x 40 and back: the screen comes back cell for
+// cell, the picker's sample in the candidate's colour and its lines too, and so it is once the
+// help is closed.
+TEST_F(RelayoutTest, ThePickerUnderItsHelpComesBackCellForCell) {
+    Start(25, 80);
+    Push({kEnter, kRight, kDown});  // the first colour's picker, its candidate stepped twice
+    std::string picker, help;
+    Probe([&] { picker = machine.Dump(); });
+    Push({kF1});
+    Probe([&] { help = machine.Dump(); });
+    machine.PushResize(40, 120);
+    Probe([&] {
+        bool sample = false;
+        for (int r = 0; r < 40; ++r)
+            sample = sample || machine.RowText(r).find(" 012345678 abcdfghi ") != std::string::npos;
+        EXPECT_TRUE(sample) << machine.Dump();
+    });
+    machine.PushResize(25, 80);
+    Probe([&] { EXPECT_EQ(machine.Dump(), help); });
+    Push({kEsc});
+    Probe([&] { EXPECT_EQ(machine.Dump(), picker); });
+    Push({kEsc, kEsc});
+    ColorPage();
+    EXPECT_EQ(machine.LiveBlocks(), 0);
 }
 
 // An error box waiting for its key is centred again, its lines with it.

@@ -1,4 +1,4 @@
-// The key table of the scripted commands on the scripted machine: its lines are the writer's
+// The key table of the scripted commands on the scripted machine: its lines and the writer's
 // lines, every key is one the reader takes, each kind's check takes what the file holds and
 // refuses the rest, and a value set reads back through the file as it was shown.
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ protected:
     }
     // Writes the configuration and reads it back over fresh defaults.
     void WriteAndReload() {
-        WriteConfiguration(kName);
+        WriteConfigurationFile(kName);
         ResetConfiguration();
         ConfigFileArgument = kName;
         ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
@@ -63,16 +63,45 @@ void FillRichConfiguration() {
     configArea.colors[a_cs] = 0xffff;
 }
 
+// The lines of the switches and colours, in the writer's order: these values, $00 for the rest.
+std::string SwitchAndColorLines(const char* switches, const std::string& pf,
+                                const std::string& gm, const std::string& cs) {
+    std::string lines = switches;
+    for (const char* key : kColorKeyBySlot) {
+        const std::string name = key;
+        lines += name + "\t" +
+                 (name == "a_pf" ? pf : name == "a_gm" ? gm : name == "a_cs" ? cs : "$00") + "\r\n";
+    }
+    return lines;
+}
+
+// The file a save writes and the lines the key table gives, both against the lines written out.
 TEST_F(ConfigKeysTest, TheTableWritesTheWritersLinesInItsOrder) {
+    const char kDefaultSwitches[] = "o_wc\t0\r\no_ys\t0\r\no_sp\t0\r\no_ss\t0\r\no_qm\t0\r\n";
+    const std::string defaults =
+        "ZQSHUTTIME\t60\r\n" + SwitchAndColorLines(kDefaultSwitches, "$00", "$00", "$00");
     ResetConfiguration();
-    WriteConfiguration(kName);
-    EXPECT_EQ(machine.FileBytes(kName), TableLines()) << "the defaults";
+    WriteConfigurationFile(kName);
+    EXPECT_EQ(machine.FileBytes(kName), defaults) << "the defaults";
+    EXPECT_EQ(TableLines(), defaults) << "the defaults";
     // A save keeps the lines of the file it saved last; a file never loaded or saved gets the
     // writer's whole form.
     ForgetLoadedFile();
     FillRichConfiguration();
-    WriteConfiguration(kName);
-    EXPECT_EQ(machine.FileBytes(kName), TableLines()) << "a rich configuration";
+    const std::string rich =
+        "ZQFMAN\tC:\\TOOLS\\FILER.EXE  \r\n"
+        "ZQSHUTTER\t\x83Z\x81[\x83u.exe\r\n"
+        "ZQSHUTTIME\t70000\r\n"
+        "\\[ESC]\tcommand.com\r\n"
+        "m_menu[0]\tBackup ;\txcopy $d\\*.* a:\\ /s\r\n"
+        "m_menu[9]\tDate;\t\r\n"
+        "\\[F01]\t\x83V\x83" "F\x83\x8b;\tcommand.com\r\n"
+        "\\[F10]\tLast;\ta;b;c\r\n" +
+        SwitchAndColorLines("o_wc\t0\r\no_ys\t-1\r\no_sp\t0\r\no_ss\t0\r\no_qm\t1\r\n", "$30",
+                            "300", "65535");
+    WriteConfigurationFile(kName);
+    EXPECT_EQ(machine.FileBytes(kName), rich) << "a rich configuration";
+    EXPECT_EQ(TableLines(), rich) << "a rich configuration";
 }
 
 TEST_F(ConfigKeysTest, ShownValuesJoinAnEntryWithoutTheWritersTab) {
@@ -81,7 +110,7 @@ TEST_F(ConfigKeysTest, ShownValuesJoinAnEntryWithoutTheWritersTab) {
     struct { const char* key; const char* shown; } cases[] = {
         {"ZQFMAN", "C:\\TOOLS\\FILER.EXE  "},
         {"ZQEDITOR", ""},
-        {"ZQSHUTTIME", "4464"},  // the low 16 bits, as the file keeps them
+        {"ZQSHUTTIME", "70000"},  // all 32 bits, as the reader keeps them
         {"m_menu[0]", "Backup ;xcopy $d\\*.* a:\\ /s"},
         {"m_menu[4]", ""},       // a command without a title is left out
         {"m_menu[9]", "Date;"},
@@ -148,9 +177,16 @@ TEST_F(ConfigKeysTest, EachKindTakesWhatTheFileHoldsAndRefusesTheRest) {
         {"m_menu[9]", elevenKanji + ";x", ValueFault::kTooLong, 20},
         {"\\[F10]", "a;b;c", ValueFault::kNone, 0},  // the first ';' ends the label
         {"\\[F10]", "a\x1b;b", ValueFault::kControl, 0},
+        // The reader drops a label's leading blanks: a command would be left without one.
+        {"[F01]", ";dir", ValueFault::kNoLabel, 0},
+        {"m_menu[0]", " \t;dir", ValueFault::kNoLabel, 0},
+        {"[F01]", ";", ValueFault::kNone, 0},  // an empty entry, as the empty value
+        {"[F01]", " ;  ", ValueFault::kNone, 0},
         {"ZQSHUTTIME", "1", ValueFault::kNone, 0},
         {"ZQSHUTTIME", " +32767", ValueFault::kNone, 0},
-        {"ZQSHUTTIME", "32768", ValueFault::kNotTime, 0},
+        {"ZQSHUTTIME", "40000", ValueFault::kNone, 0},
+        {"ZQSHUTTIME", "2147483647", ValueFault::kNone, 0},
+        {"ZQSHUTTIME", "2147483648", ValueFault::kNotTime, 0},  // negative in the reader
         {"ZQSHUTTIME", "4294967297", ValueFault::kNotTime, 0},  // wraps to 1 in the reader
         {"ZQSHUTTIME", "0", ValueFault::kNotTime, 0},            // the reader makes it 1
         {"ZQSHUTTIME", "-5", ValueFault::kNotTime, 0},
@@ -158,8 +194,13 @@ TEST_F(ConfigKeysTest, EachKindTakesWhatTheFileHoldsAndRefusesTheRest) {
         {"ZQSHUTTIME", "", ValueFault::kNotTime, 0},
         {"o_wc", "0", ValueFault::kNone, 0},
         {"o_qm", "1", ValueFault::kNone, 0},
-        {"o_ys", "2", ValueFault::kNotSwitch, 0},
-        {"o_ys", "01", ValueFault::kNotSwitch, 0},
+        {"o_ys", "2", ValueFault::kNone, 0},  // the file keeps 16 bits
+        {"o_ys", "-32768", ValueFault::kNone, 0},
+        {"o_ys", "32767", ValueFault::kNone, 0},
+        {"o_ys", "32768", ValueFault::kNotSwitch, 0},
+        {"o_ys", "-32769", ValueFault::kNotSwitch, 0},
+        {"o_ys", "1x", ValueFault::kNotSwitch, 0},
+        {"o_ys", "-", ValueFault::kNotSwitch, 0},
         {"o_ys", "", ValueFault::kNotSwitch, 0},
         {"a_pf", "$7", ValueFault::kNone, 0},
         {"a_pf", "$Ff", ValueFault::kNone, 0},
@@ -202,7 +243,7 @@ TEST_F(ConfigKeysTest, AValueSetReadsBackThroughTheFile) {
     for (const auto& c : cases)
         EXPECT_EQ(SetKeyValue(*FindFileKey(c.key), c.value).fault, ValueFault::kNone) << c.key;
     const ConfigArea before = configArea;
-    for (const auto& [key, value] : {std::pair{"ZQEDITOR", "   "}, std::pair{"o_sp", "2"},
+    for (const auto& [key, value] : {std::pair{"ZQEDITOR", "   "}, std::pair{"o_sp", "x"},
                                      std::pair{"a_gl", "65536"}, std::pair{"[F03]", "x"}})
         EXPECT_NE(SetKeyValue(*FindFileKey(key), value).fault, ValueFault::kNone) << key;
     EXPECT_EQ(std::memcmp(&before, &configArea, sizeof before), 0) << "refusals change nothing";

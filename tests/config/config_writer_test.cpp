@@ -1,6 +1,6 @@
-// The configuration writer on the scripted machine: HexByte, the exact bytes of the defaults
-// and of a rich configuration, reading them back through the reader, the values refused before
-// anything is written, and failures of the file that leave the old one as it was.
+// The configuration writer on the scripted machine, without a screen: HexByte, the exact bytes
+// of the defaults and of a rich configuration, reading them back through the reader, the values
+// refused before anything is written, and failures of the file that leave the old one as it was.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,8 +13,6 @@
 #include "config/config_reader.h"
 #include "config/config_writer.h"
 #include "config/file_names.h"
-#include "errors/language.h"
-#include "tests/errors/box_view.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -34,14 +32,11 @@ std::string DefaultLines() {
 class WriterTest : public ScriptedTest {
 protected:
     WriterTest() {
-        SetUpScreen();
-        languageFlag = 0;
-        configArea.colors[a_be] = kBoxFrame;
-        configArea.colors[a_ke] = kBoxText;
-        machine.OnKeyRead([this] { shown.push_back(FindBox(machine)); });
+        configArea.colors[a_be] = 0x4F;
+        configArea.colors[a_ke] = 0x1E;
     }
-    // Boxes shown land in `shown`.
-    void Write() { WriteConfiguration(kName); }
+    // How it went lands in `outcome`.
+    void Write() { outcome = WriteConfigurationFile(kName); }
     // The configuration read back from the file just written, over fresh defaults.
     ConfigArea ReadBack() {
         ConfigArea written = configArea;
@@ -53,7 +48,7 @@ protected:
         return read;
     }
 
-    std::vector<BoxView> shown;
+    WriteOutcome outcome{};
 };
 
 TEST(HexByteTest, LowerCaseDigitsAtLeastTwo) {
@@ -74,7 +69,7 @@ TEST_F(WriterTest, DefaultsAreTheTwentyEightLines) {
     Write();
     ASSERT_TRUE(machine.HasFile(kName));
     EXPECT_EQ(machine.FileBytes(kName), DefaultLines());
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(outcome.written, 1);
     EXPECT_EQ(machine.OpenFiles(), 0);
 }
 
@@ -107,7 +102,7 @@ TEST_F(WriterTest, RichConfigurationExactBytesAndReadBack) {
     configArea.colors[a_gm] = 300;
     configArea.colors[a_ms] = 255;
     Write();
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(outcome.written, 1);
     std::string expected =
         "ZQFMAN\tC:\\TOOLS\\FILER.EXE  \r\n"
         "ZQEDITOR\ted\tit\r\r\n"
@@ -144,14 +139,18 @@ TEST_F(WriterTest, RichConfigurationExactBytesAndReadBack) {
     EXPECT_EQ(std::memcmp(&read, &want, sizeof want), 0);
 }
 
-TEST_F(WriterTest, TimesBeyondSixteenBitsAreWrittenAsTheirLowBits) {
+// The time is written as the reader keeps it, all 32 bits; only a time below 1 (the option
+// page stores one) reads back as 1.
+TEST_F(WriterTest, TheTimeIsWrittenSoThatItReadsBackAsHeld) {
     struct Case {
         int32_t time;
         const char* line;
         int32_t readBack;
     } cases[] = {{60, "ZQSHUTTIME\t60\r\n", 60},
-                 {40000, "ZQSHUTTIME\t-25536\r\n", 1},
-                 {65536 + 300, "ZQSHUTTIME\t300\r\n", 300},
+                 {40000, "ZQSHUTTIME\t40000\r\n", 40000},
+                 {65536 + 300, "ZQSHUTTIME\t65836\r\n", 65836},
+                 {INT32_MAX, "ZQSHUTTIME\t2147483647\r\n", INT32_MAX},
+                 {-25536, "ZQSHUTTIME\t-25536\r\n", 1},
                  {0, "ZQSHUTTIME\t0\r\n", 1}};
     for (const Case& c : cases) {
         configArea.ZQSHUTTIME = c.time;
@@ -161,8 +160,8 @@ TEST_F(WriterTest, TimesBeyondSixteenBitsAreWrittenAsTheirLowBits) {
     }
 }
 
-// A value the reader would not give back as it stands: the "ZQ.CFG error." box names its key,
-// and no file is opened, so the old one stays. The first such value in the file's order wins.
+// A value the reader would not give back as it stands: the outcome names its key, and no file
+// is opened, so the old one stays. The first such value in the file's order wins.
 TEST_F(WriterTest, ValuesThatWouldNotReadBackAreRefusedBeforeWriting) {
     struct Case {
         std::function<void()> set;
@@ -184,17 +183,13 @@ TEST_F(WriterTest, ValuesThatWouldNotReadBackAreRefusedBeforeWriting) {
     };
     for (const Case& c : cases) {
         ResetConfiguration();
-        configArea.colors[a_be] = kBoxFrame;
-        configArea.colors[a_ke] = kBoxText;
         c.set();
         machine.PutFile(kName, kOld);
-        shown.clear();
         const int operations = machine.FileOperations();
         Write();
-        ASSERT_EQ(shown.size(), 1u) << c.key;
-        EXPECT_EQ(shown[0].rows[1].find("ZQ.CFG error."), 1u) << c.key;
-        EXPECT_NE(shown[0].rows[2].find("[" + std::string(c.key) + "]"), std::string::npos)
-            << c.key;
+        EXPECT_EQ(outcome.written, 0) << c.key;
+        ASSERT_NE(outcome.unreadableKey, nullptr) << c.key;
+        EXPECT_STREQ(outcome.unreadableKey, c.key);
         EXPECT_EQ(machine.FileOperations(), operations) << c.key;
         EXPECT_EQ(machine.FileBytes(kName), kOld) << c.key;
     }
@@ -208,7 +203,7 @@ TEST_F(WriterTest, DocumentedLossesAreWrittenAndLoad) {
     std::strcpy(FunctionKeyEntry(0).command, " dir");
     std::strcpy(MenuEntry(0).command, "no title");
     Write();
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(outcome.written, 1);
     EXPECT_EQ(machine.FileBytes(kName).substr(0, 36), "ZQFMAN\t  filer\r\nZQSHUTTIME\t60\r\n[F01]");
     ConfigArea read = ReadBack();
     EXPECT_STREQ(read.ZQFMAN, "filer");
@@ -217,57 +212,40 @@ TEST_F(WriterTest, DocumentedLossesAreWrittenAndLoad) {
     EXPECT_STREQ(read.menuCommand[0], "");
 }
 
-TEST_F(WriterTest, JapaneseMessageForTheRefusal) {
-    languageFlag = 1;
-    std::strcpy(MenuEntry(0).label, "a;b");
-    Write();
-    ASSERT_EQ(shown.size(), 1u);
-    // "ZQ.CFG" and its Japanese tail: "ZQ.CFG is wrong."
-    EXPECT_NE(shown[0].rows[1].find("ZQ.CFG\x82\xaa\x8a\xd4\x88\xe1\x82\xc1\x82\xc4\x82\xa2"
-                                    "\x82\xdc\x82\xb7."),
-              std::string::npos);
-    EXPECT_FALSE(machine.HasFile(kName));
-}
-
-// Failures of the file: the system-error box with the name, nothing left open, and the old
-// file byte for byte as it was. Operation 1 is the opening, 2 the write of all the bytes; the
+// Failures of the file: the system's error number, nothing left open, and the old file byte
+// for byte as it was. Operation 1 is the opening, 2 the write of all the bytes; the
 // close is the last one.
-TEST_F(WriterTest, FailedFileLeavesTheOldOneAndShowsTheSystemError) {
-    machine.SetErrorText(EACCES, "Permission denied");
-    machine.SetErrorText(EIO, "Input/output error");
-    machine.SetErrorText(ENOSPC, "No space left on device");
+TEST_F(WriterTest, FailedFileLeavesTheOldOneAndGivesTheSystemError) {
     Write();  // counts the operations of a whole save
     const int all = machine.FileOperations();
     struct Case {
         const char* what;
         std::function<void(int base)> arrange;
-        std::string line;
+        int number;
     };
     const Case cases[] = {
         {"device error writing", [this](int base) {
              machine.FailFileOperation(base + 2, 1, 0x8100, 10, EIO);
          },
-         "5:Input/output error"},
+         EIO},
         {"full disk", [&](int base) {
              machine.FailFileOperation(base + all - 1, 1, 0x8100, 10, ENOSPC);
          },
-         "28:No space left on device"},
+         ENOSPC},
         {"closing", [&](int base) { machine.FailFileOperation(base + all, 1, 0x8100, 10, EIO); },
-         "5:Input/output error"},
+         EIO},
         {"refused opening", [this](int) { machine.RefuseOpen(kName, EACCES); },
-         "13:Permission denied"},  // last: the name stays refused
+         EACCES},  // last: the name stays refused
     };
     for (const Case& c : cases) {
         machine.PutFile(kName, kOld);
-        shown.clear();
         c.arrange(machine.FileOperations());
         Write();
-        ASSERT_EQ(shown.size(), 1u) << c.what;
-        EXPECT_EQ(shown[0].rows[1].find(c.line), 1u) << c.what << ": " << shown[0].rows[1];
-        EXPECT_NE(shown[0].rows[2].find("[C:\\ZQ\\zq.cfg]"), std::string::npos) << c.what;
+        EXPECT_EQ(outcome.written, 0) << c.what;
+        EXPECT_EQ(outcome.unreadableKey, nullptr) << c.what;
+        EXPECT_EQ(outcome.errorNumber, c.number) << c.what;
         EXPECT_EQ(machine.FileBytes(kName), kOld) << c.what;
         EXPECT_EQ(machine.OpenFiles(), 0) << c.what;
-        EXPECT_EQ(machine.ErrorNumber(), 0) << c.what;
     }
 }
 

@@ -270,6 +270,26 @@ TEST_F(LoadedFileTest, TheFileLastSavedIsTheOneCheckedAfterASave) {
     EXPECT_EQ(FileChangedOnDisk(kName), 1);
 }
 
+// No size is too large to keep: a file of several MiB loads, and a save that makes it larger
+// still keeps every byte of it and reads back.
+TEST_F(LoadedFileTest, AFileOfAnySizeIsKeptWholeAndSavedWhole) {
+    for (const size_t size : {size_t(1) << 20, (size_t(3) << 20) + 7}) {
+        SCOPED_TRACE(size);
+        std::string comments;
+        while (comments.size() + 200 < size) comments += "#" + std::string(97, 'c') + "\r\n";
+        // The last comment brings the file, with its one key line of 10 bytes, to the size.
+        comments += "#" + std::string(size - comments.size() - 10 - 3, 'c') + "\r\n";
+        const std::string file = comments + "a_pf\t$07\r\n";
+        ASSERT_EQ(file.size(), size);
+        Load(file);
+        std::strcpy(FunctionKeyEntry(8).label, "L9");
+        std::strcpy(FunctionKeyEntry(8).command, "c9");
+        ASSERT_EQ(Save().written, 1);
+        EXPECT_EQ(machine.FileBytes(kName), comments + "[F09]\tL9;\tc9\r\na_pf\t$07\r\n");
+        ExpectReadsBackAsHeld("saved");
+    }
+}
+
 // The quiet writer shows nothing and reads no key, whatever happens; it says how it went.
 TEST_F(LoadedFileTest, TheQuietWriterSaysHowItWentAndShowsNothing) {
     SetUpScreen();

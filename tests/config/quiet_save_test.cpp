@@ -34,7 +34,7 @@ TEST_F(QuietSaveTest, WritesTheWritersBytesWithoutABox) {
     std::strcpy(MenuEntry(3).label, "\x93\xfa\x95t");
     std::strcpy(MenuEntry(3).command, "date");
     configArea.colors[a_fd] = 0x1f;
-    WriteConfiguration(kCopy);
+    WriteConfigurationFile(kCopy);
     const WriteOutcome outcome = WriteConfigurationFile(kName);
     EXPECT_EQ(outcome.written, 1);
     EXPECT_EQ(outcome.unreadableKey, nullptr);

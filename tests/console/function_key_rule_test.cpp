@@ -9,8 +9,8 @@
 
 #include "app/main_menu.h"
 #include "console/keys.h"
-#include "errors/critical_error.h"
-#include "errors/errors.h"
+#include "widgets/critical_error.h"
+#include "widgets/error_box.h"
 #include "widgets/line_editor.h"
 #include "tests/support/bios_keys.h"
 #include "tests/support/main_menu_actions.h"

@@ -274,24 +274,31 @@ TEST(ScriptedCommands, SetChecksEveryValueThenSavesThemAllOrNothing) {
         {"a CR-only file is one line", "# cr only\ra_pf\t$07\r", {"--set", "a_pf=$1f", "cfg"},
          kUtf8, "", "", 0, "# cr only\ra_pf\t$07\r\r\na_pf\t$1f\r\n"},
         {"one invalid value among valid ones", kSmall,
-         {"/LE", "--set", "ZQSHUTTIME=5", "o_wc=2", "a_pf=7", "cfg"}, kUtf8, "",
-         "zqcust: o_wc: neither 0 nor 1\n" + nothing, 2, "="},
+         {"/LE", "--set", "ZQSHUTTIME=5", "o_wc=on", "a_pf=7", "cfg"}, kUtf8, "",
+         "zqcust: o_wc: not a number from -32768 to 32767\n" + nothing, 2, "="},
         {"every fault named, in Japanese", kSmall, {"--set", "a_pf=65536", "ZQSHUTTIME=0", "cfg"},
          kUtf8, "",
          "zqcust: a_pf: 色ではありません ($x か $xy の16進, または 0-65535)\n"
-         "zqcust: ZQSHUTTIME: 1 から 32767 までの数ではありません\n"
+         "zqcust: ZQSHUTTIME: 1 から 2147483647 までの数ではありません\n"
          "zqcust: 何も書き込みませんでした\n", 2, "="},
         {"the refusals of the pages", kSmall,
          {"/LE", "--set", "m_menu[0]=a;b", "[F02]=Copy", "ZQFMAN=   ", "\\[ESC]= ",
-          "[F03]=123456789012345678901;x", "ZQSHUTTIME=1x", "a_gl=$123", "cfg"}, kUtf8, "",
+          "[F03]=123456789012345678901;x", "[F01]=;dir", "ZQSHUTTIME=1x", "a_gl=$123", "cfg"},
+         kUtf8, "",
          "zqcust: [F02]: an entry is label;command, or empty\n"
          "zqcust: ZQFMAN: only blanks, which the file cannot hold\n"
          "zqcust: \\[ESC]: only blanks, which the file cannot hold\n"
          "zqcust: [F03]: too long; the most bytes it holds: 20\n"
-         "zqcust: ZQSHUTTIME: not a number from 1 to 32767\n"
+         "zqcust: [F01]: a command needs a label or title\n"
+         "zqcust: ZQSHUTTIME: not a number from 1 to 2147483647\n"
          "zqcust: a_gl: no colour: $x or $xy in hex, or 0-65535\n" + nothing, 2, "="},
         {"an unknown key", kSmall, {"/LE", "--set", "a_pf=1", "a_zz=1", "cfg"}, kUtf8, "",
          "zqcust: a_zz: the file format has no such key\n" + nothing, 2, "="},
+        // The C1 CSI in UTF-8 (C2 9B) would start a terminal's control sequence.
+        {"a C1 control in a key shows as stand-ins", kSmall,
+         {"/LE", "--set", "\xc2\x9b" "2J=1", "a\x1b[1m=2", "cfg"}, kUtf8, "",
+         "zqcust: \\xc2\\x9b2J: the file format has no such key\n"
+         "zqcust: a\\x1b[1m: the file format has no such key\n" + nothing, 2, "="},
         {"a value Shift-JIS cannot hold", kSmall, {"/LE", "--set", "ZQFMAN=caf\xc3\xa9", "cfg"},
          kUtf8, "",
          "zqcust: ZQFMAN: holds a character Shift-JIS cannot hold, or bytes that are no text "
@@ -350,6 +357,123 @@ TEST(ScriptedCommands, AJapaneseLabelSetAndReadBackInEveryJapaneseCodeset) {
             << c.locale[0];
         EXPECT_EQ(RunScripted(dir, {"--get", "\\[F01]", "cfg"}, c.locale).out, value + "\n");
     }
+    fs::remove_all(dir);
+}
+
+// The extremes each part of the reader takes: texts at their limits with inner and trailing
+// blanks, tabs and Shift-JIS; entries with a label of 20 bytes or 10 kanji, a command of 79, a
+// ';' in a command and no label at all; times and switches beyond 16 bits, below 1 and at the
+// ends of their ranges; colours in decimal, one digit, three digits and none; a key twice;
+// comments and a last line without its line end.
+std::string ExtremesFile() {
+    std::string kanji;
+    for (int i = 0; i < 63; ++i) kanji += "\x93\xfa";
+    const std::string label20(20, 'l'), command79(79, 'c');
+    return "# extremes\r\n"
+           "ZQFMAN\t" + std::string(120, 'p') + " \t x  \r\n"
+           "ZQEDITOR " + kanji + "e\r\n"
+           "ZQSHUTTER\t" + std::string(127, 's') + "\r\n"
+           "ZQSHUTTIME\t2147483647\r\n"
+           "\\[ESC]\t" + std::string(19, 'e') + " \r\n"
+           "m_menu[0]\t" + label20 + ";" + command79 + "\r\n"
+           "m_menu[1]\t\x93\xfa\x93\xfa\x93\xfa\x93\xfa\x93\xfa\x93\xfa\x93\xfa\x93\xfa\x93\xfa\x93\xfa;x\r\n"
+           "m_menu[2]\ta\tb ;  c;d;e \r\n"
+           "[F01]\t;dir\r\n"
+           "[F02]\tOld;old\r\n"
+           "[F02]\tNew;new\r\n"
+           "\\[F10]\tx;\r\n"
+           "o_wc\t-32768\r\n"
+           "o_ys\t32767\r\n"
+           "o_sp\t70000\r\n"
+           "o_ss\t2 extra\r\n"
+           "o_qm\tyes\r\n"
+           "a_pf\t65535\r\n"
+           "a_gl\t$ff\r\n"
+           "a_gm\t$1fe\r\n"
+           "a_ms\t$\r\n"
+           "a_bm\t$F\r\n"
+           "a_be\t300\r\n"
+           "# no line end after the last line\r\n"
+           "a_cs\t$22";
+}
+
+// Whatever --get prints, --set takes back, and the file keeps every byte: over every key of the
+// example and of a file of extremes, those the file leaves out too.
+TEST(ScriptedCommands, EveryValueGetPrintsSetTakesBackUnchanged) {
+    const fs::path dir = FreshFolder("zqcust-scripted-round");
+    std::vector<std::string> everyKey = {"ZQFMAN", "ZQEDITOR", "ZQSHUTTER", "ZQSHUTTIME",
+                                         "\\[ESC]"};
+    for (int i = 0; i < 10; ++i) everyKey.push_back("m_menu[" + std::to_string(i) + "]");
+    for (const char* lead : {"[F", "\\[F"})
+        for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"})
+            everyKey.push_back(lead + std::string(n) + "]");
+    for (const char* k : {"o_wc", "o_ys", "o_sp", "o_ss", "o_qm", "a_pf", "a_gl", "a_gm", "a_ms",
+                          "a_bm", "a_be", "a_ke", "a_bp", "a_kp", "a_fm", "a_tr", "a_dn", "a_dp",
+                          "a_dc", "a_fn", "a_fv", "a_fs", "a_fh", "a_fo", "a_fd", "a_ca", "a_cs"})
+        everyKey.push_back(k);
+    ASSERT_EQ(everyKey.size(), 62u);
+    for (const std::string& file : {ReadFile(kExample), ExtremesFile()}) {
+        std::ofstream(dir / "cfg", std::ios::binary) << file;
+        for (const std::string& key : everyKey) {
+            SCOPED_TRACE(key);
+            const Outcome got = RunScripted(dir, {"--get", key, "cfg"}, kUtf8);
+            ASSERT_EQ(got.status, 0) << got.err;
+            ASSERT_FALSE(got.out.empty());
+            const std::string value = got.out.substr(0, got.out.size() - 1);
+            const Outcome set = RunScripted(dir, {"--set", key + "=" + value, "cfg"}, kUtf8);
+            EXPECT_EQ(set.status, 0) << value << ": " << set.err;
+            EXPECT_EQ(ReadFile(dir / "cfg"), file) << value;
+            EXPECT_EQ(RunScripted(dir, {"--get", key, "cfg"}, kUtf8).out, got.out);
+        }
+    }
+    // What the extremes read as: the held values, not their low 16 bits.
+    for (const auto& [key, shown] : {std::pair{"ZQSHUTTIME", "2147483647"},
+                                     std::pair{"[F01]", ""}, std::pair{"[F02]", "New;new"},
+                                     std::pair{"o_sp", "4464"}, std::pair{"o_qm", "0"},
+                                     std::pair{"a_pf", "65535"}, std::pair{"a_gm", "$01"}})
+        EXPECT_EQ(RunScripted(dir, {"--get", key, "cfg"}, kUtf8).out, shown + std::string("\n"))
+            << key;
+    fs::remove_all(dir);
+}
+
+// A time beyond 16 bits in the file reads back as held: --get prints it, --set takes it, and
+// the writer writes it so.
+TEST(ScriptedCommands, ATimeBeyondSixteenBitsIsPrintedAndWrittenAsHeld) {
+    const fs::path dir = FreshFolder("zqcust-scripted-time");
+    std::ofstream(dir / "cfg", std::ios::binary) << "ZQSHUTTIME\t40000\r\na_pf\t$07\r\n";
+    EXPECT_EQ(RunScripted(dir, {"--get", "ZQSHUTTIME", "cfg"}, kUtf8).out, "40000\n");
+    const Outcome set = RunScripted(dir, {"--set", "ZQSHUTTIME=50000", "cfg"}, kUtf8);
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(ReadFile(dir / "cfg"), "ZQSHUTTIME\t50000\r\na_pf\t$07\r\n");
+    EXPECT_EQ(RunScripted(dir, {"--get", "ZQSHUTTIME", "cfg"}, kUtf8).out, "50000\n");
+    fs::remove_all(dir);
+}
+
+// A file just under 1 MiB grows past it with one more entry and still loads; so does a larger
+// one: a save never writes a file the program would not read back.
+TEST(ScriptedCommands, AFileGrownPastOneMebibyteLoadsAgain) {
+    const fs::path dir = FreshFolder("zqcust-scripted-large");
+    constexpr size_t kMebibyte = size_t(1) << 20;
+    std::string comments;
+    while (comments.size() + 200 < kMebibyte) comments += "#" + std::string(97, 'c') + "\r\n";
+    // Four bytes short of 1 MiB with the key line of 10 bytes.
+    comments += "#" + std::string(kMebibyte - 4 - comments.size() - 10 - 3, 'c') + "\r\n";
+    const std::string file = comments + "a_pf\t$07\r\n";
+    ASSERT_EQ(file.size(), kMebibyte - 4);
+    std::ofstream(dir / "cfg", std::ios::binary) << file;
+    const Outcome set = RunScripted(dir, {"--set", "[F09]=L9;c9", "cfg"}, kUtf8);
+    EXPECT_EQ(set.status, 0) << set.err;
+    const std::string grown = ReadFile(dir / "cfg");
+    EXPECT_GT(grown.size(), kMebibyte);
+    EXPECT_EQ(grown, comments + "[F09]\tL9;\tc9\r\na_pf\t$07\r\n");
+    const Outcome check = RunScripted(dir, {"--check", "cfg"}, kUtf8);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_EQ(RunScripted(dir, {"--get", "[F09]", "cfg"}, kUtf8).out, "L9;c9\n");
+    // Four times as large: read whole, saved whole.
+    std::ofstream(dir / "cfg", std::ios::binary) << comments << comments << comments << comments
+                                                 << "a_pf\t$07\r\n";
+    EXPECT_EQ(RunScripted(dir, {"--set", "a_pf=$1f", "cfg"}, kUtf8).status, 0);
+    EXPECT_EQ(ReadFile(dir / "cfg"), comments + comments + comments + comments + "a_pf\t$1f\r\n");
     fs::remove_all(dir);
 }
 

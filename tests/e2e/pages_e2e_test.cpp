@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDown = "\x1b[B", kDel = "\x1b[3~", kEnd = "\x1b[1;2C";  // kEnd: Shift+Right
+const std::string kUp = "\x1b[A", kDown = "\x1b[B", kDel = "\x1b[3~", kEnd = "\x1b[1;2C";  // kEnd: Shift+Right
 const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止)";
 const std::string kMacroHeading = "組込みマクロ一覧";
 
@@ -134,7 +134,8 @@ TEST_F(PagesEndToEnd, ScreenSaverTimeAndTwoSwitches) {
         Then(p, Repeat(kDown, 3) + "\r", "CRT監視時間(単位:秒)");
         Then(p, Repeat(kDel, 3) + "120\r", "CRT監視時間    120 ", 10);
         Then(p, kDown + kDown + "\r", "ﾃﾞｨﾚｸﾄﾘ名");
-        Then(p, "\r", "ディレクトリ名 大文字", 12);
+        // The choice opens on the value, 小文字: Up to 大文字.
+        Then(p, kUp + "\r", "ディレクトリ名 大文字", 12);
         Then(p, kDown + "\r", "横ｽｸﾛｰﾙ");
         Then(p, kDown + "\r", "横スクロール   OFF", 13);
         Leave(p, "Option");

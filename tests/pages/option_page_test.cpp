@@ -124,18 +124,22 @@ TEST_F(OptionPageTest, TimeIsReadAsASignedSixteenBitNumber) {
     }
 }
 
-// The first item stores 1, the second 0, ESC keeps the value although the bar starts on the
-// first item; in the ON/OFF choices O picks ON.
+// The bar opens on the item of the switch's value, so that Enter keeps it (a value on as the
+// file set it, 2, too); the first item turns the switch on, the second stores 0, ESC keeps the
+// value; in the ON/OFF choices O picks ON.
 TEST_F(OptionPageTest, SwitchesAreSetThroughTwoItemChoices) {
     int16_t* flags[kOptionRows] = {nullptr, nullptr, nullptr, nullptr, nullptr, &configArea.o_wc,
                                    &configArea.o_ys, &configArea.o_sp, &configArea.o_ss,
                                    &configArea.o_qm};
     struct { int row; int16_t before; std::string keys; int16_t after; std::string shown; } cases[] = {
-        {5, 0, "\r", 1, kUpper},
+        {5, 0, "\r", 0, kLower},
+        {5, 0, "\x05\r", 1, kUpper},
+        {5, 2, "\r", 2, kUpper},
         {5, 2, "\x18\r", 0, kLower},
         {6, 0, "o", 1, "ON"},
         {8, 0, "O", 1, "ON"},
         {7, 1, "\x18\r", 0, kForbidden},
+        {7, 0, "\x18\r", 1, kAllowed},
         {9, 0, "\x1b", 0, kNoConfirm},
         {9, 1, "\x1b", 1, kConfirm},
         {6, 2, "\x1b", 2, "ON"},

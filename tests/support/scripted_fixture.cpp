@@ -1,26 +1,18 @@
 // The scripted-machine fixture: installs the machine and resets every global record.
 #include "tests/support/scripted_fixture.h"
 
-#include "config/config_area.h"
-#include "config/file_names.h"
-#include "config/loaded_file.h"
+#include "app/program_state.h"
 #include "console/display.h"
-#include "console/keys.h"
-#include "errors/language.h"
-#include "widgets/window.h"
+#include "errors/errors.h"
+#include "widgets/error_box.h"
 
 namespace zq {
 
 ScriptedTest::ScriptedTest() {
     InstallPlatform(&machine);
-    ResetDisplayState();
-    ResetKeyboard();
-    ResetWindows();
-    ResetConfiguration();
-    ForgetLoadedFile();
-    ConfigFileArgument = "";
-    ProgramDirectory[0] = '\0';
-    languageFlag = 1;
+    ResetProgramState();
+    // As start-up installs it: what the low layers report is shown in the error box.
+    SetErrorReport(ShowError);
 }
 
 ScriptedTest::~ScriptedTest() { InstallPlatform(nullptr); }

@@ -23,7 +23,6 @@
 namespace zq {
 namespace {
 
-constexpr BiosKey kF1{0, 0x3B, 0};
 const char* const kItems[] = {" Alpha ", " Beta  ", nullptr};
 
 std::string ran;  // what the places picked, as the runners report it
@@ -83,6 +82,10 @@ TEST_F(KeyHelpTest, F1ShowsThePlacesKeysAndTheClosingKeyDoesNothingElse) {
         {"main menu in English, closed by Enter", 0, MainMenuRun, kEnter, {kEsc}, kTextHelpMenu3,
          ""},
         {"a page's list, closed by Enter", 1, PageListRun, kEnter, {kEsc}, kTextHelpList2, ""},
+        {"a page's list names Home and End", 0, PageListRun, kEnd, {kEsc}, kTextHelpListEnds,
+         ""},
+        {"the main menu names PgUp and PgDn", 1, MainMenuRun, kPgDn, {kEsc},
+         kTextHelpListPages, ""},
         {"a choice list, closed by ESC", 0, ChoiceRun, kEsc, {kDown, kEnter}, kTextHelpList3,
          "2"},
         {"the colour picker, closed by Right", 1, PickerRun, kRight, {kEnter}, kTextHelpPicker1,
@@ -120,16 +123,16 @@ TEST_F(KeyHelpTest, TheBoxIsCentredInTheListColours) {
     languageFlag = 1;
     PushKeys(machine, {kF1});
     machine.PushProbe([&] {
-        // Five lines, a blank row and the closing line: 9 rows with the frame, rows 8-16.
+        // Seven lines, a blank row and the closing line: 11 rows with the frame, rows 7-17.
         int top = -1;
         for (int r = 0; r < machine.Rows() && top < 0; ++r)
             if (machine.RowText(r).find(ProgramText(kTextHelpTitle)) != std::string::npos) top = r;
-        EXPECT_EQ(top, 8);
+        EXPECT_EQ(top, 7);
         const std::string row = machine.RowText(top);
         const size_t left = row.find(ProgramText(kTextHelpTitle)) - 2;
         EXPECT_EQ(machine.AttrAt(int(left), top), 0x1F);
         EXPECT_EQ(machine.AttrAt(int(left) + 1, top + 1), 0x17);
-        EXPECT_EQ(machine.TextAt(int(left) + 2, top + 7,
+        EXPECT_EQ(machine.TextAt(int(left) + 2, top + 9,
                                  int(std::string(ProgramText(kTextHelpClose)).size())),
                   ProgramText(kTextHelpClose));
     });
@@ -148,8 +151,8 @@ TEST_F(KeyHelpTest, OnASmallScreenTheBoxKeepsWithinIt) {
         // size notice instead, through its relayout, which this test does not install).
         EXPECT_EQ(machine.CharAt(0, 0), BoxCharacter(BOX_DOUBLE_TOP_LEFT));
         EXPECT_EQ(machine.CharAt(29, 7), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
-        const std::string last = ProgramText(kTextHelpList5) + std::string(26, ' ');
-        EXPECT_EQ(machine.TextAt(2, 5, 26), last.substr(0, 26)) << "the last line that fits";
+        const std::string last = ProgramText(kTextHelpList4) + std::string(26, ' ');
+        EXPECT_EQ(machine.TextAt(2, 6, 26), last.substr(0, 26)) << "the last line that fits";
     });
     PushKeys(machine, {kEsc, kEsc});
     EXPECT_EQ(ChoiceRun(), "0");

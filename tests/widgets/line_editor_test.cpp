@@ -200,6 +200,34 @@ TEST_F(LineEditorTest, UpAndDownRecallEntriesThatBeginWithTheTextLeftOfTheCursor
     });
 }
 
+TEST_F(LineEditorTest, UpAfterDownPastTheNewestGivesBackTheFieldsOwnLine) {
+    const Texts h = {"abc2", "xyz", "abc1"};
+    Run({
+        {"Down then Up gives back the text the field opened with", 10, "Copy", h,
+         "<DN><UP><ENT>", 1, "Copy", 0},
+        {"with no history at all", 10, "Copy", {}, "<DN><UP><ENT>", 1, "Copy", 0},
+        {"Up once more walks into the history from its newest", 10, "Copy", h,
+         "<DN><UP><UP><ENT>", 1, "abc2", 0},
+        {"and Down from there empties it again", 10, "Copy", h, "<DN><UP><UP><DN><ENT>", 1,
+         "", 0},
+        {"after a walk through the history", 10, "Copy", h, "<UP><UP><DN><DN><UP><ENT>", 1,
+         "Copy", 0},
+        {"Down twice, then Up", 10, "Copy", h, "<DN><DN><UP><ENT>", 1, "Copy", 0},
+        {"the line as edited before the recall", 10, "Copy", h, "X<HOME><DN><UP><ENT>", 1,
+         "XCopy", 0},
+        {"a prefix's walk keeps the line it began from", 10, "", h, "ab<UP><DN><UP><ENT>", 1,
+         "ab", 0},
+        {"typing into the emptied field makes it a prefix again", 10, "Copy", h,
+         "<DN>x<UP><ENT>", 1, "xyz", 1},
+        {"an emptied line typed and deleted leaves the own line kept", 10, "Copy", h,
+         "<DN>x<BS><UP><DN><UP><ENT>", 1, "Copy", 0},
+        {"a field opened empty walks the history at once", 10, "", h, "<DN><UP><ENT>", 1,
+         "abc2", 0},
+        {"a line over the limit comes back whole", 4, "abcdef", h, "<DN><UP><ENT>", 1,
+         "abcdef", 0},
+    });
+}
+
 TEST_F(LineEditorTest, EnterAddsTheTextToTheHistoryAndEscAddsNothing) {
     struct {
         const char* name;

@@ -132,6 +132,29 @@ TEST_F(PopupMenuTest, BarMovesAndWrapsWithMaskEightSparingTheLastColumn) {
     }
 }
 
+// Home and End go to the ends; PgUp and PgDn move by the list's height less one (four rows of
+// five, here), stopping at either end rather than wrapping; the bar opens where it is asked to.
+TEST_F(PopupMenuTest, HomeEndPageKeysAndTheItemTheBarOpensOn) {
+    const char* items[] = {"a", "b", "c", "d", "e", nullptr};  // columns 38-40, rows 9-15
+    struct { const char* name; uint16_t first; std::vector<BiosKey> keys; std::vector<int> bars; } cases[] = {
+        {"End, Home", 0, {kEnd, kHome, kEsc}, {0, 4, 0}},
+        {"PgDn to the end and no further", 0, {kPgDn, kPgDn, kEsc}, {0, 4, 4}},
+        {"PgUp to the start and no further", 3, {kPgUp, kPgUp, kEsc}, {3, 0, 0}},
+        {"PgDn from the middle stops at the end", 2, {kPgDn, kUp, kPgUp, kEsc}, {2, 4, 3, 0}},
+        {"no such item: the first", 5, {kEsc}, {0}},
+    };
+    for (const auto& c : cases) {
+        screens.clear();
+        Push(c.keys);
+        EXPECT_EQ(ChoiceMenu(-1, -1, kFrameColor, FRAME_DOUBLE, kMask, kInterior, "", items,
+                             nullptr, c.first), 0) << c.name;
+        EXPECT_EQ(Bars(38, 9, 5), c.bars) << c.name;
+    }
+    Push({kEnter});
+    EXPECT_EQ(ChoiceMenu(-1, -1, kFrameColor, FRAME_DOUBLE, kMask, kInterior, "", items,
+                         nullptr, 3), 4) << "Enter picks the item it opened on";
+}
+
 TEST_F(PopupMenuTest, ChoiceMenuAnswersItsKeys) {
     // Hot keys F, M, C (its trail bytes hold an F and a backslash), Q.
     const char* items[] = {" File", " Menu", kMainItems[3], " Quit", nullptr};

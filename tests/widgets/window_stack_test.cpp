@@ -196,7 +196,8 @@ TEST_F(WindowStackTest, WindowsNeedTheirRowsAndUpToFortyColumns) {
         EXPECT_EQ(rows, c.rows) << c.width << "x" << c.height;
         CloseWindow(w);
     }
-    EXPECT_EQ(relayouts, 1) << "only the 30-row window does not fit on 25 rows";
+    EXPECT_EQ(relayouts, 2) << "only the 30-row window does not fit on 25 rows; once it is "
+                               "taken away the layout is tried again";
     EXPECT_EQ(ScreenHeld(), 1);
 
     Window* a = OpenWindow(0, 0, 49, 9, WINDOW_SAVE, FRAME_DOUBLE, 0x1F);

@@ -10,10 +10,11 @@
 #include <iterator>
 #include <string>
 
+#include "app/program_state.h"
 #include "config/config_area.h"
 #include "console/display.h"
 #include "console/keys.h"
-#include "errors/critical_error.h"
+#include "widgets/critical_error.h"
 #include "errors/language.h"
 #include "platform/scripted/scripted_machine.h"
 #include "platform/terminal/file_layer.h"
@@ -56,9 +57,7 @@ class DeviceErrorBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallPlatform(&machine);
-        ResetDisplayState();
-        ResetKeyboard();
-        ResetConfiguration();
+        ResetProgramState();
         languageFlag = 0;
         machine.EnableVirtualBuffer(0x9000);
         FetchLeadByteTable();

@@ -1,11 +1,16 @@
-// The error boxes' window: its geometry, its colours and its centred lines.
-#include "errors/error_box.h"
+// The error boxes' window (its geometry, its colours and its centred lines) and the boxes of
+// ShowError and ShowSystemError. The boxes live in their caller's stack frame: they must work
+// when the heap is gone.
+#include "widgets/error_box.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "config/config_area.h"
 #include "config/window_colors.h"
 #include "console/draw.h"
+#include "console/keys.h"
+#include "platform/platform.h"
 
 namespace zq {
 
@@ -31,6 +36,32 @@ void PaintBox(Window* window, void* context) {
     ClearWindow(WindowColor(a_ke), window);
     for (int16_t row = 0; row < int16_t(kErrorBoxRows - 2); ++row) DrawLine(box, row);
     if (box->cursorAfterPrompt) PlaceCursor(box);
+}
+
+constexpr int kDetailLimit = 78;
+
+// The box of ShowError and ShowSystemError: "ERROR", the message and, when there is one, the
+// detail in brackets; waits for a key code and puts the screen back.
+void ShowMessageBox(const char* message, const char* detail) {
+    char bracketed[kDetailLimit + 3];
+    int width = int(std::strlen(message));
+    if (detail != nullptr) {
+        bracketed[0] = '[';
+        int n = CopyWhole(bracketed + 1, detail, kDetailLimit);
+        bracketed[n + 1] = ']';
+        bracketed[n + 2] = '\0';
+        if (n > width) width = n;
+    }
+    ErrorBox box;
+    OpenErrorBox(&box, width + 2, detail != nullptr ? 3 : 2);
+    ErrorBoxCentred(&box, 0, "ERROR");
+    ErrorBoxCentred(&box, 1, message);
+    if (detail != nullptr) ErrorBoxCentred(&box, 2, bracketed);
+    uint16_t key = 0;
+    // A function key is one key: its letter goes with it, or the next list would take the
+    // letter for a hot key.
+    while (key == 0) key = ReadWholeKey();
+    RestoreWindow(&box.window);
 }
 
 }  // namespace
@@ -64,6 +95,23 @@ void ErrorBoxCursorAfterPrompt(ErrorBox* box) {
     box->cursorAfterPrompt = 1;
     SetCursorVisible(1);
     PlaceCursor(box);
+}
+
+void ShowError(ErrorCode code, const char* detail) { ShowMessageBox(ErrorMessage(code), detail); }
+
+void ShowErrorText(const char* message, const char* detail) { ShowMessageBox(message, detail); }
+
+void ShowSystemError(const char* fileName) {
+    Platform& m = Machine();
+    const int number = m.ErrorNumber();
+    if (number == 0) return;
+    // Number, colon and text with no blank between them; a text longer than any box can show
+    // is cut here, so the line needs no memory but this frame's.
+    char line[256];
+    int n = std::snprintf(line, sizeof line, "%d:", number);
+    CopyWhole(line + n, m.ErrorText(number), int(sizeof line) - n - 1);
+    m.SetErrorNumber(0);
+    ShowMessageBox(line, fileName);
 }
 
 int CopyWhole(char* out, const char* text, int limit) {

@@ -10,10 +10,10 @@
 
 #include "config/config_area.h"
 #include "console/keys.h"
-#include "errors/errors.h"
 #include "errors/language.h"
-#include "tests/errors/box_view.h"
+#include "widgets/error_box.h"
 #include "tests/support/scripted_fixture.h"
+#include "tests/widgets/box_view.h"
 
 namespace zq {
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "config/config_area.h"
-#include "errors/critical_error.h"
 #include "errors/language.h"
-#include "tests/errors/box_view.h"
+#include "widgets/critical_error.h"
 #include "tests/support/bios_keys.h"
 #include "tests/support/scripted_fixture.h"
+#include "tests/widgets/box_view.h"
 
 namespace zq {
 namespace {

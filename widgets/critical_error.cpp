@@ -1,34 +1,21 @@
-// The critical-error handler: a device error's code and drive become a line in the current
-// language, and a box of the handler's own storage asks the user to retry or fail.
-#include "errors/critical_error.h"
+// The critical-error handler: a device error's line (DeviceErrorLine) in a box of the handler's
+// own storage that asks the user to retry or fail.
+#include "widgets/critical_error.h"
 
 #include <cstring>
 
-#include "config/config_area.h"
 #include "console/draw.h"
 #include "console/keys.h"
-#include "errors/error_box.h"
-#include "errors/texts.h"
+#include "errors/errors.h"
 #include "platform/platform.h"
+#include "widgets/error_box.h"
 
 namespace zq {
 
 namespace {
 
-constexpr int kLastDeviceCode = 12;  // codes above it share the last pair
-
-// The lines by code, the last for every code above kLastDeviceCode; the text table holds each
-// in both languages.
-const TextId kDeviceMessages[kLastDeviceCode + 2] = {
-    kTextDeviceReadOnly, kTextDeviceUnit,          kTextDeviceNotReady, kTextDeviceCommand,
-    kTextDeviceCrc,      kTextDeviceRequestLength, kTextDeviceSeek,     kTextDeviceMedia,
-    kTextDeviceSector,   kTextDevicePrinter,       kTextDeviceWrite,    kTextDeviceRead,
-    kTextDeviceGeneral,  kTextDeviceInternal,
-};
-
 constexpr char kPrompt[] = "(Retry/Fail)?  ";
 constexpr int kPromptLength = sizeof kPrompt - 1;
-constexpr uint16_t kCharacterDevice = 0x8000;  // bit 7 of the flags byte: no drive
 
 // Reads one key code: the answer it gives, or 0 for a key the box ignores.
 char ReadAnswer() {
@@ -45,17 +32,8 @@ char ReadAnswer() {
 void InstallCriticalErrorHandler() { Machine().SetCriticalErrorHandler(&CriticalErrorHandler); }
 
 int CriticalErrorHandler(uint16_t deviceError, uint16_t errorCode) {
-    int code = errorCode & 0xFF;
-    const bool known = code <= kLastDeviceCode;
-    if (!known) code = kLastDeviceCode + 1;
-    // The longest message and the drive suffix fit with room to spare.
-    char line[96];
-    std::strcpy(line, ProgramText(kDeviceMessages[code]));
-    if (known && !(deviceError & kCharacterDevice)) {
-        const char drive[] = {' ', 'D', 'r', 'i', 'v', 'e', ' ',
-                              char('a' + (deviceError & 0xFF)), ':', '\0'};
-        std::strcat(line, drive);
-    }
+    char line[kDeviceErrorLineSize];
+    DeviceErrorLine(deviceError, errorCode, line);
     return AskRetryOrFail(line) == 'R' ? kCriticalRetry : kCriticalFail;
 }
 

@@ -1,9 +1,11 @@
-// The window of the error boxes and the critical-error box: centred, framed in the filer's
-// error-box colours, and living wholly in its caller's storage so that it takes no heap memory.
+// The error boxes: the window they and the critical-error box share (centred, framed in the
+// filer's error-box colours, and living wholly in its caller's storage so that it takes no heap
+// memory), and the boxes that show an error's message or the system's error.
 #pragma once
 
 #include <cstdint>
 
+#include "errors/errors.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -42,6 +44,19 @@ void ErrorBoxRight(ErrorBox* box, int16_t row, const char* text);
 // Shows the cursor on the first of the last interior row's two closing blanks, right after a
 // prompt written there with ErrorBoxRight, wherever a resize moves the box.
 void ErrorBoxCursorAfterPrompt(ErrorBox* box);
+
+// A modal box: "ERROR", the code's message and, when detail is not null, the detail (its first
+// 78 characters) in square brackets. Returns after a key, with the screen as it was. Takes no
+// heap memory: it is the program's ErrorReportFunction, installed at start-up.
+void ShowError(ErrorCode code, const char* detail);
+
+// The same box with a message of the caller's (from the program's texts, a refusal) in place
+// of a code's, and the detail under it when not null.
+void ShowErrorText(const char* message, const char* detail = nullptr);
+
+// A modal box with the system error number, ':' and its text, over the file name; draws nothing
+// when the number is 0. Sets the number back to 0.
+void ShowSystemError(const char* fileName);
 
 // Copies at most `limit` bytes of the text and its terminator into `out` (limit + 1 bytes),
 // keeping double-byte characters whole; returns the length copied.

@@ -1,0 +1,58 @@
+// ResetProgramState on the scripted machine: a run left midway (a window open, the history
+// filled, an action replaced, a file loaded) and what a fresh run finds after the reset.
+#include <gtest/gtest.h>
+
+#include "app/main_menu.h"
+#include "app/program_state.h"
+#include "config/config_area.h"
+#include "config/config_reader.h"
+#include "config/file_names.h"
+#include "config/history.h"
+#include "config/loaded_file.h"
+#include "console/draw.h"
+#include "errors/errors.h"
+#include "errors/language.h"
+#include "pages/function_key_page.h"
+#include "tests/support/scripted_fixture.h"
+#include "widgets/window.h"
+
+namespace zq {
+namespace {
+
+int reports = 0;
+void CountReport(ErrorCode, const char*) { ++reports; }
+void NoAction() {}
+
+using ProgramStateTest = ScriptedTest;
+
+TEST_F(ProgramStateTest, AFreshRunFindsNothingOfTheLastOne) {
+    SetUpScreen();
+    machine.PutFile("zq.cfg", "ZQSHUTTIME\t5\r\n");
+    ConfigFileArgument = "zq.cfg";
+    ASSERT_EQ(LoadConfiguration(), 1);
+    machine.PutFile("bad.cfg", "a_PF $07\r\n");
+    ConfigFileArgument = "bad.cfg";
+    ASSERT_EQ(LoadConfiguration(), 0);
+    ASSERT_NE(OpenWindow(0, 0, 9, 4, WINDOW_SAVE, FRAME_SINGLE, 0x07), nullptr);
+    ASSERT_EQ(HistoryCreate(4), 1);
+    ASSERT_EQ(HistoryAdd("dir"), 1);
+    mainMenuActions[0] = NoAction;
+    languageFlag = 0;
+
+    ResetProgramState();
+    SetErrorReport(CountReport);
+    machine.FailAllocationsAfter(0);
+    AllocOrReport(4);  // only the report installed after the reset sees it
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(TopWindow(), nullptr);
+    EXPECT_EQ(HistoryGet(0), nullptr);
+    EXPECT_EQ(mainMenuActions[0], &FunctionKeyPage);
+    EXPECT_EQ(languageFlag, 1);
+    EXPECT_STREQ(ConfigFileArgument, "");
+    EXPECT_EQ(configArea.ZQSHUTTIME, 60);
+    EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kNone);
+    EXPECT_EQ(LoadedPieces(), 0);
+}
+
+}  // namespace
+}  // namespace zq
