@@ -445,6 +445,12 @@ int TerminalMachine::StampFile(const char* name, FileStamp* stamp) {
     return files_.Stamp(name, stamp);
 }
 
+int TerminalMachine::LockFile(const char* name, int waitMilliseconds) {
+    return files_.Lock(name, waitMilliseconds);
+}
+
+void TerminalMachine::UnlockFile(int lock) { files_.Unlock(lock); }
+
 namespace {
 
 // The converted name, or the name as it stands (result 0), into the caller's buffer.
@@ -482,6 +488,11 @@ void TerminalMachine::WriteErrorLine(const char* text) {
     std::string line = term::VisibleText(text, strlen(text), settings_.output.codeset);
     line += '\n';
     term::WriteAll(STDERR_FILENO, line.data(), line.size());
+}
+
+std::string TerminalMachine::FileTextToSystem(const char* text) {
+    return term::ShiftJisShown(text, term::LocaleCharacters{settings_.output.codeset,
+                                                            settings_.output.upper});
 }
 
 void* TerminalMachine::Allocate(size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }

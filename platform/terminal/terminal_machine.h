@@ -103,6 +103,8 @@ public:
     int CloseFile(int handle) override;
     void DiscardFile(int handle) override;
     int StampFile(const char* name, FileStamp* stamp) override;
+    int LockFile(const char* name, int waitMilliseconds) override;
+    void UnlockFile(int lock) override;
     // In the locale's codeset as the keys decode it (term::NameFromLocale, NameToLocale).
     int NameFromSystem(const char* name, char* out, size_t size) override;
     int NameToSystem(const char* name, char* out, size_t size) override;
@@ -113,6 +115,8 @@ public:
     // bytes as the stand-ins of term::VisibleText.
     void WriteStandardLine(const char* text) override;
     void WriteErrorLine(const char* text) override;
+    // term::ShiftJisShown in the locale's codeset.
+    std::string FileTextToSystem(const char* text) override;
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
     HeapStatus WalkHeap() override { return HeapStatus::kOk; }

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 const std::string kFailingReads = std::string(ZQ_BINARY_DIR) + "/failing_reads";
 // A bare name removes the variable, so the caller's environment cannot choose the files.
-const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQCFG",
+const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8", "ZQCFG",
                                         "ZQHIST"};
 // Processor time a program that waits rather than spins stays far below, on any machine.
 constexpr double kCpuBound = 1.0;
@@ -114,82 +114,6 @@ protected:
 
 // --- input that ends ---
 
-struct Detached {
-    Ending ending;
-    std::string out, err;
-};
-
-// Runs zqcust with no terminal at all (a session of its own, without a controlling terminal),
-// standard input from `input`, or when it is empty from a pipe that gives `typed` and closes.
-Detached RunWithoutTerminal(const std::vector<std::string>& arguments, const std::string& input,
-                            const std::string& typed) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
-    const auto started = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        PrepareChildSignals({});
-        if (input == "closed") {
-            close(0);
-        } else if (!input.empty()) {
-            int fd = open(input.c_str(), O_RDONLY);
-            dup2(fd, 0);
-        } else {
-            dup2(in[0], 0);
-        }
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        putenv(const_cast<char*>("LC_ALL=C.UTF-8"));
-        unsetenv("ZQCFG");
-        unsetenv("ZQHIST");
-        std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(kProgram.c_str(), argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (!typed.empty() && write(in[1], typed.data(), typed.size()) < 0) std::abort();
-    close(in[1]);
-    Detached d;
-    for (int waited = 0; waited < PtyProgram::kWaitMs; waited += 10) {
-        for (auto [fd, text] : {std::pair{out[0], &d.out}, std::pair{err[0], &d.err}}) {
-            char buffer[4096];
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 0) > 0) {
-                ssize_t n = read(fd, buffer, sizeof buffer);
-                if (n > 0) text->append(buffer, size_t(n));
-            }
-        }
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
-            d.ending.status = status;
-            d.ending.seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            d.ending.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (d.ending.status == -1) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    for (auto [fd, text] : {std::pair{out[0], &d.out}, std::pair{err[0], &d.err}}) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, size_t(n));
-    }
-    close(out[0]);
-    close(err[0]);
-    return d;
-}
-
 // With no terminal, keys come from standard input; its end is the end of the input, which
 // closes the menu: status 0 at once, no output, nothing written.
 TEST_F(FaultsEndToEnd, InputThatEndsWithoutATerminal) {
@@ -201,7 +125,9 @@ TEST_F(FaultsEndToEnd, InputThatEndsWithoutATerminal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Detached d = RunWithoutTerminal({config}, c.input, c.typed);
+        // A bare name removes the variable, so the caller's environment cannot choose the files.
+        const DetachedRun d = RunWithoutTerminal(kProgram, {"LC_ALL=C.UTF-8", "ZQCFG", "ZQHIST"},
+                                                 {config}, c.input, c.typed);
         ExpectEndedCheaply(d.ending);
         EXPECT_EQ(Describe(d.ending.status), "exit 0");
         EXPECT_EQ(d.out, "") << "no screen without a terminal";
@@ -262,8 +188,8 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         for (int i = 0; i < 300; ++i) out << "# " << std::string(200, 'c') << "\r\n";
         out << "a_pf $07\r\n";
     }
-    const std::string directory = ": cannot be opened: Is a directory";
-    const std::string invalid = ": cannot be opened: Invalid argument";
+    const std::string directory = ": 開けません: Is a directory";
+    const std::string invalid = ": 開けません: Invalid argument";
     struct {
         const char* name;
         std::string program;
@@ -273,7 +199,7 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         {"a directory named on the command line", kProgram, {folder.string()}, kUtf8,
          "Can't open " + folder.string(), folder.string() + directory},
         {"a directory as ZQCFG", kProgram, {},
-         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQCFG=" + folder.string()},
+         {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8", "ZQCFG=" + folder.string()},
          "Can't open " + folder.string(), folder.string() + directory},
         {"a directory as zq.cfg beside the program", beside, {}, kUtf8,
          "Can't open " + (dir / "bin" / "zq.cfg").string(),
@@ -283,9 +209,9 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         {"/dev/zero as the configuration", kProgram, {"/dev/zero"}, kUtf8,
          "Can't open /dev/zero", "/dev/zero" + invalid},
         {"EIO on the second read of the configuration", kFailingReads, {big},
-         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big,
+         {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big,
          // The file is read whole before any line is taken: the error is the file's, no line's.
-         big + ": read error: Input/output error"},
+         big + ": 読み込みエラー: Input/output error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,7 +252,7 @@ TEST_F(FaultsEndToEnd, HistoryThatCannotBeReadIsSkipped) {
         SCOPED_TRACE(c.name);
         PtyProgram p(25, 80);
         const std::string stty = p.Stty();
-        std::vector<std::string> environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8",
+        std::vector<std::string> environment = {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8",
                                                 "ZQHIST=" + c.zqhist};
         if (!c.fail.empty()) environment.push_back(c.fail);
         StartToMenu(p, c.program, {config}, environment);
@@ -342,18 +268,21 @@ TEST_F(FaultsEndToEnd, HistoryThatCannotBeReadIsSkipped) {
 // --- hostile bytes on standard output ---
 
 // A configuration line or a file name holding escape sequences: "config err" shows them as
-// stand-ins, so the terminal keeps its title and its screen.
+// stand-ins, so the terminal keeps its title and its screen. The line is Shift-JIS, where C2h
+// is a katakana and 9Bh a lead byte without its trail; the name is the locale's UTF-8, where
+// C2h 9Bh is the C1 control CSI.
 TEST_F(FaultsEndToEnd, EscapeSequencesInErrorLinesAreShownNotSent) {
     const std::string hostile = "\x1b]2;owned\x07\x1b[2J\xc2\x9b" "31m";
+    const std::string shownLine = "\\x1b]2;owned\\x07\\x1b[2J\xef\xbe\x82\\x9b31m";
     const std::string shown = "\\x1b]2;owned\\x07\\x1b[2J\\xc2\\x9b31m";
     const std::string bad = (dir / "bad.cfg").string();
     std::ofstream(bad, std::ios::binary) << "a_pf $07\r\n" << hostile << " x\r\n";
     const std::string name = (dir / ("n" + hostile)).string();
     struct { const char* name; std::string argument, second, third; } cases[] = {
-        {"a configuration line holding escapes", bad, shown + " x",
-         bad + ":2: unknown key \"" + shown + "\""},
+        {"a configuration line holding escapes", bad, shownLine + " x",
+         bad + ":2: 不明なキー \"" + shownLine + "\""},
         {"a file name holding escapes", name, "Can't open " + (dir / ("n" + shown)).string(),
-         (dir / ("n" + shown)).string() + ": cannot be opened: No such file or directory"},
+         (dir / ("n" + shown)).string() + ": 開けません: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
