@@ -24,7 +24,7 @@ namespace zq {
 
 namespace {
 
-enum class Verb { kNone, kCheck, kList, kGet, kSet };
+enum class Verb { kNone, kCheck, kList, kGet, kSet, kKeys };
 
 struct Command {
     Verb verb = Verb::kNone;
@@ -41,7 +41,7 @@ Verb VerbNamed(const char* argument) {
         Verb verb;
     } const names[] = {
         {"--check", Verb::kCheck}, {"--list", Verb::kList}, {"--get", Verb::kGet},
-        {"--set", Verb::kSet},
+        {"--set", Verb::kSet}, {"--keys", Verb::kKeys},
     };
     for (const Name& n : names)
         if (std::strcmp(argument, n.text) == 0) return n.verb;
@@ -78,6 +78,9 @@ void TakeOperands(const std::vector<const char*>& operands, Command* c) {
         }
         if (settings < operands.size()) c->file = operands.back();
         if (c->settings.empty()) c->usable = false;
+        return;
+    case Verb::kKeys:
+        c->usable = operands.empty();
         return;
     case Verb::kNone:
         return;
@@ -198,6 +201,12 @@ int List(const Output& output) {
     return output.Finish() ? status : kCommandFileError;
 }
 
+// Every key of the file format, one a line; no file is read.
+int Keys(const Output& output) {
+    for (const FileKey& key : kFileKeyTable) output.Line(key.name);
+    return output.Finish() ? kCommandDone : kCommandFileError;
+}
+
 int Get(const Output& output, const char* name) {
     const FileKey* key = FindFileKey(name);
     if (key == nullptr) {
@@ -307,7 +316,7 @@ int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, 
                        FILE* err) {
     const Command c = ParseCommand(argc, argv);
     SetProgramDirectory(argc > 0 && argv[0] != nullptr ? argv[0] : "");
-    languageFlag = c.english ? 0 : 1;
+    languageFlag = c.english ? 0 : int16_t(LocaleNamesJapanese());
     if (DetectDisplay() == DISPLAY_PLAIN) languageFlag = 0;
     ConfigFileArgument = c.file;
     ResetConfiguration();
@@ -321,6 +330,7 @@ int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, 
     case Verb::kList: return List(output);
     case Verb::kGet: return Get(output, c.key);
     case Verb::kSet: return Set(output, conversion, c);
+    case Verb::kKeys: return Keys(output);
     case Verb::kNone: break;
     }
     output.Message("", kTextCliUsage);

@@ -1,6 +1,6 @@
-// The program's scripted face: --check, --list, --get and --set on the configuration file,
-// answered without a terminal, so that each works with standard input, output and error all
-// pipes or files and with no terminal at all.
+// The program's scripted face: --check, --list, --get and --set on the configuration file, and
+// --keys, answered without a terminal, so that each works with standard input, output and
+// error all pipes or files and with no terminal at all.
 #pragma once
 
 #include <cstdio>
@@ -29,7 +29,8 @@ constexpr int kCommandRefused = 2;    // an unknown key, a value the file cannot
 // nothing (status kCommandFileError). It says that it waits after kLockNoticeMilliseconds.
 constexpr int kScriptedLockMilliseconds = 30000;
 
-// True when an argument after the program path is exactly --check, --list, --get or --set.
+// True when an argument after the program path is exactly --check, --list, --get, --set or
+// --keys.
 bool IsScriptedCommand(int argc, char** argv);
 
 // Runs the command on the installed machine, which it asks only for files, the environment
@@ -42,6 +43,8 @@ bool IsScriptedCommand(int argc, char** argv);
 //                             reads the file as it is then and sets them all with one save;
 //                             a file they leave as it is is not written (status 0). A save
 //                             in place but unconfirmed on the disk is said so (status 1).
+//   --keys                    every key of the file format, one a line, in the writer's
+//                             order; reads no file
 // The file is FILE, else $ZQCFG, else zq.cfg beside the program. Values go out and come in
 // through `conversion`; a control character of a value shows as \xHH. A file that cannot be
 // read gives its two lines on standard output (as at start-up); every other message goes to

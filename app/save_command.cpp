@@ -1,6 +1,6 @@
-// The save command: the offered name and its conversions, the dialog, the question before
-// overwriting a file changed on disk, the writer and the boxes of its failures, and the line
-// that confirms a save.
+// The save command: the offered name and its conversions, the dialog (with F2's changes list),
+// the question before overwriting a file changed on disk, the writer and the boxes of its
+// failures, and the line that confirms a save with its counts.
 #include "app/save_command.h"
 
 #include <cerrno>
@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/changes_list.h"
+#include "config/changes.h"
 #include "config/config_area.h"
 #include "config/config_writer.h"
 #include "config/file_names.h"
@@ -133,15 +135,18 @@ void RemoveNote() {
     else RestoreRect(0, row, noteBlock);
 }
 
-// The confirmation's text and as much of the name as fits, its tail when not all of it does.
-void ShowNote(const char* name) {
+// The confirmation's text, as much of the name as fits (its tail when not all of it does), and
+// how many keys the save changed and removed.
+void ShowNote(const char* name, const ChangeCounts& counts) {
     const int16_t columns = int16_t(displayState.screenColumns);
     const int16_t row = int16_t(displayState.screenRows - 1);
     if (columns <= 0 || columns > 256 || row < 0) return;
     char line[512];
     const char* lead = ProgramText(kTextSaved);
     std::strcpy(line, lead);
-    const int free = columns - 1 - int(std::strlen(lead));
+    char tail[64];
+    std::snprintf(tail, sizeof tail, ProgramText(kTextSavedCounts), counts.keys, counts.removed);
+    const int free = columns - 1 - int(std::strlen(lead)) - int(std::strlen(tail));
     const size_t room = free > 0 ? size_t(free) : 0;
     const char* shown = name;
     if (std::strlen(name) > room) {
@@ -151,6 +156,7 @@ void ShowNote(const char* name) {
         while (std::strlen(shown) > keep) shown += IsLeadByte(uint8_t(*shown)) && shown[1] ? 2 : 1;
     }
     std::strcat(line, shown);
+    std::strcat(line, tail);
     RemoveNote();
     SaveRect(0, row, int16_t(columns - 1), row, noteBlock);
     noteRow = row;
@@ -204,8 +210,10 @@ int SaveCommand() {
     char offered[kNameBufferSize], name[kNameBufferSize];
     const int converted = m.NameFromSystem(system, offered, sizeof offered);
     std::memcpy(name, offered, sizeof name);
+    // F2 lists what the save would change.
+    const FieldExtras changes{'B', ShowChanges, &FieldHelpWithChanges()};
     if (!TextPrompt(-1, -1, kSaveNameWidth, kNameBufferSize - 1, name,
-                    ProgramText(kTextPromptSave)))
+                    ProgramText(kTextPromptSave), nullptr, changes))
         return 0;
     char target[kSystemNameSize];
     // An offered name that did not convert is saved under its own bytes, in place.
@@ -227,10 +235,12 @@ void ForgetSaveNote() {
 }
 
 void SaveFromMenu() {
+    // Counted before the save, after which the file holds them all.
+    const ChangeCounts counts = CountChanges();
     if (!SaveCommand()) return;
     char shown[kSystemNameSize];
     Machine().NameFromSystem(LastSavedName(), shown, sizeof shown);
-    ShowNote(shown);
+    ShowNote(shown, counts);
 }
 
 }  // namespace zq

@@ -23,8 +23,8 @@ constexpr int kLockStepMilliseconds = 100;
 // but not confirmed on the disk:" with the system's error.
 int WriteConfiguration(const char* fileName);
 
-// Offers ConfigFileName, in the program's characters, in a centred TextPrompt; ESC (or a dialog
-// that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
+// Offers ConfigFileName, in the program's characters, in a centred TextPrompt, where F2 shows
+// the changes list (ShowChanges); ESC (or a dialog that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
 // an empty one, whose failure the system-error box shows: in the system's characters, or as
 // it stands when it does not convert (an offered name that does not is saved under its own
 // bytes). The save holds the file's writer's lock (Platform::LockFile) from before the look at
@@ -36,7 +36,8 @@ int WriteConfiguration(const char* fileName);
 int SaveCommand();
 
 // The main menu's save: SaveCommand, then after a successful save a line on the screen's last
-// row naming the file, which stays until the next key; that key is left to the menu.
+// row naming the file, with how many keys the save changed and how many of them it removed
+// (CountChanges before the save), which stays until the next key; that key is left to the menu.
 void SaveFromMenu();
 
 // Forgets the confirmation line without putting its row back, as at the program's start

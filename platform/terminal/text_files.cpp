@@ -144,7 +144,11 @@ std::string TemporaryName(const std::string& base) {
 long MillisecondsSince(const timespec& start) {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return long(now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    // Whole nanoseconds first: a negative nanosecond difference divided alone rounds towards
+    // zero, which would count a millisecond not yet passed.
+    const long long nanoseconds = (long long)(now.tv_sec - start.tv_sec) * 1000000000LL +
+                                  (now.tv_nsec - start.tv_nsec);
+    return long(nanoseconds / 1000000);
 }
 
 void SleepMilliseconds(long ms) {
