@@ -20,9 +20,13 @@ int WriteConfiguration(const char* fileName);
 // that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
 // an empty one, whose failure the system-error box shows: in the system's characters, or as
 // it stands when it does not convert (an offered name that does not is saved under its own
-// bytes). When the name is that of the file loaded or last saved and another program has
-// changed or replaced the file since, a box asks first: O overwrites, C or ESC cancels and
-// writes nothing. The ConfigArea is not changed. 1 when the file was written.
+// bytes). When the name leads to the file loaded or last saved (FileChangedOnDisk: by name or
+// by device and inode) and its bytes changed since, a box asks first: O overwrites, C or ESC
+// cancels and writes nothing, and M, offered when the file on disk loads and no key was changed
+// on both sides, merges (merge.h): the file's own lines are kept with this side's changes
+// written in, and the ConfigArea takes the other side's changes too. Where keys conflict, the
+// box names the first few (as the file writes them) and how many more. Otherwise the
+// ConfigArea is not changed. 1 when the file was written.
 int SaveCommand();
 
 // The main menu's save: SaveCommand, then after a successful save a line on the screen's last

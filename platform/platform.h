@@ -48,9 +48,15 @@ constexpr bool IsReplacement(FileMode mode) {
 // file: the file itself and, when the name is a symbolic link, the link too. Equal stamps mean
 // the same file under the same link (or under none); its content may have changed all the same.
 struct FileStamp {
+    // 0 and 1: the link's device and inode (0 without a link); 2 and 3: the file's; 4: its type.
     uint64_t words[5] = {};
     bool operator==(const FileStamp&) const = default;
 };
+// Whether two stamps are of the one file, through whichever link or name: its device and inode.
+// A dangling link leads to no file, and is the same as none.
+constexpr bool SameFile(const FileStamp& a, const FileStamp& b) {
+    return a.words[3] != 0 && a.words[2] == b.words[2] && a.words[3] == b.words[3];
+}
 
 // What the heap walk finds.
 enum class HeapStatus { kOk, kEmpty, kBadBegin, kBadNode, kUnknown };
