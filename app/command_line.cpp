@@ -6,12 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "app/save_command.h"
 #include "app/startup.h"
 #include "config/config_area.h"
 #include "config/config_keys.h"
 #include "config/config_reader.h"
 #include "config/config_writer.h"
 #include "config/file_names.h"
+#include "config/loaded_file.h"
 #include "console/display.h"
 #include "errors/language.h"
 #include "errors/texts.h"
@@ -22,7 +24,7 @@ namespace zq {
 
 namespace {
 
-enum class Verb { kNone, kCheck, kList, kGet, kSet };
+enum class Verb { kNone, kCheck, kList, kGet, kSet, kKeys };
 
 struct Command {
     Verb verb = Verb::kNone;
@@ -39,7 +41,7 @@ Verb VerbNamed(const char* argument) {
         Verb verb;
     } const names[] = {
         {"--check", Verb::kCheck}, {"--list", Verb::kList}, {"--get", Verb::kGet},
-        {"--set", Verb::kSet},
+        {"--set", Verb::kSet}, {"--keys", Verb::kKeys},
     };
     for (const Name& n : names)
         if (std::strcmp(argument, n.text) == 0) return n.verb;
@@ -76,6 +78,9 @@ void TakeOperands(const std::vector<const char*>& operands, Command* c) {
         }
         if (settings < operands.size()) c->file = operands.back();
         if (c->settings.empty()) c->usable = false;
+        return;
+    case Verb::kKeys:
+        c->usable = operands.empty();
         return;
     case Verb::kNone:
         return;
@@ -196,6 +201,12 @@ int List(const Output& output) {
     return output.Finish() ? status : kCommandFileError;
 }
 
+// Every key of the file format, one a line; no file is read.
+int Keys(const Output& output) {
+    for (const FileKey& key : kFileKeyTable) output.Line(key.name);
+    return output.Finish() ? kCommandDone : kCommandFileError;
+}
+
 int Get(const Output& output, const char* name) {
     const FileKey* key = FindFileKey(name);
     if (key == nullptr) {
@@ -242,17 +253,32 @@ bool CheckSettings(const Output& output, const TextConversion& conversion,
     return good;
 }
 
-int Set(const Output& output, const TextConversion& conversion, const Command& c) {
-    std::vector<Setting> settings;
-    if (!CheckSettings(output, conversion, c.settings, &settings)) {
-        output.Message("", kTextCliNothingWritten);
-        return kCommandRefused;
-    }
+// The writer's lock on the file, -1 after a message when another process held it too long.
+// Waiting is said after a second.
+int LockForSet(const Output& output, const char* name) {
+    Platform& m = Machine();
+    int lock = m.LockFile(name, kLockNoticeMilliseconds);
+    if (lock >= 0) return lock;
+    output.Message(name, kTextCliLockWait);
+    lock = m.LockFile(name, kScriptedLockMilliseconds - kLockNoticeMilliseconds);
+    if (lock >= 0) return lock;
+    output.Message(name, kTextCliLockGaveUp,
+                   std::string(" ").append(std::to_string(kScriptedLockMilliseconds / 1000)));
+    return -1;
+}
+
+// Under the lock: the settings go onto the file as it is now, not as it was when the command
+// began, and a file they leave as it is is not written at all (its inode, times and bytes stay).
+int SetLocked(const Output& output, const std::vector<Setting>& settings, const char* name) {
     if (!LoadForCommand()) return kCommandFileError;
     for (const Setting& s : settings) SetKeyValue(*s.key, s.value);
-    char name[kLongNameSize];
-    ConfigFileName(name, sizeof name);
+    if (!ConfigurationChanged()) return kCommandDone;
     const WriteOutcome outcome = WriteConfigurationFile(name);
+    if (outcome.unconfirmed) {
+        output.Message(name, kTextCliUnconfirmed,
+                       std::string(": ") + std::strerror(outcome.errorNumber));
+        return kCommandFileError;
+    }
     if (outcome.written) return kCommandDone;
     if (outcome.unreadableKey != nullptr) {
         output.Message(outcome.unreadableKey, kTextCliUnreadable);
@@ -261,6 +287,21 @@ int Set(const Output& output, const TextConversion& conversion, const Command& c
     }
     output.Message(name, kTextCliNotSaved, std::string(": ") + std::strerror(outcome.errorNumber));
     return kCommandFileError;
+}
+
+int Set(const Output& output, const TextConversion& conversion, const Command& c) {
+    std::vector<Setting> settings;
+    if (!CheckSettings(output, conversion, c.settings, &settings)) {
+        output.Message("", kTextCliNothingWritten);
+        return kCommandRefused;
+    }
+    char name[kLongNameSize];
+    ConfigFileName(name, sizeof name);
+    const int lock = LockForSet(output, name);
+    if (lock < 0) return kCommandFileError;
+    const int status = SetLocked(output, settings, name);
+    Machine().UnlockFile(lock);
+    return status;
 }
 
 }  // namespace
@@ -289,6 +330,7 @@ int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, 
     case Verb::kList: return List(output);
     case Verb::kGet: return Get(output, c.key);
     case Verb::kSet: return Set(output, conversion, c);
+    case Verb::kKeys: return Keys(output);
     case Verb::kNone: break;
     }
     output.Message("", kTextCliUsage);

@@ -1,6 +1,6 @@
-// The program's scripted face: --check, --list, --get and --set on the configuration file,
-// answered without a terminal, so that each works with standard input, output and error all
-// pipes or files and with no terminal at all.
+// The program's scripted face: --check, --list, --get and --set on the configuration file, and
+// --keys, answered without a terminal, so that each works with standard input, output and
+// error all pipes or files and with no terminal at all.
 #pragma once
 
 #include <cstdio>
@@ -25,7 +25,12 @@ constexpr int kCommandDone = 0;
 constexpr int kCommandFileError = 1;  // the file could not be read, or not be written
 constexpr int kCommandRefused = 2;    // an unknown key, a value the file cannot hold, bad usage
 
-// True when an argument after the program path is exactly --check, --list, --get or --set.
+// How long --set waits for another writer's lock on the file before it gives up, writing
+// nothing (status kCommandFileError). It says that it waits after kLockNoticeMilliseconds.
+constexpr int kScriptedLockMilliseconds = 30000;
+
+// True when an argument after the program path is exactly --check, --list, --get, --set or
+// --keys.
 bool IsScriptedCommand(int argc, char** argv);
 
 // Runs the command on the installed machine, which it asks only for files, the environment
@@ -34,7 +39,12 @@ bool IsScriptedCommand(int argc, char** argv);
 //   --check [FILE]            reads the file as start-up does; prints nothing when it loads
 //   --list [FILE]             every key the writer would write, "KEY<TAB>VALUE" a line
 //   --get KEY [FILE]          one key's value (an empty line for a key the file leaves out)
-//   --set KEY=VALUE... [FILE] checks every value, then sets them all with one save
+//   --set KEY=VALUE... [FILE] checks every value, then, holding the file's writer's lock,
+//                             reads the file as it is then and sets them all with one save;
+//                             a file they leave as it is is not written (status 0). A save
+//                             in place but unconfirmed on the disk is said so (status 1).
+//   --keys                    every key of the file format, one a line, in the writer's
+//                             order; reads no file
 // The file is FILE, else $ZQCFG, else zq.cfg beside the program. Values go out and come in
 // through `conversion`; a control character of a value shows as \xHH. A file that cannot be
 // read gives its two lines on standard output (as at start-up); every other message goes to

@@ -1,6 +1,6 @@
-// The save command: the offered name and its conversions, the dialog, the question before
-// overwriting a file changed on disk, the writer and the boxes of its failures, and the line
-// that confirms a save.
+// The save command: the offered name and its conversions, the dialog (with F2's changes list),
+// the question before overwriting a file changed on disk, the writer and the boxes of its
+// failures, and the line that confirms a save with its counts.
 #include "app/save_command.h"
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/changes_list.h"
+#include "config/changes.h"
 #include "config/config_area.h"
 #include "config/config_writer.h"
 #include "config/file_keys.h"
@@ -107,6 +109,47 @@ int SettleChangedOnDisk(const char* name, const char* target) {
     return answer != DiskAnswer::kCancel;
 }
 
+// The box shown while another process holds the file's lock, until it lets go or ESC.
+struct WaitBox {
+    ErrorBox box;
+    Window* window = nullptr;
+    char bracketed[80];
+};
+
+void OpenWaitBox(WaitBox* wait, const char* name) {
+    wait->bracketed[0] = '[';
+    const int n = CopyWhole(wait->bracketed + 1, name, 76);
+    wait->bracketed[n + 1] = ']';
+    wait->bracketed[n + 2] = '\0';
+    const char* message = ProgramText(kTextLockWaitBox);
+    const char* prompt = ProgramText(kTextLockWaitPrompt);
+    int width = int(std::strlen(message));
+    for (const char* text : {static_cast<const char*>(wait->bracketed), prompt})
+        if (int(std::strlen(text)) > width) width = int(std::strlen(text));
+    wait->window = OpenErrorBox(&wait->box, width + 2, 3);
+    ErrorBoxCentred(&wait->box, 0, message);
+    ErrorBoxCentred(&wait->box, 1, wait->bracketed);
+    ErrorBoxRight(&wait->box, 2, prompt);
+}
+
+// The writer's lock on `target` (`name` as the program shows it), -1 when the user cancelled
+// the wait (ESC, or the input's end). Waits in short steps so that keys are seen; after a
+// second of waiting the box says why nothing happens.
+int LockForSave(const char* target, const char* name) {
+    Platform& m = Machine();
+    int lock = m.LockFile(target, 0);
+    WaitBox wait;
+    for (int waited = 0; lock < 0;) {
+        lock = m.LockFile(target, kLockStepMilliseconds);
+        if (lock >= 0) break;
+        waited += kLockStepMilliseconds;
+        if (waited >= kLockNoticeMilliseconds && wait.window == nullptr) OpenWaitBox(&wait, name);
+        if (PollKey() == KEY_ESC || KeysEnded()) break;
+    }
+    if (wait.window != nullptr) RestoreWindow(wait.window);
+    return lock;
+}
+
 // The last row under the confirmation, put back by the next key, and the screen's size then:
 // after a resize the relayout has drawn the whole screen again, and the row is left alone.
 uint16_t noteBlock[2 + 2 * 256];
@@ -132,15 +175,18 @@ void RemoveNote() {
     else RestoreRect(0, row, noteBlock);
 }
 
-// The confirmation's text and as much of the name as fits, its tail when not all of it does.
-void ShowNote(const char* name) {
+// The confirmation's text, as much of the name as fits (its tail when not all of it does), and
+// how many keys the save changed and removed.
+void ShowNote(const char* name, const ChangeCounts& counts) {
     const int16_t columns = int16_t(displayState.screenColumns);
     const int16_t row = int16_t(displayState.screenRows - 1);
     if (columns <= 0 || columns > 256 || row < 0) return;
     char line[512];
     const char* lead = ProgramText(kTextSaved);
     std::strcpy(line, lead);
-    const int free = columns - 1 - int(std::strlen(lead));
+    char tail[64];
+    std::snprintf(tail, sizeof tail, ProgramText(kTextSavedCounts), counts.keys, counts.removed);
+    const int free = columns - 1 - int(std::strlen(lead)) - int(std::strlen(tail));
     const size_t room = free > 0 ? size_t(free) : 0;
     const char* shown = name;
     if (std::strlen(name) > room) {
@@ -150,6 +196,7 @@ void ShowNote(const char* name) {
         while (std::strlen(shown) > keep) shown += IsLeadByte(uint8_t(*shown)) && shown[1] ? 2 : 1;
     }
     std::strcat(line, shown);
+    std::strcat(line, tail);
     RemoveNote();
     SaveRect(0, row, int16_t(columns - 1), row, noteBlock);
     noteRow = row;
@@ -161,9 +208,19 @@ void ShowNote(const char* name) {
 
 }  // namespace
 
+// A save in place whose folder's flush failed: "Saved, but not confirmed on the disk:" with the
+// system's number and text, and the name.
+void ShowUnconfirmed(const char* shown, int number) {
+    char line[256];
+    const int n = std::snprintf(line, sizeof line, "%s %d:", ProgramText(kTextSavedUnconfirmed),
+                                number);
+    CopyWhole(line + n, Machine().ErrorText(number), int(sizeof line) - n - 1);
+    ShowErrorText(line, shown);
+}
+
 int WriteConfiguration(const char* fileName) {
     const WriteOutcome outcome = WriteConfigurationFile(fileName);
-    if (outcome.written) return 1;
+    if (outcome.written && !outcome.unconfirmed) return 1;
     if (outcome.unreadableKey != nullptr) {
         ShowError(kErrorConfigFile, outcome.unreadableKey);
         return 0;
@@ -172,6 +229,10 @@ int WriteConfiguration(const char* fileName) {
     // The name as the program shows it: never longer than the system's form.
     char shown[3 * kFileNameSize];
     m.NameFromSystem(fileName, shown, sizeof shown);
+    if (outcome.written) {
+        ShowUnconfirmed(shown, outcome.errorNumber);
+        return 1;
+    }
     if (outcome.errorNumber == ENOTTY) {
         ShowErrorText(ProgramText(kTextSaveToTerminal), shown);
         m.SetErrorNumber(0);
@@ -189,15 +250,23 @@ int SaveCommand() {
     char offered[kNameBufferSize], name[kNameBufferSize];
     const int converted = m.NameFromSystem(system, offered, sizeof offered);
     std::memcpy(name, offered, sizeof name);
+    // F2 lists what the save would change.
+    const FieldExtras changes{'B', ShowChanges, &FieldHelpWithChanges()};
     if (!TextPrompt(-1, -1, kSaveNameWidth, kNameBufferSize - 1, name,
-                    ProgramText(kTextPromptSave)))
+                    ProgramText(kTextPromptSave), nullptr, changes))
         return 0;
     char target[kSystemNameSize];
     // An offered name that did not convert is saved under its own bytes, in place.
     if (!converted && std::strcmp(name, offered) == 0) std::strcpy(target, system);
     else m.NameToSystem(name, target, sizeof target);
-    if (UnreadableValueKey() == nullptr && !SettleChangedOnDisk(name, target)) return 0;
-    return WriteConfiguration(target);
+    // From the look at the disk to the rename, no other writer comes in between.
+    const int lock = LockForSave(target, name);
+    if (lock < 0) return 0;
+    int written = 0;
+    if (UnreadableValueKey() != nullptr || SettleChangedOnDisk(name, target))
+        written = WriteConfiguration(target);
+    m.UnlockFile(lock);
+    return written;
 }
 
 void ForgetSaveNote() {
@@ -206,10 +275,12 @@ void ForgetSaveNote() {
 }
 
 void SaveFromMenu() {
+    // Counted before the save, after which the file holds them all.
+    const ChangeCounts counts = CountChanges();
     if (!SaveCommand()) return;
     char shown[kSystemNameSize];
     Machine().NameFromSystem(LastSavedName(), shown, sizeof shown);
-    ShowNote(shown);
+    ShowNote(shown, counts);
 }
 
 }  // namespace zq

@@ -11,16 +11,26 @@ namespace zq {
 // cancels)"), 31 bytes in either language.
 constexpr uint16_t kSaveNameWidth = 64;
 
+// How long a writer waits for another's lock before it says that it waits, and the steps in
+// which the editor waits, looking at the keys between them.
+constexpr int kLockNoticeMilliseconds = 1000;
+constexpr int kLockStepMilliseconds = 100;
+
 // WriteConfigurationFile with the failures shown: "ZQ.CFG error." with the key of a value that
 // would not read back, a box saying a terminal is no file to save to, or the system-error box
-// naming the file (in the program's characters). 1 when the file was written, else 0.
+// naming the file (in the program's characters). 1 when the file was written, else 0. A file
+// put in place whose folder could not be flushed is written (1), and a box says so: "Saved,
+// but not confirmed on the disk:" with the system's error.
 int WriteConfiguration(const char* fileName);
 
-// Offers ConfigFileName, in the program's characters, in a centred TextPrompt; ESC (or a dialog
-// that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
+// Offers ConfigFileName, in the program's characters, in a centred TextPrompt, where F2 shows
+// the changes list (ShowChanges); ESC (or a dialog that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
 // an empty one, whose failure the system-error box shows: in the system's characters, or as
 // it stands when it does not convert (an offered name that does not is saved under its own
-// bytes). When the name leads to the file loaded or last saved (FileChangedOnDisk: by name or
+// bytes). The save holds the file's writer's lock (Platform::LockFile) from before the look at
+// the disk until the file is in place, so that no other writer comes in between; while another
+// process holds it the save waits, after a second in a box that ESC closes, cancelling the
+// save. When the name leads to the file loaded or last saved (FileChangedOnDisk: by name or
 // by device and inode) and its bytes changed since, a box asks first: O overwrites, C or ESC
 // cancels and writes nothing, and M, offered when the file on disk loads and no key was changed
 // on both sides, merges (merge.h): the file's own lines are kept with this side's changes
@@ -30,7 +40,8 @@ int WriteConfiguration(const char* fileName);
 int SaveCommand();
 
 // The main menu's save: SaveCommand, then after a successful save a line on the screen's last
-// row naming the file, which stays until the next key; that key is left to the menu.
+// row naming the file, with how many keys the save changed and how many of them it removed
+// (CountChanges before the save), which stays until the next key; that key is left to the menu.
 void SaveFromMenu();
 
 // Forgets the confirmation line without putting its row back, as at the program's start

@@ -203,9 +203,13 @@ WriteOutcome WriteConfigurationFile(const char* fileName) {
         m.DiscardFile(handle);  // the old file stays as it was
         return Failed(number);
     }
-    if (m.CloseFile(handle) != 0) return Failed(m.ErrorNumber());
+    const int closed = m.CloseFile(handle);
+    if (closed != 0 && closed != kClosedUnconfirmed) return Failed(m.ErrorNumber());
+    // In place even when not confirmed: the file there is this save's, and the next save must
+    // not take it for another program's.
+    const int unconfirmed = closed == kClosedUnconfirmed ? m.ErrorNumber() : 0;
     RememberSavedFile(fileName, existed ? &before : nullptr, &store);
-    return WriteOutcome{1, nullptr, 0};
+    return WriteOutcome{1, nullptr, unconfirmed, unconfirmed != 0};
 }
 
 }  // namespace zq

@@ -23,11 +23,14 @@ char* HexByte(uint16_t word, char* buffer);
 const char* UnreadableValueKey();
 
 // How a save went: written 1 when the file was replaced, else 0 with the key of a value that
-// would not read back (nothing was written), or with the system's error number.
+// would not read back (nothing was written), or with the system's error number. A file put in
+// place whose folder could not be flushed is written all the same, but `unconfirmed`, with the
+// flush's error number: it may not survive a power cut.
 struct WriteOutcome {
     int written;
     const char* unreadableKey;
     int errorNumber;
+    int unconfirmed = 0;
 };
 
 // Saves the ConfigArea under `fileName` (as the system names files) and says how it went,

@@ -40,8 +40,9 @@ int Line(char* line, const char* key, const char* value) {
     return std::snprintf(line, kKeyLineSize, "%s\t%s", key, value);
 }
 
-// A colour word up to FFh as "$" and its HexByte; a larger one in decimal, as the reader takes
-// "$" with one or two digits only.
+}  // namespace
+
+// A larger word in decimal, as the reader takes "$" with one or two digits only.
 void ColorValue(uint16_t word, char* value, size_t size) {
     if (word > 0xFF) {
         std::snprintf(value, size, "%u", unsigned(word));
@@ -50,8 +51,6 @@ void ColorValue(uint16_t word, char* value, size_t size) {
         HexByte(word, value + 1);
     }
 }
-
-}  // namespace
 
 const char* FileKeyName(int key) { return Row(key).name; }
 

@@ -17,6 +17,10 @@ const char* FileKeyName(int key);
 // The number of a key as it stands in the file (case counts); -1 for none of them.
 int FileKeyOf(const char* name);
 
+// A colour word as the file writes it: up to FFh `$` and its HexByte ("$1c"), a larger one in
+// decimal ("300"). `size` of 6 bytes holds every word.
+void ColorValue(uint16_t word, char* value, size_t size);
+
 // The key's line as the writer writes it, a key, one tab and the value, into `line`
 // (kKeyLineSize bytes) without its line end; returns its length, or 0 when the writer leaves the
 // key out: an empty program text or Shift+ESC command, an entry whose title or label is empty.

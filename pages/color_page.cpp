@@ -2,8 +2,10 @@
 // saves, the picker's box and key loop, and the stepping of a colour's two halves.
 #include "pages/color_page.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "config/file_keys.h"
 #include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
@@ -47,6 +49,17 @@ const char kTitle[] = "Color";
 const char kSample[] = " 012345678 abcdfghi ";
 constexpr int16_t kSampleCells = 20;
 constexpr int16_t kPickerMinWidth = 20;
+// The frame, the name, the sample, the attribute, the foreground, the background, the help line
+// and the frame.
+constexpr int16_t kPickerRows = 8;
+
+// The 16 colours' names, by their number in an attribute's half.
+constexpr TextId kShadeNames[16] = {
+    kTextShadeBlack,     kTextShadeBlue,       kTextShadeGreen,      kTextShadeCyan,
+    kTextShadeRed,       kTextShadeMagenta,    kTextShadeBrown,      kTextShadeLightGrey,
+    kTextShadeDarkGrey,  kTextShadeLightBlue,  kTextShadeLightGreen, kTextShadeLightCyan,
+    kTextShadeLightRed,  kTextShadeLightMagenta, kTextShadeYellow,   kTextShadeWhite,
+};
 
 constexpr TextId kPickerHelpLines[] = {kTextHelpPicker1, kTextHelpPicker2, kTextHelpPicker3,
                                        kTextHelpPicker4, kTextHelpPicker5};
@@ -82,12 +95,42 @@ int PlacePreview(int16_t* left, int16_t* top) {
 // The preview keeps the picker's candidate through a relayout (DrawColorPreviewWith).
 void PaintPreview(Window*, void*) { DrawColorPreview(); }
 
-// The picker's painter: the colour's name and the help line (the sample is the loop's).
+// What an open picker shows: the colour's name and the candidate.
+struct PickerView {
+    const char* name;
+    uint16_t candidate;
+};
+
+// A label and a value on an interior row of the picker.
+void PickerLine(Window* window, int16_t row, TextId label, const char* value) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%s%s", ProgramText(label), value);
+    WindowText(1, row, WindowColor(a_kp), line, window);
+}
+
+// The rows that follow the candidate: the sample in its colour, its attribute as the file writes
+// it (a word above FFh as it came, in decimal, until the first step), and its two colours' names.
+void PaintCandidate(Window* window, const PickerView& view) {
+    int16_t cells = int16_t(window->right - window->left - 2);
+    if (cells > kSampleCells) cells = kSampleCells;
+    PutField(int16_t(window->left + 2), int16_t(window->top + 2), view.candidate, cells, kSample);
+    char code[8];
+    ColorValue(view.candidate, code, sizeof code);
+    PickerLine(window, 2, kTextPickerAttribute, code);
+    PickerLine(window, 3, kTextPickerForeground, ProgramText(kShadeNames[view.candidate & 0x0F]));
+    PickerLine(window, 4, kTextPickerBackground,
+               ProgramText(kShadeNames[(view.candidate >> 4) & 0x0F]));
+}
+
+// The picker's painter: everything it shows, the candidate too, so that a relayout under a box
+// over the picker (its help) gives it back whole.
 void PaintPicker(Window* window, void* context) {
+    const PickerView& view = *static_cast<const PickerView*>(context);
     const uint16_t interior = WindowColor(a_kp);
     ClearWindow(interior, window);
-    WindowText(1, 0, interior, static_cast<const char*>(context), window);
-    WindowText(1, 2, interior, ProgramText(kTextPickerHelp), window);
+    WindowText(1, 0, interior, view.name, window);
+    PaintCandidate(window, view);
+    WindowText(1, 5, interior, ProgramText(kTextPickerHelp), window);
 }
 
 }  // namespace
@@ -109,24 +152,21 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
     const int16_t length = Length(name);
     const int16_t w = length > kPickerMinWidth ? length : kPickerMinWidth;
     // The box keeps the screen's last row free, like every window.
-    if (w + 4 > displayState.screenColumns || 5 > displayState.screenRows - 1) return 0;
+    if (w + 4 > displayState.screenColumns || kPickerRows > displayState.screenRows - 1) return 0;
     const bool centred = x < 0 || y < 0;
     const int16_t left = centred ? 0 : x, top = centred ? 0 : y;
-    Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + 4),
-                                uint16_t(WINDOW_SAVE | (centred ? WINDOW_CENTRED : 0)),
-                                FRAME_DOUBLE, WindowColor(a_bp));
+    Window* window =
+        OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + kPickerRows - 1),
+                   uint16_t(WINDOW_SAVE | (centred ? WINDOW_CENTRED : 0)), FRAME_DOUBLE,
+                   WindowColor(a_bp));
     if (window == nullptr) return 0;
-    SetWindowPainter(window, PaintPicker, const_cast<char*>(name));
-    PaintPicker(window, const_cast<char*>(name));
-    uint16_t candidate = *word;
+    PickerView view{name, *word};
+    SetWindowPainter(window, PaintPicker, &view);
+    PaintPicker(window, &view);
+    uint16_t& candidate = view.candidate;
     uint16_t previewed = *word;  // what the preview shows in the slot
     const bool previewing = previewSlot >= 0;
     for (;;) {
-        // Rewritten on every pass: the same cells unless the candidate changed, so an idle
-        // picker changes nothing on the screen; and where the box lies now, after a resize.
-        int16_t cells = int16_t(window->right - window->left - 2);
-        if (cells > kSampleCells) cells = kSampleCells;
-        PutField(int16_t(window->left + 2), int16_t(window->top + 2), candidate, cells, kSample);
         uint8_t letter = 0;
         const uint16_t key = ReadWholeKey(&letter);
         if (IsHelpKey(key, letter)) {
@@ -139,7 +179,9 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
             break;
         }
         if (c == KEY_ESC) break;
+        const uint16_t before = candidate;
         candidate = StepColor(candidate, c);
+        if (candidate != before) PaintCandidate(window, view);
         if (previewing && candidate != previewed) {
             DrawColorPreviewWith(previewSlot, candidate);
             previewed = candidate;

@@ -40,11 +40,14 @@ void ColorPage();
 // following its candidate, and draws the preview again whatever the picker's outcome. Leaves `done` 0: only ESC closes the list.
 void OnColorChosen(MenuPick* pick);
 
-// A box of max(name length, 20) + 4 columns and 5 rows, at (x, y), or centred when x or y is
-// negative, moved to fit by OpenWindow: the name, a sample text in the candidate colour and the
-// help line. The cursor keys step the candidate (StepColor); Enter stores it into *word, ESC
-// leaves *word as it was; F1 shows the picker's keys. The sample is rewritten on every pass, key
-// or no key; the cells only change when the candidate does. With a `previewSlot` (0-21) the
+// A box of max(name length, 20) + 4 columns and 8 rows, at (x, y), or centred when x or y is
+// negative, moved to fit by OpenWindow: the name, a sample text in the candidate colour, the
+// candidate as the file writes it ("$1c"), its foreground's and background's colour names, and
+// the help line; every line within 20 cells after its label in either language, so that the
+// box is as wide in English as in Japanese, the name's width aside. The cursor keys step the
+// candidate (StepColor); Enter stores it into *word, ESC leaves *word as it was; F1 shows the
+// picker's keys. The candidate's lines are drawn again when it changes, and by a relayout with
+// the rest of the box. With a `previewSlot` (0-21) the
 // preview, where it is shown, follows the candidate in that slot at each step that changes it
 // (DrawColorPreviewWith), and ESC draws it again as the configuration has it; the caller draws
 // it after an Enter. Returns 1 after Enter or ESC, 0 without touching *word when the window

@@ -58,6 +58,11 @@ constexpr bool SameFile(const FileStamp& a, const FileStamp& b) {
     return a.words[3] != 0 && a.words[2] == b.words[2] && a.words[3] == b.words[3];
 }
 
+// CloseFile's answer for a replacement that is in place but not confirmed on the disk: the new
+// file was renamed over its target, but flushing the directory failed, so the rename may not
+// survive a power cut. ErrorNumber() holds the flush's error.
+constexpr int kClosedUnconfirmed = 1;
+
 // What the heap walk finds.
 enum class HeapStatus { kOk, kEmpty, kBadBegin, kBadNode, kUnknown };
 
@@ -147,12 +152,15 @@ public:
     virtual int FileError(int handle) = 0;
     // Writes `length` bytes; returns `length`, or -1 on failure.
     virtual int WriteFile(int handle, const char* data, size_t length) = 0;
-    // Closes the file. A file opened with kReplace is written out, flushed to disk and then put
-    // in place of its name (keeping an old file's permissions, through a symbolic link to its
-    // target); if any of that fails, the old file stays as it was and the new one is removed.
-    // A device error while flushing, answered with Retry, writes the whole file again into a
-    // fresh new file, which alone is then put in place. A failure to flush the directory after
-    // the rename leaves the new file in place and is reported all the same. Opening with kReplace already fails for
+    // Closes the file: 0, or -1 on failure. A file opened with kReplace is written out, flushed
+    // to disk and then put in place of its name (keeping an old file's permissions, through a
+    // symbolic link to its target); if any of that fails, the old file stays as it was and the
+    // new one is removed (-1). A device error while flushing, answered with Retry, writes the
+    // whole file again into a fresh new file, which alone is then put in place. A failure to
+    // flush the directory after the rename (answered with Fail) leaves the new file in place
+    // and gives kClosedUnconfirmed, the flush's error in ErrorNumber(). The new file's name
+    // cannot be foreseen and is created exclusively: a file planted under a likely name cannot
+    // block the save, and any name that opens can be replaced. Opening with kReplace already fails for
     // an empty name (ENOENT), a directory (EISDIR), a file that may not be written (EACCES), a
     // symbolic link the system would not follow for the process in a shared directory (EACCES:
     // one in a sticky, world-writable directory, owned by neither the process's user nor the
@@ -164,6 +172,18 @@ public:
     // The stamp of what `name` stands for now; 1, or 0 (with the error number) when nothing is
     // there. A dangling link has a stamp of its own.
     virtual int StampFile(const char* name, FileStamp* stamp) = 0;
+    // The writer's lock on the file `name` stands for, which every zqcust writer takes before it
+    // reads what it is to change and holds until its replacement is in place, so that writers
+    // come one after another and none loses another's update. It lives with the process: the
+    // system drops it when the process ends, however it ends, and it leaves no file behind. A
+    // file that does not exist yet is locked through its directory. Waits up to
+    // `waitMilliseconds` (0: one try) while another process holds it; then -1 with EWOULDBLOCK.
+    // Otherwise a lock number >= 0 for UnlockFile. A name with nothing to lock (a device, a
+    // name that cannot be opened, a file system without locks) gives a number all the same,
+    // holding nothing: the save then meets whatever is wrong with the name on its own.
+    virtual int LockFile(const char* name, int waitMilliseconds) = 0;
+    // Gives the lock back; an unknown number does nothing.
+    virtual void UnlockFile(int lock) = 0;
 
     // File names. The system's are in its own character set (the locale's codeset), the
     // program's in the program's characters, those the keys type and the screen shows

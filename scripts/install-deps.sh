@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Installs what building and testing zqcust needs on a Debian machine, skipping what is there.
 # Run as root (or with sudo available); it does nothing when every package is present.
+# --build installs only what a build without the tests (-DBUILD_TESTING=OFF) and its Debian
+# package need.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev
+build=(
+  build-essential cmake ninja-build
   libncurses-dev            # terminfo (libtinfo)
+  dpkg-dev file             # cpack -G DEB: dpkg-shlibdeps, and file to find the programs in it
+)
+tests=(
+  pkg-config
+  libgtest-dev libgmock-dev
   libvterm-dev              # the terminal emulator the end-to-end tests read screens from
   tmux                      # smoke tests through a real terminal multiplexer
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers' run time
-  locales
-  groff-base                # checks the manual page
-  dpkg-dev file             # cpack -G DEB: dpkg-shlibdeps, and file to find the programs in it
+  locales                   # the locale sources the codeset tests' locales are made from
+  groff-base                # checks the manual pages
+  lintian                   # checks the Debian package as a distribution would
 )
+packages=("${build[@]}")
+[ "${1:-}" = --build ] || packages+=("${tests[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

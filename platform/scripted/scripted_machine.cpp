@@ -370,8 +370,12 @@ int ScriptedMachine::CloseFile(int handle) {
         errno_ = f.failure;
         return -1;
     }
-    if (IsReplacement(f.mode)) PutFile(f.name, f.bytes);
-    return 0;
+    if (!IsReplacement(f.mode)) return 0;
+    PutFile(f.name, f.bytes);
+    if (unconfirmed_ == 0) return 0;
+    errno_ = unconfirmed_;
+    unconfirmed_ = 0;
+    return kClosedUnconfirmed;
 }
 
 void ScriptedMachine::DiscardFile(int handle) { open_.erase(handle); }
@@ -385,6 +389,34 @@ int ScriptedMachine::StampFile(const char* name, FileStamp* stamp) {
     *stamp = FileStamp{};
     stamp->words[3] = it->second;  // the file's own: every name of it has this one
     return 1;
+}
+
+int ScriptedMachine::LockFile(const char* name, int waitMilliseconds) {
+    lockWaits_.push_back(waitMilliseconds);
+    auto held = heldElsewhere_.find(name);
+    if (held != heldElsewhere_.end()) {
+        if (held->second.tries > 0) {
+            --held->second.tries;
+            errno_ = EWOULDBLOCK;
+            return -1;
+        }
+        std::function<void()> released = std::move(held->second.released);
+        heldElsewhere_.erase(held);
+        if (released) released();
+    }
+    for (const auto& [lock, locked] : locks_)
+        if (locked == name) throw std::logic_error("the program locks " + locked + " twice");
+    const int lock = nextLock_++;
+    locks_[lock] = name;
+    return lock;
+}
+
+void ScriptedMachine::UnlockFile(int lock) { locks_.erase(lock); }
+
+std::vector<std::string> ScriptedMachine::LocksHeld() const {
+    std::vector<std::string> names;
+    for (const auto& [lock, name] : locks_) names.push_back(name);
+    return names;
 }
 
 namespace {

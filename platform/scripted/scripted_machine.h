@@ -116,6 +116,19 @@ public:
     void FailFileOperation(int nth, int attempts, uint16_t deviceError, uint16_t errorCode,
                            int errnoValue);
     int FileOperations() const { return fileOps_; }
+    // The next replacement closed is put in place, but its directory's flush fails with
+    // `errnoValue`: CloseFile answers kClosedUnconfirmed, as the terminal machine does.
+    void LeaveNextUnconfirmed(int errnoValue) { unconfirmed_ = errnoValue; }
+    // Another process holds the writer's lock on `name` through the next `tries` LockFile calls
+    // for it: each fails with EWOULDBLOCK as if it had waited all the time it was given. Then
+    // `released` runs (the other writer done: a test changes the file there), and the lock is
+    // taken. Locks are no file operations: they leave FileOperations() as it is.
+    void HoldLock(const std::string& name, int tries, std::function<void()> released = {}) {
+        heldElsewhere_[name] = HeldLock{tries, std::move(released)};
+    }
+    // The wait each LockFile call asked for, in order, and the names this process holds now.
+    const std::vector<int>& LockWaits() const { return lockWaits_; }
+    std::vector<std::string> LocksHeld() const;
     int OpenFiles() const { return int(open_.size()); }
     struct CriticalCall { uint16_t deviceError, errorCode; int answer; };
     const std::vector<CriticalCall>& CriticalCalls() const { return criticalCalls_; }
@@ -196,6 +209,8 @@ public:
     int CloseFile(int handle) override;
     void DiscardFile(int handle) override;
     int StampFile(const char* name, FileStamp* stamp) override;
+    int LockFile(const char* name, int waitMilliseconds) override;
+    void UnlockFile(int lock) override;
     int NameFromSystem(const char* name, char* out, size_t size) override;
     int NameToSystem(const char* name, char* out, size_t size) override;
     int ErrorNumber() override { return errno_; }
@@ -275,6 +290,12 @@ private:
     int nextHandle_ = 5;
     int fileOps_ = 0;
     std::map<int, DeviceFault> faults_;
+    int unconfirmed_ = 0;
+    struct HeldLock { int tries; std::function<void()> released; };
+    std::map<std::string, HeldLock> heldElsewhere_;
+    std::map<int, std::string> locks_;
+    int nextLock_ = 1;
+    std::vector<int> lockWaits_;
     std::vector<CriticalCall> criticalCalls_;
     int errno_ = 0;
     std::string errorText_;

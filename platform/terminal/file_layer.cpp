@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +12,14 @@ namespace zq::term {
 namespace {
 
 int SystemOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int SystemStat(const char* path, struct stat* st) { return ::stat(path, st); }
+int SystemLstat(const char* path, struct stat* st) { return ::lstat(path, st); }
+int SystemFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 
 constexpr FileCalls kSystemCalls = {
-    SystemOpen, ::read, ::write, ::fsync, ::fchmod, ::close, ::rename, ::unlink,
+    SystemOpen, ::read,     ::write,     ::fsync,     ::fchmod, ::close,  ::rename,
+    ::unlink,   SystemStat, SystemLstat, SystemFstat, ::readlink, ::faccessat, ::fchown,
+    ::isatty,   ::flock,
 };
 
 FileCalls g_calls = kSystemCalls;

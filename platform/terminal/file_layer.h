@@ -1,6 +1,8 @@
 // The low-level file calls the text files are built on, in one replaceable table: the seam
 // through which tests make the disk fail. A save's every step goes through it, the flushes of
-// the new file and of its directory (open and fsync on the directory) included.
+// the new file and of its directory (open and fsync on the directory) included, and so do the
+// looks at names (stat, lstat, readlink), the rights asked (faccessat), the owner given (fchown),
+// the terminal test (isatty) and the writer's lock (flock).
 //
 // To make every write fail with a device error and later heal it:
 //
@@ -16,6 +18,7 @@
 // call through the table, so a replacement that starts succeeding shows Retry working.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -31,6 +34,14 @@ struct FileCalls {
     int (*close)(int fd);
     int (*rename)(const char* from, const char* to);
     int (*unlink)(const char* path);
+    int (*stat)(const char* path, struct stat* st);
+    int (*lstat)(const char* path, struct stat* st);
+    int (*fstat)(int fd, struct stat* st);
+    ssize_t (*readlink)(const char* path, char* buffer, size_t size);
+    int (*faccessat)(int dirfd, const char* path, int mode, int flags);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
+    int (*isatty)(int fd);
+    int (*flock)(int fd, int operation);
 };
 
 // The table in use (process-wide).

@@ -445,6 +445,12 @@ int TerminalMachine::StampFile(const char* name, FileStamp* stamp) {
     return files_.Stamp(name, stamp);
 }
 
+int TerminalMachine::LockFile(const char* name, int waitMilliseconds) {
+    return files_.Lock(name, waitMilliseconds);
+}
+
+void TerminalMachine::UnlockFile(int lock) { files_.Unlock(lock); }
+
 namespace {
 
 // The converted name, or the name as it stands (result 0), into the caller's buffer.

@@ -103,6 +103,8 @@ public:
     int CloseFile(int handle) override;
     void DiscardFile(int handle) override;
     int StampFile(const char* name, FileStamp* stamp) override;
+    int LockFile(const char* name, int waitMilliseconds) override;
+    void UnlockFile(int lock) override;
     // In the locale's codeset as the keys decode it (term::NameFromLocale, NameToLocale).
     int NameFromSystem(const char* name, char* out, size_t size) override;
     int NameToSystem(const char* name, char* out, size_t size) override;

@@ -6,8 +6,11 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 constexpr int kMaxLinks = 40;  // as the kernel follows them
+constexpr size_t kNameMax = NAME_MAX;  // bytes in one name of a path
 
 // The new files not yet put in place, for RemoveUnfinishedFiles: fixed storage that a signal
 // handler may read, each path complete before its slot is marked in use.
@@ -28,8 +32,61 @@ constexpr int kUnfinishedSlots = 4;
 char g_unfinished[kUnfinishedSlots][PATH_MAX];
 volatile sig_atomic_t g_unfinishedUsed[kUnfinishedSlots];
 
+// The signals that end a process that has not asked otherwise and that come from outside (kill,
+// a closed terminal, Ctrl-C, a reader gone away): while a new file waits to be put in place,
+// each first removes it. The terminal's own handlers do the same once it is taken; these keep
+// a program that never takes it (the scripted commands) just as clean.
+constexpr int kGuardedSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
+constexpr int kGuardedCount = int(sizeof kGuardedSignals / sizeof kGuardedSignals[0]);
+struct sigaction g_guardPrevious[kGuardedCount];
+volatile sig_atomic_t g_guardInstalled[kGuardedCount];
+bool g_guarding = false;
+
+// Async-signal-safe: unlink(), sigaction() and raise() only.
+void OnSignalDuringSave(int sig) {
+    const int saved = errno;
+    RemoveUnfinishedFiles();
+    // Handed on to what would have handled it, so the process ends as it would have.
+    for (int i = 0; i < kGuardedCount; ++i) {
+        if (kGuardedSignals[i] != sig || !g_guardInstalled[i]) continue;
+        g_guardInstalled[i] = 0;
+        sigaction(sig, &g_guardPrevious[i], nullptr);
+    }
+    errno = saved;
+    raise(sig);
+}
+
+// A signal ignored stays ignored: whoever started the program asked for that (nohup).
+void GuardTemporaries() {
+    if (g_guarding) return;
+    g_guarding = true;
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = OnSignalDuringSave;
+    sa.sa_flags = SA_NODEFER;
+    for (int i = 0; i < kGuardedCount; ++i) {
+        struct sigaction now {};
+        if (sigaction(kGuardedSignals[i], nullptr, &now) != 0) continue;
+        if (!(now.sa_flags & SA_SIGINFO) && now.sa_handler == SIG_IGN) continue;
+        if (sigaction(kGuardedSignals[i], &sa, &g_guardPrevious[i]) == 0) g_guardInstalled[i] = 1;
+    }
+}
+
+void StopGuarding() {
+    if (!g_guarding) return;
+    for (int i = 0; i < kUnfinishedSlots; ++i)
+        if (g_unfinishedUsed[i]) return;
+    g_guarding = false;
+    for (int i = 0; i < kGuardedCount; ++i) {
+        if (!g_guardInstalled[i]) continue;
+        g_guardInstalled[i] = 0;
+        sigaction(kGuardedSignals[i], &g_guardPrevious[i], nullptr);
+    }
+}
+
 void NoteUnfinished(const std::string& path) {
     if (path.size() >= PATH_MAX) return;
+    GuardTemporaries();
     for (int i = 0; i < kUnfinishedSlots; ++i) {
         if (g_unfinishedUsed[i]) continue;
         std::memcpy(g_unfinished[i], path.c_str(), path.size() + 1);
@@ -41,6 +98,63 @@ void NoteUnfinished(const std::string& path) {
 void ForgetUnfinished(const std::string& path) {
     for (int i = 0; i < kUnfinishedSlots; ++i)
         if (g_unfinishedUsed[i] && path == g_unfinished[i]) g_unfinishedUsed[i] = 0;
+    StopGuarding();
+}
+
+// 64 bits nobody else can foresee: the system's random bytes, or where they fail (very early
+// in a boot) a mix of the clock, the process and a count.
+uint64_t RandomWord() {
+    uint64_t word = 0;
+    if (getrandom(&word, sizeof word, GRND_NONBLOCK) == ssize_t(sizeof word)) return word;
+    static uint64_t count = 0;
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    word = uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 30) ^ (uint64_t(getpid()) << 48) ^
+           ++count * 0x9E3779B97F4A7C15ull;
+    // splitmix64's finish, so that neighbouring inputs give unrelated names
+    word = (word ^ (word >> 30)) * 0xBF58476D1CE4E5B9ull;
+    word = (word ^ (word >> 27)) * 0x94D049BB133111EBull;
+    return word ^ (word >> 31);
+}
+
+// ".BASE.zq" and ten random letters and digits, cut so that it stays one name the system takes
+// (kNameMax bytes) whatever the length of BASE: where BASE must be shortened it ends before a
+// byte of 80h or more, so that no character of the name is left in halves.
+std::string TemporaryName(const std::string& base) {
+    static const char kLetters[] =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    constexpr size_t kRandomLetters = 10;  // 62^10: beyond guessing, and beyond squatting
+    const std::string tail = ".zq";
+    const size_t room = kNameMax - 1 - tail.size() - kRandomLetters;
+    std::string kept = base;
+    if (kept.size() > room) {
+        kept.resize(room);
+        while (!kept.empty() && uint8_t(kept.back()) >= 0x80) kept.pop_back();
+    }
+    std::string name = "." + kept + tail;
+    uint64_t word = RandomWord();
+    for (size_t i = 0; i < kRandomLetters; ++i) {
+        name += kLetters[word % 62];
+        word /= 62;
+        if (i == 4) word = RandomWord();  // five letters use 30 bits of a word's 64
+    }
+    return name;
+}
+
+long MillisecondsSince(const timespec& start) {
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // Whole nanoseconds first: a negative nanosecond difference divided alone rounds towards
+    // zero, which would count a millisecond not yet passed.
+    const long long nanoseconds = (long long)(now.tv_sec - start.tv_sec) * 1000000000LL +
+                                  (now.tv_nsec - start.tv_nsec);
+    return long(nanoseconds / 1000000);
+}
+
+void SleepMilliseconds(long ms) {
+    timespec pause {ms / 1000, (ms % 1000) * 1000000};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
 }
 
 // Removes a replacement that will not be finished, and forgets it.
@@ -69,7 +183,7 @@ std::string DirectoryOf(const std::string& path) {
 int FollowingAllowed(const std::string& path, const struct stat& link) {
     if (link.st_uid == geteuid()) return 0;
     struct stat dir {};
-    if (stat(DirectoryOf(path).c_str(), &dir) != 0) return errno;
+    if (FileLayer().stat(DirectoryOf(path).c_str(), &dir) != 0) return errno;
     const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
     return shared && link.st_uid != dir.st_uid ? EACCES : 0;
 }
@@ -82,13 +196,13 @@ int FinalTarget(const std::string& name, std::string* target) {
     std::string path = name;
     for (int depth = 0; depth < kMaxLinks; ++depth) {
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        if (FileLayer().lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             *target = path;
             return 0;
         }
         if (int refusal = FollowingAllowed(path, st); refusal != 0) return refusal;
         char link[PATH_MAX];
-        ssize_t n = readlink(path.c_str(), link, sizeof link);
+        ssize_t n = FileLayer().readlink(path.c_str(), link, sizeof link);
         if (n < 0) return errno;
         if (size_t(n) == sizeof link) return ENAMETOOLONG;
         std::string to(link, size_t(n));
@@ -184,7 +298,10 @@ int TextFiles::OpenReplacement(const char* name, File* file) {
     const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
     if (base.empty()) return Fail(EISDIR);
     struct stat st {};
-    const bool exists = stat(target.c_str(), &st) == 0;
+    const bool exists = FileLayer().stat(target.c_str(), &st) == 0;
+    // Only a name that is not there makes a new file: one that cannot be looked at may be a
+    // file all the same, which a new one must not replace unseen.
+    if (!exists && errno != ENOENT) return Fail(errno);
     if (exists && S_ISDIR(st.st_mode)) return Fail(EISDIR);
     // A device or a pipe cannot be replaced by a file: it is written as it stands.
     if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(file);
@@ -192,8 +309,9 @@ int TextFiles::OpenReplacement(const char* name, File* file) {
         // Renaming over a file needs no right to write it, so the file's own rights are asked
         // here. A file nobody may write is read-only, as DOS's attribute is, for root too.
         if ((st.st_mode & 0222) == 0) return Fail(EACCES);
-        if (Attempt(true, [&] { return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS); }) <
-            0)
+        if (Attempt(true, [&] {
+                return FileLayer().faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS);
+            }) < 0)
             return -1;
     }
     file->newMode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
@@ -210,9 +328,10 @@ int TextFiles::CreateTemporary(File* file) {
     const size_t slash = target.rfind('/');
     const std::string dir = DirectoryOf(target);
     const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    // A name taken already (by a file left over, or planted to block the save) only means
+    // another one: the names cannot be foreseen, so no one can take them all.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        file->temp = dir + "/." + base + ".zq" + std::to_string(getpid()) + "-" +
-                     std::to_string(temporaries_++);
+        file->temp = dir + "/" + TemporaryName(base);
         long fd = Attempt(true, [&] {
             return FileLayer().open(file->temp.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -225,8 +344,8 @@ int TextFiles::CreateTemporary(File* file) {
         file->fd = int(fd);
         NoteUnfinished(file->temp);
         // A failure to give the owner only leaves the new file ours.
-        if (file->giveOwner && fchown(file->fd, file->owner, file->group) != 0)
-            (void)!fchown(file->fd, uid_t(-1), file->group);
+        if (file->giveOwner && FileLayer().fchown(file->fd, file->owner, file->group) != 0)
+            (void)!FileLayer().fchown(file->fd, uid_t(-1), file->group);
         if (Attempt(true, [&] { return FileLayer().fchmod(file->fd, file->newMode); }) == 0)
             return 0;
         FileLayer().close(file->fd);
@@ -247,7 +366,7 @@ int TextFiles::OpenInPlace(File* file) {
     if (fd < 0) return -1;
     // A terminal is no file: the configuration's bytes, escape sequences and all, would drive
     // the screen of whoever sits at it.
-    if (isatty(int(fd))) {
+    if (FileLayer().isatty(int(fd))) {
         FileLayer().close(int(fd));
         return Fail(ENOTTY);
     }
@@ -260,12 +379,12 @@ int TextFiles::OpenForReading(const char* name, File* file) {
     // A look first, so that a device is not even opened (opening some does something); then
     // the same check on what was opened, since the name may have changed in between.
     struct stat st {};
-    if (stat(name, &st) == 0 && RefusalOf(st) != 0) return Fail(RefusalOf(st));
+    if (FileLayer().stat(name, &st) == 0 && RefusalOf(st) != 0) return Fail(RefusalOf(st));
     long fd = Attempt(false, [&] {
         return FileLayer().open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     });
     if (fd < 0) return -1;
-    int refusal = fstat(int(fd), &st) == 0 ? RefusalOf(st) : errno;
+    int refusal = FileLayer().fstat(int(fd), &st) == 0 ? RefusalOf(st) : errno;
     if (refusal != 0) {
         FileLayer().close(int(fd));
         return Fail(refusal);
@@ -438,6 +557,7 @@ int TextFiles::Commit(File* file) {
                 return errno_;
             ForgetUnfinished(file->temp);
             file->temp.clear();
+            file->placed = true;
             number = FlushDirectory(*file);
             if (number == 0) return 0;
         }
@@ -470,6 +590,10 @@ int TextFiles::Close(int handle) {
     if (number == 0) return 0;
     if (file.fd >= 0) FileLayer().close(file.fd);
     if (!file.temp.empty()) RemoveTemporary(file.temp);
+    if (file.placed) {
+        errno_ = number;
+        return kClosedUnconfirmed;
+    }
     return Fail(number);
 }
 
@@ -483,13 +607,13 @@ void TextFiles::Discard(int handle) {
 
 int TextFiles::Stamp(const char* name, FileStamp* stamp) {
     struct stat link {};
-    if (lstat(name, &link) != 0) {
+    if (FileLayer().lstat(name, &link) != 0) {
         errno_ = errno;
         return 0;
     }
     struct stat file = link;
     const bool isLink = S_ISLNK(link.st_mode);
-    if (isLink && stat(name, &file) != 0) file = {};  // dangling: only the link itself
+    if (isLink && FileLayer().stat(name, &file) != 0) file = {};  // dangling: only the link itself
     *stamp = FileStamp{};
     stamp->words[0] = isLink ? uint64_t(link.st_dev) : 0;
     stamp->words[1] = isLink ? uint64_t(link.st_ino) : 0;
@@ -497,6 +621,94 @@ int TextFiles::Stamp(const char* name, FileStamp* stamp) {
     stamp->words[3] = uint64_t(file.st_ino);
     stamp->words[4] = uint64_t(file.st_mode & S_IFMT);
     return 1;
+}
+
+}  // namespace zq::term
+
+namespace zq::term {
+
+namespace {
+
+// The inode behind a descriptor or a name, to tell whether a name still leads to what was locked.
+bool SameInode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+// One try, without waiting. 0 with *fd the descriptor now locked, or -1 when there is nothing to
+// lock (the save is left to meet whatever is wrong with the name); EWOULDBLOCK while another
+// holds it; ESTALE when what was locked is no longer what the name leads to (a writer replaced
+// the file, or created it, in the meantime), to be tried again at once.
+int TextFiles::TryLock(const char* name, int* fd) {
+    *fd = -1;
+    std::string target;
+    if (name[0] == '\0' || FinalTarget(name, &target) != 0) return 0;
+    struct stat st {};
+    const bool exists = FileLayer().stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return 0;
+    if (exists && !S_ISREG(st.st_mode)) return 0;  // a device is written as it stands
+    // A file that does not exist yet is locked through its directory, which every writer of a
+    // new file there locks too.
+    const std::string what = exists ? target : DirectoryOf(target);
+    const int flags = exists ? O_RDONLY | O_NOCTTY | O_CLOEXEC : O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    int locked = FileLayer().open(what.c_str(), flags, 0);
+    if (locked < 0 && exists && errno == EACCES)  // a file we may write but not read
+        locked = FileLayer().open(what.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+    if (locked < 0) return errno == ENOENT && exists ? ESTALE : 0;
+    int result;
+    while ((result = FileLayer().flock(locked, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        const int number = errno;
+        FileLayer().close(locked);
+        // A file system without these locks leaves the file to its writers, as before.
+        return number == EWOULDBLOCK ? EWOULDBLOCK : 0;
+    }
+    // Held now: but the name may have been given another file (a writer's rename) or a file may
+    // have come (a writer's new one) while we waited, and what we hold would guard nothing.
+    std::string now;
+    struct stat held {}, named {};
+    const bool still = FinalTarget(name, &now) == 0 && now == target &&
+                       FileLayer().fstat(locked, &held) == 0 &&
+                       (exists ? FileLayer().stat(target.c_str(), &named) == 0 &&
+                                     SameInode(held, named)
+                               : FileLayer().stat(target.c_str(), &named) != 0 && errno == ENOENT);
+    if (!still) {
+        FileLayer().close(locked);
+        return ESTALE;
+    }
+    *fd = locked;
+    return 0;
+}
+
+int TextFiles::Lock(const char* name, int waitMilliseconds) {
+    constexpr long kPollMilliseconds = 2;
+    constexpr int kMovesTaken = 1000;  // a name replaced this often by others: go on unlocked
+    timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int moves = 0;
+    for (;;) {
+        int fd = -1;
+        const int result = TryLock(name, &fd);
+        if (result == ESTALE && ++moves < kMovesTaken) continue;
+        if (result == EWOULDBLOCK) {
+            const long left = waitMilliseconds - MillisecondsSince(start);
+            if (left <= 0) return Fail(EWOULDBLOCK);
+            SleepMilliseconds(std::min(left, kPollMilliseconds));
+            continue;
+        }
+        const int lock = nextLock_++;
+        locks_[lock] = fd;
+        return lock;
+    }
+}
+
+void TextFiles::Unlock(int lock) {
+    auto it = locks_.find(lock);
+    if (it == locks_.end()) return;
+    if (it->second >= 0) FileLayer().close(it->second);  // the lock goes with its descriptor
+    locks_.erase(it);
 }
 
 }  // namespace zq::term

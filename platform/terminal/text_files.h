@@ -60,14 +60,23 @@ public:
     int Write(int handle, const char* data, size_t length);
     // A replacement: written out, flushed (fsync), renamed over its target, the directory
     // flushed. A device error of either flush goes to the handler; Retry writes every byte again
-    // into a fresh new file. A failure before the rename leaves the old file; one of the
-    // directory's flush, answered with Fail, leaves the new file in place and is reported all
-    // the same, since it may not survive a power cut.
+    // into a fresh new file. A failure before the rename leaves the old file (-1); one of the
+    // directory's flush, answered with Fail, leaves the new file in place and gives
+    // kClosedUnconfirmed with the flush's error number, since it may not survive a power cut.
+    // The new file is named after its target (".NAME.zq" and ten random letters, NAME cut
+    // where the whole would pass the 255 bytes a name may have), created exclusively; a name
+    // already taken is passed over for another.
     int Close(int handle);
     void Discard(int handle);
     // What `name` stands for now (the link and its final file); 0 and the error number when
     // nothing is there.
     int Stamp(const char* name, FileStamp* stamp);
+
+    // The writer's lock, as Platform::LockFile describes it: flock on the final target of
+    // `name` (on its directory while it does not exist), taken again until the name still leads
+    // to what is held, tried every 2 ms until `waitMilliseconds` have passed.
+    int Lock(const char* name, int waitMilliseconds);
+    void Unlock(int lock);
 
     int ErrorNumber() const { return errno_; }
     void SetErrorNumber(int number) { errno_ = number; }
@@ -89,6 +98,7 @@ private:
         bool giveOwner = false;
         uid_t owner = 0;
         gid_t group = 0;
+        bool placed = false;       // renamed over its target at least once
     };
 
     File* Find(int handle);
@@ -107,10 +117,12 @@ private:
     int PeekByte(File* f);  // -1 at the end
     bool Flush(File* f);
     int Fail(int number);
+    int TryLock(const char* name, int* fd);
 
     std::map<int, File> files_;
     int nextHandle_ = 5;
-    unsigned temporaries_ = 0;  // makes each new file's name unique in this process
+    std::map<int, int> locks_;  // lock number: the descriptor locked, -1 when none
+    int nextLock_ = 1;
     int errno_ = 0;
     CriticalErrorFunction handler_ = nullptr;
 };

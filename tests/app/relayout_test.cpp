@@ -195,6 +195,32 @@ TEST_F(RelayoutTest, TheColourPageShrunkAndGrownBack) {
     ColorPage();
 }
 
+// The picker under its help, laid out for 120 x 40 and back: the screen comes back cell for
+// cell, the picker's sample in the candidate's colour and its lines too, and so it is once the
+// help is closed.
+TEST_F(RelayoutTest, ThePickerUnderItsHelpComesBackCellForCell) {
+    Start(25, 80);
+    Push({kEnter, kRight, kDown});  // the first colour's picker, its candidate stepped twice
+    std::string picker, help;
+    Probe([&] { picker = machine.Dump(); });
+    Push({kF1});
+    Probe([&] { help = machine.Dump(); });
+    machine.PushResize(40, 120);
+    Probe([&] {
+        bool sample = false;
+        for (int r = 0; r < 40; ++r)
+            sample = sample || machine.RowText(r).find(" 012345678 abcdfghi ") != std::string::npos;
+        EXPECT_TRUE(sample) << machine.Dump();
+    });
+    machine.PushResize(25, 80);
+    Probe([&] { EXPECT_EQ(machine.Dump(), help); });
+    Push({kEsc});
+    Probe([&] { EXPECT_EQ(machine.Dump(), picker); });
+    Push({kEsc, kEsc});
+    ColorPage();
+    EXPECT_EQ(machine.LiveBlocks(), 0);
+}
+
 // An error box waiting for its key is centred again, its lines with it.
 TEST_F(RelayoutTest, AnErrorBoxIsCentredAgainWithItsLines) {
     Start(25, 80);

@@ -343,5 +343,89 @@ TEST_F(SaveCommandTest, NamesAreShownAndSavedInTheirOwnCharacters) {
     EXPECT_FALSE(machine.HasFile(programName)) << "nothing saved under the program's bytes";
 }
 
+// Another process holds the file's lock: the save waits, and after a second (ten steps) a box
+// says why, until the lock comes free or ESC cancels. The look at the disk comes once the lock
+// is held: a file the other writer changed meanwhile is asked about, and the lock is held from
+// that look through the question to the rename.
+TEST_F(SaveCommandTest, TheSaveWaitsForAnotherWritersLockInABoxThatEscCloses) {
+    ASSERT_EQ(LoadConfiguration(), 1);
+    configArea.ZQSHUTTIME = 60;
+    BoxView waiting;
+    std::vector<std::string> heldWhileAsked;
+    machine.HoldLock(kLoaded, 11, [this] { machine.EditFile(kLoaded, "# theirs\r\n"); });
+    Keys([&] {
+        Enter();
+        machine.PushIdle(10);
+        machine.PushProbe([&] { waiting = FindBox(machine); });
+        machine.PushText("o");
+    });
+    machine.OnKeyRead([&] {
+        const BoxView b = FindBox(machine);
+        if (b.left < 0) return;
+        boxes.push_back(b);
+        heldWhileAsked = machine.LocksHeld();
+    });
+    SaveCommand();
+    machine.OnKeyRead(nullptr);
+    ASSERT_GE(waiting.left, 0) << "the box after a second";
+    EXPECT_NE(waiting.rows[0].find("Another process is writing the file."), std::string::npos)
+        << waiting.rows[0];
+    EXPECT_NE(waiting.rows[1].find("[C:\\ZQ\\zq.cfg]"), std::string::npos);
+    EXPECT_NE(waiting.rows[2].find("Waiting...  ESC cancels  "), std::string::npos);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rows[0].find("The file changed on disk since it was loaded or saved."), 1u)
+        << "the other writer's change, seen under the lock";
+    EXPECT_EQ(heldWhileAsked, std::vector<std::string>{kLoaded});
+    EXPECT_EQ(machine.FileBytes(kLoaded).substr(0, std::strlen(kSaved)), kSaved);
+    EXPECT_TRUE(machine.LocksHeld().empty());
+    const std::vector<int> waits = machine.LockWaits();
+    ASSERT_EQ(waits.size(), 12u);
+    EXPECT_EQ(waits[0], 0);
+    EXPECT_EQ(waits[1], kLockStepMilliseconds);
+    EXPECT_EQ(machine.Dump(), screen);
+
+    machine.HoldLock(kLoaded, 1000);
+    waiting = BoxView{};
+    Keys([&] {
+        Enter();
+        machine.PushIdle(10);
+        machine.PushProbe([&] { waiting = FindBox(machine); });
+        machine.PushKey(0x1B, 0x01);
+    });
+    boxes.clear();
+    const std::string before = machine.FileBytes(kLoaded);
+    EXPECT_EQ(SaveCommand(), 0);
+    EXPECT_GE(waiting.left, 0);
+    EXPECT_EQ(machine.FileBytes(kLoaded), before);
+    EXPECT_TRUE(machine.LocksHeld().empty());
+    EXPECT_EQ(machine.Dump(), screen);
+}
+
+// The new file is in place but its folder's flush failed: the box says that it saved, but
+// could not confirm it on the disk; the file is the program's own save, so the next save asks
+// nothing about it.
+TEST_F(SaveCommandTest, ASaveInPlaceButUnconfirmedIsSaidSoAndIsTheProgramsOwn) {
+    ASSERT_EQ(LoadConfiguration(), 1);
+    configArea.ZQSHUTTIME = 60;
+    machine.LeaveNextUnconfirmed(EIO);
+    Keys([&] {
+        Enter();
+        machine.PushText("x");
+    });
+    Save();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].rows[1].find("Saved, but not confirmed on the disk: 5:Input/output error"),
+              std::string::npos)
+        << boxes[0].rows[1];
+    EXPECT_NE(boxes[0].rows[2].find("[C:\\ZQ\\zq.cfg]"), std::string::npos);
+    EXPECT_EQ(machine.FileBytes(kLoaded).substr(0, std::strlen(kSaved)), kSaved);
+    boxes.clear();
+    configArea.ZQSHUTTIME = 61;
+    Keys([&] { Enter(); });
+    EXPECT_EQ(SaveCommand(), 1);
+    EXPECT_TRUE(boxes.empty()) << "no question about its own save";
+    EXPECT_EQ(machine.FileBytes(kLoaded).substr(0, 15), "ZQSHUTTIME\t61\r\n");
+}
+
 }  // namespace
 }  // namespace zq

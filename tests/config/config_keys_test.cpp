@@ -1,4 +1,4 @@
-// The key table of the scripted commands on the scripted machine: its lines are the writer's
+// The key table of the scripted commands on the scripted machine: its lines and the writer's
 // lines, every key is one the reader takes, each kind's check takes what the file holds and
 // refuses the rest, and a value set reads back through the file as it was shown.
 #include <gtest/gtest.h>
@@ -63,16 +63,45 @@ void FillRichConfiguration() {
     configArea.colors[a_cs] = 0xffff;
 }
 
+// The lines of the switches and colours, in the writer's order: these values, $00 for the rest.
+std::string SwitchAndColorLines(const char* switches, const std::string& pf,
+                                const std::string& gm, const std::string& cs) {
+    std::string lines = switches;
+    for (const char* key : kColorKeyBySlot) {
+        const std::string name = key;
+        lines += name + "\t" +
+                 (name == "a_pf" ? pf : name == "a_gm" ? gm : name == "a_cs" ? cs : "$00") + "\r\n";
+    }
+    return lines;
+}
+
+// The file a save writes and the lines the key table gives, both against the lines written out.
 TEST_F(ConfigKeysTest, TheTableWritesTheWritersLinesInItsOrder) {
+    const char kDefaultSwitches[] = "o_wc\t0\r\no_ys\t0\r\no_sp\t0\r\no_ss\t0\r\no_qm\t0\r\n";
+    const std::string defaults =
+        "ZQSHUTTIME\t60\r\n" + SwitchAndColorLines(kDefaultSwitches, "$00", "$00", "$00");
     ResetConfiguration();
     WriteConfigurationFile(kName);
-    EXPECT_EQ(machine.FileBytes(kName), TableLines()) << "the defaults";
+    EXPECT_EQ(machine.FileBytes(kName), defaults) << "the defaults";
+    EXPECT_EQ(TableLines(), defaults) << "the defaults";
     // A save keeps the lines of the file it saved last; a file never loaded or saved gets the
     // writer's whole form.
     ForgetLoadedFile();
     FillRichConfiguration();
+    const std::string rich =
+        "ZQFMAN\tC:\\TOOLS\\FILER.EXE  \r\n"
+        "ZQSHUTTER\t\x83Z\x81[\x83u.exe\r\n"
+        "ZQSHUTTIME\t70000\r\n"
+        "\\[ESC]\tcommand.com\r\n"
+        "m_menu[0]\tBackup ;\txcopy $d\\*.* a:\\ /s\r\n"
+        "m_menu[9]\tDate;\t\r\n"
+        "\\[F01]\t\x83V\x83" "F\x83\x8b;\tcommand.com\r\n"
+        "\\[F10]\tLast;\ta;b;c\r\n" +
+        SwitchAndColorLines("o_wc\t0\r\no_ys\t-1\r\no_sp\t0\r\no_ss\t0\r\no_qm\t1\r\n", "$30",
+                            "300", "65535");
     WriteConfigurationFile(kName);
-    EXPECT_EQ(machine.FileBytes(kName), TableLines()) << "a rich configuration";
+    EXPECT_EQ(machine.FileBytes(kName), rich) << "a rich configuration";
+    EXPECT_EQ(TableLines(), rich) << "a rich configuration";
 }
 
 TEST_F(ConfigKeysTest, ShownValuesJoinAnEntryWithoutTheWritersTab) {

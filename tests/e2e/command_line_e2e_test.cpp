@@ -219,6 +219,24 @@ TEST(ScriptedCommands, CheckListAndGetReadTheFileAsStartUpDoes) {
          "zqcust: m_menu[1]: holds a character the locale's codeset cannot show\n", 2, "="},
         {"get: a control character shows as a stand-in", "ZQFMAN\ta\x1b]2;x\x07\r\n",
          {"--get", "ZQFMAN", "cfg"}, kUtf8, "a\\x1b]2;x\\x07\n", "", 0, "="},
+        // What the bash completion offers after --set; no file is read, not even a missing one.
+        {"keys: every key of the format, in the writer's order", "", {"--keys"}, kUtf8,
+         [] {
+             std::string keys = "ZQFMAN\nZQEDITOR\nZQSHUTTER\nZQSHUTTIME\n\\[ESC]\n";
+             for (int i = 0; i < 10; ++i) keys += "m_menu[" + std::to_string(i) + "]\n";
+             for (const char* shift : {"", "\\"})
+                 for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"})
+                     keys += std::string(shift) + "[F" + n + "]\n";
+             for (const char* k : {"o_wc", "o_ys", "o_sp", "o_ss", "o_qm", "a_pf", "a_gl", "a_gm",
+                                   "a_ms", "a_bm", "a_be", "a_ke", "a_bp", "a_kp", "a_fm", "a_tr",
+                                   "a_dn", "a_dp", "a_dc", "a_fn", "a_fv", "a_fs", "a_fh", "a_fo",
+                                   "a_fd", "a_ca", "a_cs"})
+                 keys += std::string(k) + "\n";
+             return keys;
+         }(),
+         "", 0, ""},
+        {"keys: no operand", "", {"/LE", "--keys", "cfg"}, kUtf8, "",
+         "zqcust: wrong arguments; see zqcust --help\n", 2, ""},
     });
 }
 

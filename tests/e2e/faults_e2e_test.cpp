@@ -114,82 +114,6 @@ protected:
 
 // --- input that ends ---
 
-struct Detached {
-    Ending ending;
-    std::string out, err;
-};
-
-// Runs zqcust with no terminal at all (a session of its own, without a controlling terminal),
-// standard input from `input`, or when it is empty from a pipe that gives `typed` and closes.
-Detached RunWithoutTerminal(const std::vector<std::string>& arguments, const std::string& input,
-                            const std::string& typed) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
-    const auto started = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        PrepareChildSignals({});
-        if (input == "closed") {
-            close(0);
-        } else if (!input.empty()) {
-            int fd = open(input.c_str(), O_RDONLY);
-            dup2(fd, 0);
-        } else {
-            dup2(in[0], 0);
-        }
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        putenv(const_cast<char*>("LC_ALL=C.UTF-8"));
-        unsetenv("ZQCFG");
-        unsetenv("ZQHIST");
-        std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(kProgram.c_str(), argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (!typed.empty() && write(in[1], typed.data(), typed.size()) < 0) std::abort();
-    close(in[1]);
-    Detached d;
-    for (int waited = 0; waited < PtyProgram::kWaitMs; waited += 10) {
-        for (auto [fd, text] : {std::pair{out[0], &d.out}, std::pair{err[0], &d.err}}) {
-            char buffer[4096];
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 0) > 0) {
-                ssize_t n = read(fd, buffer, sizeof buffer);
-                if (n > 0) text->append(buffer, size_t(n));
-            }
-        }
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
-            d.ending.status = status;
-            d.ending.seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            d.ending.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (d.ending.status == -1) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    for (auto [fd, text] : {std::pair{out[0], &d.out}, std::pair{err[0], &d.err}}) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, size_t(n));
-    }
-    close(out[0]);
-    close(err[0]);
-    return d;
-}
-
 // With no terminal, keys come from standard input; its end is the end of the input, which
 // closes the menu: status 0 at once, no output, nothing written.
 TEST_F(FaultsEndToEnd, InputThatEndsWithoutATerminal) {
@@ -201,7 +125,9 @@ TEST_F(FaultsEndToEnd, InputThatEndsWithoutATerminal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Detached d = RunWithoutTerminal({config}, c.input, c.typed);
+        // A bare name removes the variable, so the caller's environment cannot choose the files.
+        const DetachedRun d = RunWithoutTerminal(kProgram, {"LC_ALL=C.UTF-8", "ZQCFG", "ZQHIST"},
+                                                 {config}, c.input, c.typed);
         ExpectEndedCheaply(d.ending);
         EXPECT_EQ(Describe(d.ending.status), "exit 0");
         EXPECT_EQ(d.out, "") << "no screen without a terminal";

@@ -154,7 +154,7 @@ TEST_F(FieldsEndToEnd, F1InTheMainMenuAndInAListAndEscClosingIt) {
         SCOPED_TRACE(c.place);
         p.Type(c.open);
         ASSERT_TRUE(p.WaitForScreenText(c.ready)) << p.screen.Text();
-        p.Pump(200);
+        ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "drawn whole";
         const std::vector<std::string> before = Cells(p);
         p.Type("\x1bOP");  // F1
         ASSERT_TRUE(p.WaitForScreenText("キー操作")) << p.screen.Text();
@@ -162,7 +162,7 @@ TEST_F(FieldsEndToEnd, F1InTheMainMenuAndInAListAndEscClosingIt) {
         EXPECT_NE(p.screen.Text().find("何かキーを押すと閉じます"), std::string::npos);
         p.Type("\x1b");  // closes the box, and neither the list nor the menu
         ASSERT_TRUE(p.WaitFor([&] { return Cells(p) == before; })) << p.screen.Text();
-        p.Pump(200);
+        ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "done with the ESC";
         EXPECT_EQ(Cells(p), before) << "nothing else happened";
     }
     p.Type("\x1b");  // the list

@@ -88,6 +88,16 @@ inline PollWait PollWaitOf(pid_t pid) {
     return {};
 }
 
+// The times a process has blocked (its voluntary context switches, from /proc/PID/status): one
+// more each time it goes to sleep, in poll or in a write. -1 when the system does not tell.
+inline long BlocksOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, field.size(), field) == 0) return std::stol(line.substr(field.size()));
+    return -1;
+}
+
 // How a program ended: its wait status, the time from the moment marked (its start, or the
 // last Mark()) to its end, and the processor time it used (user and system).
 struct Ending {
@@ -96,6 +106,16 @@ struct Ending {
 };
 
 inline double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+// The Ending of a program reaped with `status` and `usage`, timed from `since`.
+inline Ending EndingOf(int status, const rusage& usage,
+                       std::chrono::steady_clock::time_point since) {
+    Ending e;
+    e.status = status;
+    e.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    e.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    return e;
+}
 
 // In a child about to run a program: every signal back to its default action and unblocked,
 // except `ignored`, and no core files from the signals that would write one.
@@ -107,6 +127,20 @@ inline void PrepareChildSignals(const std::vector<int>& ignored) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+}
+
+// In a child whose signals are prepared: runs `path` with the arguments given and the environment
+// given added to ours ("NAME=value"; a bare "NAME" removes the variable); status 127 when it
+// cannot.
+[[noreturn]] inline void ExecProgram(const std::string& path,
+                                     const std::vector<std::string>& environment,
+                                     const std::vector<std::string>& arguments) {
+    for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
 }
 
 class PtyProgram {
@@ -193,16 +227,23 @@ public:
     }
     // Pumps until the program sleeps in poll as `wanted` says (kForEver: with no timeout at all;
     // kTimed: with a timeout, which is returned in *timeoutMs), then takes what it wrote before.
-    // False after kWaitMs; true, with a note in the output, where the system does not tell.
+    // A sleep counts only when it began after the last keys typed or resize: one the program
+    // was already in when they came would be taken before it has woken to read them. So after
+    // it, the program has done all it does for them. False after kWaitMs; true, with a note in
+    // the output, where the system does not tell.
     bool WaitUntilAsleep(Asleep wanted, long* timeoutMs = nullptr) {
         for (int waited = 0; waited < kWaitMs; waited += 5) {
+            const long blocks = BlocksOf(pid_);
             PollWait w = PollWaitOf(pid_);
             if (w.state == Asleep::kUnknown) {
                 NotChecked("how the program sleeps", "/proc/PID/syscall cannot be read here");
                 Pump(200);
                 return true;
             }
-            if (w.state == wanted) {
+            // The same sleep before and after the look at it, and a new one since the input.
+            const bool newSleep = blocks < 0 || blocksAtInput_ < 0 ||
+                                  (blocks > blocksAtInput_ && BlocksOf(pid_) == blocks);
+            if (w.state == wanted && newSleep) {
                 if (timeoutMs != nullptr) *timeoutMs = w.timeoutMs;
                 Pump(5);
                 return true;
@@ -231,6 +272,8 @@ public:
     }
 
     void Type(const std::string& bytes) {
+        if (bytes.empty()) return;  // nothing for the program to wake for
+        blocksAtInput_ = BlocksOf(pid_);
         if (write(master_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
     }
     void Resize(int rows, int columns) {
@@ -238,6 +281,7 @@ public:
         ws.ws_row = uint16_t(rows);
         ws.ws_col = uint16_t(columns);
         screen.Resize(rows, columns);
+        blocksAtInput_ = BlocksOf(pid_);
         ioctl(master_, TIOCSWINSZ, &ws);  // the terminal's processes get SIGWINCH
     }
     void Signal(int sig) {
@@ -264,11 +308,7 @@ public:
             rusage usage{};
             if (Reap(&status, &usage)) {
                 exited_ = true;
-                Ending e;
-                e.status = status;
-                e.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                          started_).count();
-                e.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+                const Ending e = EndingOf(status, usage, started_);
                 Pump(50);
                 return e;
             }
@@ -330,12 +370,7 @@ private:
         close(slave_);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
         if (inChild) inChild();
-        for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv{const_cast<char*>(path.c_str())};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
+        ExecProgram(path, environment, arguments);
     }
 
     // The session leader of a job: puts the program in the foreground in a group of its own,
@@ -397,6 +432,7 @@ private:
     int master_ = -1, slave_ = -1;
     std::string slaveName_;
     pid_t pid_ = -1;
+    long blocksAtInput_ = -1;  // BlocksOf when keys or a resize last went to the program
     pid_t shellPid_ = -1;
     int report_ = -1;
     Record ended_{};
@@ -404,5 +440,74 @@ private:
     bool exited_ = false;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
+
+// What a program run without any terminal did: how it ended and what it wrote on standard output
+// and standard error.
+struct DetachedRun {
+    Ending ending;
+    std::string out, err;
+};
+
+// Runs `path` as PtyProgram::Start does, but with no terminal at all (a session of its own
+// without a controlling terminal): standard input from the file `input` ("closed": none at all;
+// empty: a pipe that gives `typed`, then closes), standard output and error read into the result.
+// A program still running after PtyProgram::kWaitMs is killed, and its status is -1.
+inline DetachedRun RunWithoutTerminal(const std::string& path,
+                                      const std::vector<std::string>& environment,
+                                      const std::vector<std::string>& arguments,
+                                      const std::string& input, const std::string& typed) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        PrepareChildSignals({});
+        if (input == "closed") {
+            close(0);
+        } else if (!input.empty()) {
+            dup2(open(input.c_str(), O_RDONLY), 0);
+        } else {
+            dup2(in[0], 0);
+        }
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        ExecProgram(path, environment, arguments);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (!typed.empty() && write(in[1], typed.data(), typed.size()) < 0) std::abort();
+    close(in[1]);
+    DetachedRun d;
+    const auto take = [&](bool wait) {
+        for (auto [fd, text] : {std::pair{out[0], &d.out}, std::pair{err[0], &d.err}}) {
+            char buffer[4096];
+            pollfd p{fd, POLLIN, 0};
+            ssize_t n;
+            while ((wait || poll(&p, 1, 0) > 0) && (n = read(fd, buffer, sizeof buffer)) > 0)
+                text->append(buffer, size_t(n));
+        }
+    };
+    for (int waited = 0; waited < PtyProgram::kWaitMs; waited += 10) {
+        take(false);
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+            d.ending = EndingOf(status, usage, started);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (d.ending.status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    take(true);  // the rest, to the pipes' ends
+    close(out[0]);
+    close(err[0]);
+    return d;
+}
 
 }  // namespace zq::testing

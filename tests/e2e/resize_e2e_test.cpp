@@ -59,7 +59,7 @@ protected:
 TEST_F(ResizeEndToEnd, MainMenuCentredOnALargerTerminalAndTheNoticeOnATinyOne) {
     PtyProgram p(25, 80);
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
-    p.Pump(200);
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the menu drawn whole";
     const std::vector<std::string> first = Cells(p, 25, 80);
 
     ASSERT_TRUE(ResizeTo(p, 40, 120, [&] { return p.screen.Cell(16, 50).text == "Z"; }))
@@ -78,7 +78,7 @@ TEST_F(ResizeEndToEnd, MainMenuCentredOnALargerTerminalAndTheNoticeOnATinyOne) {
     EXPECT_EQ(p.screen.RowText(0), "24x8 が必要         ");
     for (int r = 1; r < 6; ++r) EXPECT_EQ(p.screen.RowText(r), std::string(20, ' ')) << r;
     p.Type("q");  // dropped while the notice shows: the program keeps running
-    p.Pump(200);
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "done with the q";
     EXPECT_EQ(p.screen.RowText(0), "24x8 が必要         ");
 
     p.Resize(25, 80);
@@ -92,7 +92,7 @@ TEST_F(ResizeEndToEnd, ColourPageShrunkToSixtyByTwentyAndGrownBack) {
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
     p.Type("c");
     ASSERT_TRUE(p.WaitForText(0, "Color")) << p.screen.Text();
-    p.Pump(200);
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the page drawn whole";
     const std::vector<std::string> first = Cells(p, 25, 80);
 
     ASSERT_TRUE(ResizeTo(p, 20, 60, [&] { return p.screen.RowText(0).find("32x24") == 0; }))

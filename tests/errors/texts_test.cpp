@@ -1,5 +1,6 @@
-// The text table: Japanese texts keep the widths the layout counts on, both languages exist
-// for every text, and the lookup follows the message language.
+// The text table: both languages exist for every text with the same conversions, English texts
+// keep the widths the layout counts on, the Japanese are the Shift-JIS bytes, and the lookup
+// follows the message language.
 #include "errors/texts.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,31 @@
 namespace zq {
 namespace {
 
-TEST(ProgramTexts, EveryJapaneseTextKeepsItsWidthAndHasAnEnglishOne) {
+// The conversions of a text used as a format, in order ("%d" as "d"); "%%" is none.
+std::string Conversions(const char* text) {
+    std::string found;
+    for (const char* p = std::strchr(text, '%'); p != nullptr; p = std::strchr(p + 2, '%')) {
+        if (p[1] == '\0') return found + "?";
+        if (p[1] != '%') found += p[1];
+    }
+    return found;
+}
+
+// A translation can lose a text or a conversion the caller passes (the size notice is printed
+// with two ints); the build checks widths and characters, not these.
+TEST(ProgramTexts, EveryTextHasBothLanguagesAndTheSameConversions) {
     for (int id = 0; id < kTextCount; ++id) {
         const TextId text = TextId(id);
-        SCOPED_TRACE("text " + std::to_string(id) + ": " + ProgramTextIn(text, 0));
-        EXPECT_EQ(int(std::strlen(ProgramTextIn(text, 1))), ProgramTextWidth(text));
-        EXPECT_GT(std::strlen(ProgramTextIn(text, 0)), 0u);
+        const char* english = ProgramTextIn(text, 0);
+        const char* japanese = ProgramTextIn(text, 1);
+        SCOPED_TRACE("text " + std::to_string(id) + ": " + english);
+        EXPECT_GT(std::strlen(english), 0u);
+        EXPECT_GT(std::strlen(japanese), 0u);
+        EXPECT_EQ(Conversions(japanese), Conversions(english));
+        EXPECT_EQ(Conversions(english).find_first_not_of('d'), std::string::npos)
+            << "callers pass ints only";
     }
+    EXPECT_EQ(Conversions(ProgramTextIn(kTextSizeNotice, 0)), "dd");
 }
 
 // Where the Japanese layout fixes a size, the English keeps it: exactly the Japanese width, or
@@ -79,14 +98,24 @@ TEST(ProgramTexts, JapaneseComesOutAsTheShiftJisBytes) {
               "$d      :\x83" "f\x83" "B\x83\x8c\x83N\x83g\x83\x8a(\x96\x96\x94\xf6\x82\xcc'\\'");
 }
 
+// Any flag but 0 is Japanese, and a number outside the table is an empty text of no width.
 TEST(ProgramTexts, TheLookupFollowsTheMessageLanguage) {
     const int16_t saved = languageFlag;
-    languageFlag = 0;
-    EXPECT_STREQ(ProgramText(kTextMenuQuit), ProgramTextIn(kTextMenuQuit, 0));
-    languageFlag = 1;
-    EXPECT_STREQ(ProgramText(kTextMenuQuit), ProgramTextIn(kTextMenuQuit, 1));
+    struct { int16_t flag; const char* quit; } cases[] = {
+        {0, " Q Quit               "},
+        {1, " Q \x8fI\x97\xb9               "},
+        {2, " Q \x8fI\x97\xb9               "},
+        {-1, " Q \x8fI\x97\xb9               "},
+    };
+    for (const auto& c : cases) {
+        languageFlag = c.flag;
+        EXPECT_STREQ(ProgramText(kTextMenuQuit), c.quit) << c.flag;
+        EXPECT_STREQ(ProgramText(TextId(kTextCount)), "") << c.flag;
+        EXPECT_STREQ(ProgramText(TextId(-1)), "") << c.flag;
+    }
     languageFlag = saved;
-    EXPECT_STREQ(ProgramText(TextId(kTextCount)), "");
+    EXPECT_EQ(ProgramTextWidth(TextId(kTextCount)), 0);
+    EXPECT_EQ(ProgramTextWidth(TextId(-1)), 0);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# cpack -G DEB of a build: the package holds the program and its compressed manual page under
-# /usr and nothing else, depends on what dpkg-shlibdeps finds in the program (the C library and
-# terminfo), carries the version the program prints and a one-line description, and installs
-# with dpkg into an empty root where the installed program runs.
+# cpack -G DEB of a build: the package holds, under /usr and as Debian lays them out, the
+# program, its compressed manual pages (zqcust(1), zq.cfg(5)), the bash completion, the
+# copyright file with the licence and the compressed changelog, and nothing else; depends on
+# what dpkg-shlibdeps finds in the program (the C library and terminfo); carries the version the
+# program prints (the changelog's too), a one-line summary and a longer description; lintian
+# finds no error and no warning but the Maintainer address, which the packager sets; and it
+# installs with dpkg into an empty root where the installed program runs.
 # Usage: package_test.sh BUILD_DIR CPACK. Exits 77 (skipped) when a Debian tool is missing.
 set -euo pipefail
 build=$1
 cpack=$2
-for tool in dpkg dpkg-deb dpkg-shlibdeps file; do
-  command -v "$tool" >/dev/null || { echo "SKIPPED: no $tool here (needs dpkg-dev and file)"; exit 77; }
+for tool in dpkg dpkg-deb dpkg-shlibdeps file lintian; do
+  command -v "$tool" >/dev/null ||
+    { echo "SKIPPED: no $tool here (needs dpkg-dev, file and lintian)"; exit 77; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,7 +25,15 @@ debs=("$work"/out/*.deb)
 deb=${debs[0]}
 
 files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
-expected=$'./usr/bin/zqcust\n./usr/share/man/man1/zqcust.1.gz'
+expected=$(sort <<'EOF'
+./usr/bin/zqcust
+./usr/share/bash-completion/completions/zqcust
+./usr/share/doc/zqcust/changelog.gz
+./usr/share/doc/zqcust/copyright
+./usr/share/man/man1/zqcust.1.gz
+./usr/share/man/man5/zq.cfg.5.gz
+EOF
+)
 [ "$files" = "$expected" ] || fail $'the package holds\n'"$files"$'\ninstead of\n'"$expected"
 
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -36,8 +48,13 @@ version=$("$build/zqcust" --version)
 [ "zqcust $(dpkg-deb --field "$deb" Version)" = "$version" ] ||
   fail "package version $(dpkg-deb --field "$deb" Version), program says $version"
 description=$(dpkg-deb --field "$deb" Description)
-[ -n "$description" ] && [ "$(wc -l <<<"$description")" -eq 1 ] ||
-  fail $'the description is not one line:\n'"$description"
+[ -n "$(head -n1 <<<"$description")" ] && [ "$(wc -l <<<"$description")" -gt 1 ] ||
+  fail $'the description is not a summary and a longer text:\n'"$description"
+
+# Only the Maintainer address may be found wanting: the packager sets it, and it signs the
+# changelog too.
+lintian --fail-on error,warning --suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog \
+  "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian found faults"; }
 
 # An empty root of its own: dpkg's database, nothing installed. The libraries come from this
 # machine, so their packages are not asked for.
@@ -52,4 +69,13 @@ installed=$("$root/usr/bin/zqcust" --version) || fail "the installed program doe
 [ "$installed" = "$version" ] || fail "the installed program says $installed, not $version"
 zcat "$root/usr/share/man/man1/zqcust.1.gz" | grep -q '^\.TH ZQCUST 1 ' ||
   fail "the installed manual page is no zqcust(1)"
-echo "$(basename "$deb"): $(tr '\n' ' ' <<<"$files"); Depends: $depends; installs and runs"
+zcat "$root/usr/share/man/man5/zq.cfg.5.gz" | grep -q '^\.TH ZQ\.CFG 5 ' ||
+  fail "the installed format page is no zq.cfg(5)"
+doc=$root/usr/share/doc/zqcust
+[ "$(zcat "$doc/changelog.gz" | head -n1 | sed -E 's/^zqcust \(([^)]*)\).*/zqcust \1/')" = "$version" ] ||
+  fail "the changelog's latest entry is not $version"
+grep -q '^License: Expat$' "$doc/copyright" && grep -q 'MIT' "$doc/copyright" ||
+  fail "the copyright file does not name the MIT (Expat) licence"
+grep -q '^complete -F _zqcust zqcust$' "$root/usr/share/bash-completion/completions/zqcust" ||
+  fail "the installed completion does not complete zqcust"
+echo "$(basename "$deb"): $(tr '\n' ' ' <<<"$files"); Depends: $depends; lintian clean; installs and runs"

@@ -3,6 +3,7 @@
 // menu's C item.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "errors/language.h"
 #include "errors/texts.h"
 #include "pages/color_page.h"
 #include "tests/support/bios_keys.h"
@@ -84,31 +86,42 @@ protected:
 };
 
 // Slot 2's 30-byte name makes the box 34 columns wide, every other name 24 (the sample's 20
-// and the frame); the name, the sample in the word's colour and the help line inside.
+// and the frame), in English as in Japanese; the name, the sample in the word's colour, the
+// word as the file writes it, its two colours' names and the help line inside.
 TEST_F(ColorPageTest, PickerBoxFitsItsName) {
-    for (int i = 0; i < kColorSlots; ++i) {
-        SCOPED_TRACE(i);
-        const int width = i == 2 ? 34 : 24;
-        uint16_t word = 0x4E;
-        machine.PushProbe([&] {
-            EXPECT_TRUE(DoubleBox(3, 5, 3 + width - 1, 9));
-            EXPECT_NE(machine.CharAt(3 + width, 5), BoxCharacter(BOX_DOUBLE_TOP_RIGHT));
-            const std::string name = ProgramText(kColorNameTable[i].name);
-            EXPECT_EQ(machine.TextAt(5, 6, int(name.size())), name);
-            EXPECT_EQ(machine.TextAt(5, 7, 20), kSample);
-            EXPECT_EQ(machine.AttrAt(5, 7), 0x4E);
-            EXPECT_EQ(machine.AttrAt(24, 7), 0x4E);
-            EXPECT_EQ(machine.AttrAt(4, 7), 0x17) << "the interior around the sample";
-            EXPECT_EQ(machine.AttrAt(25, 7), 0x17);
-            EXPECT_EQ(machine.TextAt(5, 8, 20), kHelp);
-            EXPECT_EQ(machine.AttrAt(3, 5), 0x1F);
-        });
-        Push({kEsc});
-        EXPECT_EQ(ColorPicker(3, 5, &word, ProgramText(kColorNameTable[i].name)), 1);
-        EXPECT_EQ(machine.Dump(), pattern) << "the box puts back what it covered";
+    for (int16_t language : {1, 0}) {
+        languageFlag = language;
+        for (int i = 0; i < kColorSlots; ++i) {
+            SCOPED_TRACE(std::to_string(i) + (language ? " Japanese" : " English"));
+            const int width = i == 2 ? 34 : 24;
+            uint16_t word = 0x4E;
+            machine.PushProbe([&] {
+                EXPECT_TRUE(DoubleBox(3, 5, 3 + width - 1, 12));
+                EXPECT_NE(machine.CharAt(3 + width, 5), BoxCharacter(BOX_DOUBLE_TOP_RIGHT));
+                const std::string name = ProgramText(kColorNameTable[i].name);
+                EXPECT_EQ(machine.TextAt(5, 6, int(name.size())), name);
+                EXPECT_EQ(machine.TextAt(5, 7, 20), kSample);
+                EXPECT_EQ(machine.AttrAt(5, 7), 0x4E);
+                EXPECT_EQ(machine.AttrAt(24, 7), 0x4E);
+                EXPECT_EQ(machine.AttrAt(4, 7), 0x17) << "the interior around the sample";
+                EXPECT_EQ(machine.AttrAt(25, 7), 0x17);
+                EXPECT_EQ(machine.TextAt(5, 8, 13), language ? "\x91\xae\x90\xab $4e     "
+                                                             : "Attribute $4e");
+                EXPECT_EQ(machine.TextAt(5, 9, 11), language ? "\x95\xb6\x8e\x9a \x89\xa9    "
+                                                             : "Fore Yellow");
+                EXPECT_EQ(machine.TextAt(5, 10, 8), language ? "\x94w\x8ci \x90\xd4 "
+                                                            : "Back Red");
+                EXPECT_EQ(machine.TextAt(5, 11, 20), ProgramText(kTextPickerHelp));
+                EXPECT_EQ(machine.AttrAt(3, 5), 0x1F);
+            });
+            Push({kEsc});
+            EXPECT_EQ(ColorPicker(3, 5, &word, ProgramText(kColorNameTable[i].name)), 1);
+            EXPECT_EQ(machine.Dump(), pattern) << "the box puts back what it covered";
+        }
     }
+    languageFlag = 1;
     uint16_t word = 0;
-    machine.PushProbe([&] { EXPECT_TRUE(DoubleBox(28, 10, 51, 14)) << "centred"; });
+    machine.PushProbe([&] { EXPECT_TRUE(DoubleBox(28, 8, 51, 15)) << "centred"; });
     Push({kEsc});
     EXPECT_EQ(ColorPicker(-1, 5, &word, ProgramText(kColorNameTable[0].name)), 1);
     EXPECT_EQ(machine.LiveBlocks(), 0);
@@ -160,6 +173,52 @@ TEST_F(ColorPageTest, PickerKeysAndTheWordStored) {
     EXPECT_EQ(word, 0x2C);
 }
 
+// At every step the picker shows the candidate as the file writes it and its colours' names,
+// whole within the box in either language: a word above FFh in decimal as it came, until the
+// first pass drops its high byte.
+TEST_F(ColorPageTest, PickerShowsTheCandidateAtEveryStep) {
+    const char* const kEnglish[16] = {
+        "Black",     "Blue",       "Green",       "Cyan",       "Red",       "Magenta",
+        "Brown",     "Light grey", "Dark grey",   "Light blue", "Light green", "Light cyan",
+        "Light red", "Light magenta", "Yellow",   "White"};
+    for (int16_t language : {1, 0}) {
+        SCOPED_TRACE(language ? "Japanese" : "English");
+        languageFlag = language;
+        std::vector<std::string> lines;
+        auto line = [&](TextId label, const std::string& value) {
+            const std::string text = ProgramText(label) + value;
+            EXPECT_LE(text.size(), 20u) << text;
+            return text + std::string(21 - text.size(), ' ');
+        };
+        machine.OnKeyRead([&] {
+            lines.push_back(machine.TextAt(5, 8, 21) + "|" + machine.TextAt(5, 9, 21) + "|" +
+                            machine.TextAt(5, 10, 21));
+        });
+        std::vector<BiosKey> keys(16, kDown);
+        keys.insert(keys.end(), 16, kRight);
+        keys.push_back(kEsc);
+        Push(keys);
+        uint16_t word = 0x0170;
+        ColorPicker(3, 5, &word, ProgramText(kColorNameTable[0].name));
+        machine.OnKeyRead(nullptr);
+        EXPECT_EQ(word, 0x0170);
+        ASSERT_EQ(lines.size(), 33u);
+        std::vector<std::string> expected;
+        for (int step = 0; step <= 32; ++step) {
+            const int fore = step < 16 ? step : 0, back = step < 16 ? 7 : (7 + step - 16) % 16;
+            char code[8];
+            std::snprintf(code, sizeof code, "$%02x", back << 4 | fore);
+            auto shade = [&](int n) {
+                return language ? ProgramText(TextId(kTextShadeBlack + n)) : kEnglish[n];
+            };
+            expected.push_back(line(kTextPickerAttribute, step == 0 ? "368" : code) + "|" +
+                               line(kTextPickerForeground, shade(fore)) + "|" +
+                               line(kTextPickerBackground, shade(back)));
+        }
+        EXPECT_EQ(lines, expected);
+    }
+}
+
 TEST_F(ColorPageTest, PickerThatCannotOpenLeavesTheWord) {
     uint16_t word = 0x012C;
     machine.FailAllocationsAfter(0);
@@ -174,8 +233,8 @@ TEST_F(ColorPageTest, PickerThatCannotOpenLeavesTheWord) {
 // A box wider than the screen, or taller than all rows but the last, is not opened.
 TEST_F(ColorPageTest, PickerTooBigForTheScreenDoesNotOpen) {
     struct { int columns, rows, slot; uint16_t result; } cases[] = {
-        {33, 25, 2, 0}, {34, 25, 2, 1}, {23, 25, 0, 0}, {24, 25, 0, 1}, {80, 5, 0, 0},
-        {80, 6, 0, 1},
+        {33, 25, 2, 0}, {34, 25, 2, 1}, {23, 25, 0, 0}, {24, 25, 0, 1}, {80, 8, 0, 0},
+        {80, 9, 0, 1},
     };
     for (const auto& c : cases) {
         Screen(c.rows, c.columns);
@@ -292,14 +351,14 @@ TEST_F(ColorPageTest, EscapedPickStillRedrawsThePreview) {
 }
 
 // The picker opens on the chosen row at the list's first interior column: the last item's,
-// asked for at rows 22-26, is moved up to rows 19-23; slot 2's wide box stays left of the
+// asked for at rows 22-29, is moved up to rows 16-23; slot 2's wide box stays left of the
 // preview.
 TEST_F(ColorPageTest, PickerOpensOnTheChosenRow) {
     Push({kUp, kEnter});
-    machine.PushProbe([&] { EXPECT_TRUE(DoubleBox(4, 19, 27, 23)); });
+    machine.PushProbe([&] { EXPECT_TRUE(DoubleBox(4, 16, 27, 23)); });
     Push({kEsc, kDown, kDown, kDown, kEnter});  // from the last item round to item 2
     machine.PushProbe([&] {
-        EXPECT_TRUE(DoubleBox(4, 3, 37, 7));
+        EXPECT_TRUE(DoubleBox(4, 3, 37, 10));
         EXPECT_EQ(machine.CharAt(38, 3), BoxCharacter(BOX_SINGLE_TOP_LEFT));
     });
     Push({kEsc, kEsc});

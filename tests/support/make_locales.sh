@@ -15,6 +15,7 @@ make() {  # name, input, charmap, extra localedef options
   fi
 }
 make ja_JP.eucJP ja_JP EUC-JP
-make ja_JP.SJIS ja_JP SHIFT_JIS -c  # Shift_JIS is not ASCII-compatible (5Ch is the yen sign)
+# Shift_JIS is not ASCII-compatible (5Ch is the yen sign): that is the point, not a warning.
+make ja_JP.SJIS ja_JP SHIFT_JIS -c --no-warnings=ascii
 make en_US.ISO-8859-1 en_US ISO-8859-1
 touch "$dir/stamp"

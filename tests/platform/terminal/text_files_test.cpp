@@ -4,7 +4,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -12,11 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/terminal/file_layer.h"
@@ -315,42 +322,41 @@ TEST_F(TextFilesTest, DiscardLeavesTheOldFile) {
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
-TEST_F(TextFilesTest, FullDiskIsAnOrdinaryErrorAndLeavesTheOldFile) {
-    Put("zq.cfg", "old\r\n");
-    failNumber_ = ENOSPC;
-    failuresLeft_ = 1000;
+// Writes that fail: a full disk is an ordinary error the handler never sees; a device error goes
+// to the handler (no drive, writing; write fault) as long as it answers Retry, and a Fail ends
+// the replacement with the error. Whatever fails leaves the old file and no temporary.
+TEST_F(TextFilesTest, FailedWritesGoToTheHandlerOnlyForDeviceErrors) {
+    struct Case {
+        const char* what;
+        int number, failures, answer;
+        int result, errorNumber;
+        size_t handlerCalls;
+        const char* bytes;
+    } cases[] = {
+        {"full disk", ENOSPC, 1000, kCriticalRetry, -1, ENOSPC, 0, "old\r\n"},
+        {"device error, retried twice", EIO, 2, kCriticalRetry, 0, 0, 2, "new\r\n"},
+        {"device error answered Fail", EIO, 1000, kCriticalFail, -1, EIO, 1, "old\r\n"},
+    };
     FileLayer().write = FlakyWrite;
-    EXPECT_EQ(Replace("zq.cfg", "new\n"), -1);
-    EXPECT_EQ(files_.ErrorNumber(), ENOSPC);
-    EXPECT_TRUE(calls_.empty());
-    EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
-    EXPECT_EQ(EntriesInFolder(), 1u);
-}
-
-TEST_F(TextFilesTest, DeviceErrorIsRetriedWhileTheHandlerSaysRetry) {
-    Put("zq.cfg", "old\r\n");
-    failNumber_ = EIO;
-    failuresLeft_ = 2;
-    answer_ = kCriticalRetry;
-    FileLayer().write = FlakyWrite;
-    EXPECT_EQ(Replace("zq.cfg", "new\n"), 0);
-    ASSERT_EQ(calls_.size(), 2u);
-    EXPECT_EQ(calls_[0].device, 0x8100);  // no drive, writing
-    EXPECT_EQ(calls_[0].code, 10);        // write fault
-    EXPECT_EQ(Bytes("zq.cfg"), "new\r\n");
-}
-
-TEST_F(TextFilesTest, DeviceErrorAnsweredFailSetsErrnoAndLeavesTheOldFile) {
-    Put("zq.cfg", "old\r\n");
-    failNumber_ = EIO;
-    failuresLeft_ = 1000;
-    answer_ = kCriticalFail;
-    FileLayer().write = FlakyWrite;
-    EXPECT_EQ(Replace("zq.cfg", "new\n"), -1);
-    EXPECT_EQ(files_.ErrorNumber(), EIO);
-    EXPECT_EQ(calls_.size(), 1u);
-    EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
-    EXPECT_EQ(EntriesInFolder(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("zq.cfg", "old\r\n");
+        calls_.clear();
+        failNumber_ = c.number;
+        failuresLeft_ = c.failures;
+        answer_ = c.answer;
+        EXPECT_EQ(Replace("zq.cfg", "new\n"), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(files_.ErrorNumber(), c.errorNumber);
+        }
+        ASSERT_EQ(calls_.size(), c.handlerCalls);
+        for (const Call& call : calls_) {
+            EXPECT_EQ(call.device, 0x8100);  // no drive, writing
+            EXPECT_EQ(call.code, 10);        // write fault
+        }
+        EXPECT_EQ(Bytes("zq.cfg"), c.bytes);
+        EXPECT_EQ(EntriesInFolder(), 1u);
+    }
 }
 
 TEST_F(TextFilesTest, ReadOnlyDeviceOnOpenIsAWriteProtectError) {
@@ -474,12 +480,14 @@ TEST_F(TextFilesTest, RetryAfterAFailedFlushWritesTheWholeFileAgain) {
 
 // The directory's flush makes the rename last. When it fails, Retry does the whole save again;
 // Fail reports the failure, the new file already in place.
-TEST_F(TextFilesTest, AFailedFlushOfTheDirectoryIsReported) {
+// After the rename the new file is in place whatever the directory's flush says: a failure
+// answered with Fail is told apart from one that left the old file.
+TEST_F(TextFilesTest, AFailedFlushOfTheDirectoryIsReportedAsInPlaceButUnconfirmed) {
     struct Case {
         int answer;
         int result;
         size_t temporaries;
-    } cases[] = {{kCriticalRetry, 0, 2}, {kCriticalFail, -1, 1}};
+    } cases[] = {{kCriticalRetry, 0, 2}, {kCriticalFail, kClosedUnconfirmed, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         Put("zq.cfg", "old\r\n");
@@ -588,6 +596,256 @@ TEST_F(TextFilesTest, StampsTellAnotherFileOrALinkPutInPlace) {
     EXPECT_FALSE(now == first) << "the same file, but behind a link now";
     EXPECT_EQ(files_.Stamp(Path("none").c_str(), &now), 0);
     EXPECT_EQ(files_.ErrorNumber(), ENOENT);
+}
+
+// --- new files' names ---
+
+// The names of the new files the replacements created, as they were opened.
+struct Created {
+    static inline std::vector<std::string> names;
+    static inline int taken = 0;  // creations still to fail as if the name were there already
+    static int Open(const char* path, int flags, mode_t mode) {
+        if ((flags & O_CREAT) == 0) return ::open(path, flags, mode);
+        names.push_back(fs::path(path).filename().string());
+        if (taken > 0) {
+            --taken;
+            errno = EEXIST;
+            return -1;
+        }
+        return ::open(path, flags, mode);
+    }
+    static void Install() {
+        names.clear();
+        taken = 0;
+        FileLayer().open = Open;
+    }
+};
+
+// Any name that opens can be saved under its own name: the new file's name fits beside it
+// whatever its length, is made of the name and letters that cannot be foreseen, and never ends
+// in half a character where the name is cut.
+TEST_F(TextFilesTest, NewFilesHaveUnforeseeableNamesThatFitBesideAnyName) {
+    const std::string japanese = "\xe3\x81\x82\xe3\x81\x84\xe3\x81\x86";  // three characters
+    const std::string names[] = {"zq.cfg", std::string(243, 'n'), std::string(244, 'n'),
+                                 std::string(241, 'a') + japanese, std::string(255, 'x')};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        Put(name, "old\r\n");
+        Created::Install();
+        ASSERT_EQ(Replace(name, "new\n"), 0) << std::strerror(files_.ErrorNumber());
+        EXPECT_EQ(Bytes(name), "new\r\n");
+        EXPECT_EQ(EntriesInFolder(), 1u);
+        ASSERT_EQ(Created::names.size(), 1u);
+        const std::string& temp = Created::names[0];
+        EXPECT_LE(temp.size(), 255u);
+        const size_t tail = temp.rfind(".zq");
+        ASSERT_NE(tail, std::string::npos);
+        EXPECT_EQ(temp.size() - tail, 13u) << temp;
+        for (size_t i = tail + 3; i < temp.size(); ++i) EXPECT_TRUE(std::isalnum(temp[i])) << temp;
+        const std::string kept = temp.substr(1, tail - 1);
+        EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << temp;
+        EXPECT_TRUE(kept.size() == name.size() || uint8_t(kept.back()) < 0x80) << temp;
+        fs::remove(Path(name));
+    }
+    // The same name twice: two names that no one could have told beforehand.
+    Put("zq.cfg", "old\r\n");
+    Created::Install();
+    ASSERT_EQ(Replace("zq.cfg", "a\n"), 0);
+    ASSERT_EQ(Replace("zq.cfg", "b\n"), 0);
+    ASSERT_EQ(Created::names.size(), 2u);
+    EXPECT_NE(Created::names[0], Created::names[1]);
+    for (const std::string& temp : Created::names)
+        EXPECT_EQ(temp.find(std::to_string(getpid())), std::string::npos) << temp;
+}
+
+// Names already there, left over or planted by another user of a shared folder, are passed
+// over: the save goes on under another one.
+TEST_F(TextFilesTest, NewFileNamesAlreadyTakenAreNoObstacle) {
+    Put("zq.cfg", "old\r\n");
+    for (int n = 0; n < 100; ++n)  // every name the old scheme had for this process
+        Put(".zq.cfg.zq" + std::to_string(getpid()) + "-" + std::to_string(n), "squat");
+    Created::Install();
+    Created::taken = 50;
+    ASSERT_EQ(Replace("zq.cfg", "new\n"), 0);
+    EXPECT_EQ(Created::names.size(), 51u);
+    EXPECT_EQ(Bytes("zq.cfg"), "new\r\n");
+    EXPECT_EQ(EntriesInFolder(), 101u) << "the planted files stay, no new one is left";
+}
+
+// --- signals during a save ---
+
+// A process that never took the terminal (the scripted commands) and is ended by a signal from
+// outside while its new file waits: the new file goes, the old one stays, and the process ends
+// by that signal all the same. Once the save is over the signals are as they were, and one that
+// was ignored stays ignored throughout.
+TEST_F(TextFilesTest, EndingSignalsDuringASaveRemoveTheNewFile) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) {
+        SCOPED_TRACE(sig);
+        Put("zq.cfg", "old\r\n");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TextFiles files;
+            const int h = files.Open(Path("zq.cfg").c_str(), FileMode::kReplace);
+            if (h < 0 || files.Write(h, "new\n", 4) != 4) _exit(98);
+            raise(sig);
+            _exit(99);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
+        EXPECT_EQ(EntriesInFolder(), 1u);
+    }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_IGN);
+        TextFiles files;
+        const int h = files.Open(Path("zq.cfg").c_str(), FileMode::kReplace);
+        if (h < 0 || files.Write(h, "new\n", 4) != 4) _exit(98);
+        raise(SIGPIPE);  // ignored, as it was asked
+        if (files.Close(h) != 0) _exit(97);
+        struct sigaction term {}, pipe {};
+        sigaction(SIGTERM, nullptr, &term);
+        sigaction(SIGPIPE, nullptr, &pipe);
+        _exit(term.sa_handler == SIG_DFL && pipe.sa_handler == SIG_IGN ? 0 : 96);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Bytes("zq.cfg"), "new\r\n");
+}
+
+// --- the writer's lock ---
+
+// Whether some other open of `path` could take the lock now.
+bool Lockable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+long MillisecondsOf(std::chrono::steady_clock::duration d) {
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+}
+
+// Another holder (another process, to the system: another open of the file) makes the lock
+// wait as long as it was asked to, and no longer than until it lets go. Held, it keeps every
+// other writer out; given back, it leaves nothing behind.
+TEST_F(TextFilesTest, TheWritersLockWaitsForAnotherHolder) {
+    Put("zq.cfg", "old\r\n");
+    const std::string path = Path("zq.cfg");
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    EXPECT_EQ(files_.Lock(path.c_str(), 0), -1);
+    EXPECT_EQ(files_.ErrorNumber(), EWOULDBLOCK);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(files_.Lock(path.c_str(), 60), -1);
+    EXPECT_GE(MillisecondsOf(std::chrono::steady_clock::now() - start), 60);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::close(other);
+    });
+    start = std::chrono::steady_clock::now();
+    const int lock = files_.Lock(path.c_str(), 5000);
+    const long waited = MillisecondsOf(std::chrono::steady_clock::now() - start);
+    release.join();
+    ASSERT_GE(lock, 0);
+    EXPECT_GE(waited, 40);
+    EXPECT_LT(waited, 4000);
+    EXPECT_FALSE(Lockable(path));
+    // The holder's own save goes through: its lock is no obstacle to itself.
+    EXPECT_EQ(Replace("zq.cfg", "new\n"), 0);
+    files_.Unlock(lock);
+    EXPECT_TRUE(Lockable(path));
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+// What is locked is what the name leads to once the lock is held: the file another writer put
+// in place while we waited, not the one it replaced; the final file behind a link; and for a
+// name with no file yet, its folder, which every writer of a new file there locks too.
+TEST_F(TextFilesTest, TheLockIsOnWhatTheNameLeadsToOnceHeld) {
+    Put("zq.cfg", "old\r\n");
+    const std::string path = Path("zq.cfg");
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Put("next.cfg", "theirs\r\n");
+        fs::rename(Path("next.cfg"), path);
+        ::close(other);
+    });
+    int lock = files_.Lock(path.c_str(), 5000);
+    writer.join();
+    ASSERT_GE(lock, 0);
+    EXPECT_FALSE(Lockable(path)) << "the file in place now";
+    files_.Unlock(lock);
+
+    fs::create_symlink("zq.cfg", Path("link.cfg"));
+    lock = files_.Lock(Path("link.cfg").c_str(), 0);
+    ASSERT_GE(lock, 0);
+    EXPECT_FALSE(Lockable(path));
+    files_.Unlock(lock);
+
+    lock = files_.Lock(Path("fresh.cfg").c_str(), 0);
+    ASSERT_GE(lock, 0);
+    EXPECT_FALSE(Lockable(dir_));
+    EXPECT_EQ(Replace("fresh.cfg", "new\n"), 0);
+    files_.Unlock(lock);
+    EXPECT_TRUE(Lockable(dir_));
+    EXPECT_TRUE(Lockable(path));
+    EXPECT_EQ(EntriesInFolder(), 3u) << "zq.cfg, link.cfg and fresh.cfg: no lock file";
+}
+
+// --- the looks at names go through the file layer ---
+
+// Each of the calls a save makes besides reading and writing can be made to fail from the
+// table: the failure is the operation's.
+TEST_F(TextFilesTest, LooksAtNamesGoThroughTheFileLayer) {
+    Put("zq.cfg", "old\r\n");
+    fs::create_symlink("zq.cfg", Path("link.cfg"));
+    struct Case {
+        const char* what;
+        void (*install)();
+        std::string name;
+        FileMode mode;
+        int error;
+    } const cases[] = {
+        {"stat", [] { FileLayer().stat = [](const char*, struct stat*) { errno = EIO; return -1; }; },
+         Path("zq.cfg"), FileMode::kReplace, EIO},
+        {"readlink",
+         [] { FileLayer().readlink = [](const char*, char*, size_t) -> ssize_t { errno = EIO; return -1; }; },
+         Path("link.cfg"), FileMode::kReplace, EIO},
+        {"faccessat",
+         [] { FileLayer().faccessat = [](int, const char*, int, int) { errno = EACCES; return -1; }; },
+         Path("zq.cfg"), FileMode::kReplace, EACCES},
+        {"isatty", [] { FileLayer().isatty = [](int) { return 1; }; }, "/dev/null",
+         FileMode::kReplace, ENOTTY},
+        {"fstat", [] { FileLayer().fstat = [](int, struct stat*) { errno = EIO; return -1; }; },
+         Path("zq.cfg"), FileMode::kRead, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFileLayer();
+        c.install();
+        EXPECT_EQ(files_.Open(c.name.c_str(), c.mode), -1);
+        EXPECT_EQ(files_.ErrorNumber(), c.error);
+        EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
+    }
+    ResetFileLayer();
+    FileLayer().lstat = [](const char*, struct stat*) { errno = EIO; return -1; };
+    FileStamp stamp;
+    EXPECT_EQ(files_.Stamp(Path("zq.cfg").c_str(), &stamp), 0) << "lstat";
+    EXPECT_EQ(files_.ErrorNumber(), EIO);
+    ResetFileLayer();
+    FileLayer().flock = [](int, int) { errno = EWOULDBLOCK; return -1; };
+    EXPECT_EQ(files_.Lock(Path("zq.cfg").c_str(), 0), -1) << "flock";
+    EXPECT_EQ(files_.ErrorNumber(), EWOULDBLOCK);
 }
 
 }  // namespace

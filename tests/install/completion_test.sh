@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The bash completion against the built program, driven as readline drives it: for each line
+# (the cursor at its end, or at "|"), the words split at blanks and at COMP_WORDBREAKS' = and :,
+# the candidates it offers. Needs bash only.
+set -euo pipefail
+build=$1
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+printf '# mine\n[F05]\tA;a\na_pf\t$07\n' >mine.cfg
+mkdir folder
+export PATH=$build:$PATH ZQCFG=$work/none.cfg
+# shellcheck source=/dev/null
+source "$source_dir/packaging/bash-completion/zqcust"
+compopt() { :; }  # only readline can take it, and it changes no candidate
+
+# The candidates for a line, one string, each followed by "|".
+complete_line() {
+  local line=${1%%|*} after="" cur="" c i
+  [[ $1 == *"|"* ]] && after=${1#*|}
+  COMP_LINE=$line$after
+  COMP_POINT=${#line}
+  local -a words=()
+  for ((i = 0; i < ${#line}; ++i)); do
+    c=${line:i:1}
+    case $c in
+    ' ') [[ -n $cur ]] && words+=("$cur"); cur="" ;;
+    '=' | ':') [[ -n $cur ]] && words+=("$cur"); words+=("$c"); cur="" ;;
+    *) cur+=$c ;;
+    esac
+  done
+  words+=("$cur")
+  COMP_CWORD=$((${#words[@]} - 1))
+  local -a rest=()
+  read -r -a rest <<<"$after" || true
+  COMP_WORDS=("${words[@]}" "${rest[@]}")
+  COMPREPLY=()
+  _zqcust
+  ((${#COMPREPLY[@]} == 0)) || printf "%s|" "${COMPREPLY[@]}"
+}
+
+every_key=$(zqcust --keys | while IFS= read -r key; do printf '%q|' "$key"; done)
+failures=0
+check() {
+  local got
+  got=$(complete_line "$1")
+  if [ "$got" != "$2" ]; then
+    echo "\"$1\": offered \"$got\", not \"$2\""
+    failures=$((failures + 1))
+  fi
+}
+check "zqcust --ge" "--get|"
+check "zqcust -" "--check|--list|--get|--set|--keys|--help|--version|-h|-le|"
+check "zqcust /L" "/LE|"
+check "zqcust mi" "mine.cfg|"
+check "zqcust --check fo" "folder|"
+# --get: the keys of the file given, after the key or before it
+check "zqcust --get | mine.cfg" 'ZQSHUTTIME|\[F05\]|o_wc|o_ys|o_sp|o_ss|o_qm|a_pf|a_gl|a_gm|a_ms|a_bm|a_be|a_ke|a_bp|a_kp|a_fm|a_tr|a_dn|a_dp|a_dc|a_fn|a_fv|a_fs|a_fh|a_fo|a_fd|a_ca|a_cs|'
+check "zqcust --get [F| mine.cfg" '\[F05\]|'
+check "zqcust /LE --get a_p| mine.cfg" "a_pf|"
+# the program's own reading: the first operand is the key, wherever --get stands
+check "zqcust mine.cfg --get a_p" ""
+# without a file that loads, every key
+check "zqcust --get \\\\[E" '\\\[ESC\]|'
+check "zqcust --get '[F1" '[F10]|'
+check "zqcust --get a_pf mi" "mine.cfg|"
+# --set: every key with its "=", then file names
+check "zqcust --set m_menu[1" 'm_menu\[1\]=|'
+check "zqcust --set a_pf=1 mi" "mine.cfg|"
+check "zqcust --set a_pf=\$1f ./mi" "./mine.cfg|"
+check "zqcust --set ZQSHUTTIME=5 --" "--check|--list|--get|--set|--keys|--help|--version|"
+[ "$(complete_line "zqcust --get ")" = "$every_key" ] ||
+  { echo "--get without a file: not every key"; failures=$((failures + 1)); }
+[ "$failures" -eq 0 ] || exit 1
+echo "completion: options, keys after --get and --set, file names"
