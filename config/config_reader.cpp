@@ -2,13 +2,16 @@
 // value forms of the keys.
 #include "config/config_reader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "config/config_area.h"
 #include "config/file_key_table.h"
 #include "config/file_names.h"
 #include "config/loaded_file.h"
+#include "errors/texts.h"
 #include "platform/platform.h"
 
 namespace zq {
@@ -57,15 +60,24 @@ void StartLoad(const char* name) {
     std::snprintf(failure.file, sizeof failure.file, "%s", name);
 }
 
-// The two lines on standard output, then where and why on standard error.
+// The default file was wanted and is not there: no name was given either way.
+bool NoFileChosen() {
+    return failure.fault == ConfigFault::kCannotOpen && failure.errorNumber == ENOENT &&
+           ConfigFileArgument[0] == '\0' && Machine().GetEnvironment("ZQCFG") == nullptr;
+}
+
+// The two lines, where and why, and for a missing default file the ways to choose one, all
+// on standard error. `text` is in the system's codeset.
 int Fail(const char* text, ConfigFault fault, int32_t line) {
     failure.fault = fault;
     failure.line = line;
     Platform& m = Machine();
-    m.WriteStandardLine("config err");
-    m.WriteStandardLine(text);
-    char where[kLongNameSize + 256];
+    m.WriteErrorLine("config err");
+    m.WriteErrorLine(text);
+    char where[kLongNameSize + 512];
     m.WriteErrorLine(ConfigFailureLine(where, sizeof where));
+    if (NoFileChosen())
+        m.WriteErrorLine(("zqcust: " + m.FileTextToSystem(ProgramText(kTextChooseFile))).c_str());
     return 0;
 }
 
@@ -81,6 +93,27 @@ int FailNaming(const char* lead, const char* name, ConfigFault fault, int32_t li
 int TextLimit(const char* key) {
     const FileKey* k = FindFileKey(key);
     return k != nullptr ? k->limit : 0;
+}
+
+// The reason's text for a fault, in the message language, with the key or the limit it names
+// and the system's words for an error number; in Shift-JIS, as the file's key is.
+std::string Reason() {
+    char reason[400];
+    const ConfigFault fault = failure.fault;
+    if (NoFileChosen()) return ProgramText(kTextReasonNoFileChosen);
+    const char* text = ConfigFaultText(fault);
+    if (fault == ConfigFault::kUnknownKey || fault == ConfigFault::kNoValue) {
+        std::snprintf(reason, sizeof reason, "%s \"%s\"", text, failure.key);
+    } else if (fault == ConfigFault::kLongText) {
+        std::snprintf(reason, sizeof reason, text, TextLimit(failure.key));
+        return std::string(reason) + " " + failure.key;
+    } else if (failure.errorNumber != 0) {
+        std::snprintf(reason, sizeof reason, "%s: %s", text,
+                      Machine().ErrorText(failure.errorNumber));
+    } else {
+        std::snprintf(reason, sizeof reason, "%s", text);
+    }
+    return reason;
 }
 
 }  // namespace
@@ -190,7 +223,7 @@ int LoadConfiguration() {
     LinesFault fault;
     if (!StoreLines(LoadedBytes(), LoadedTextEnd(), &fault)) {
         std::snprintf(failure.key, sizeof failure.key, "%s", fault.key);
-        return Fail(fault.text, fault.fault, fault.line);
+        return Fail(Machine().FileTextToSystem(fault.text).c_str(), fault.fault, fault.line);
     }
     RememberLoadedValues();
     return 1;
@@ -226,16 +259,16 @@ ConfigFailure LastConfigFailure() { return ConfigFailure{failure.fault, failure.
 const char* ConfigFaultText(ConfigFault fault) {
     switch (fault) {
     case ConfigFault::kNone: return "";
-    case ConfigFault::kCannotOpen: return "cannot be opened";
-    case ConfigFault::kLongName: return "the name is too long to be opened";
-    case ConfigFault::kCannotRead: return "read error";
-    case ConfigFault::kLongKey: return "a key of 20 or more characters";
-    case ConfigFault::kNoValue: return "a key without a value";
-    case ConfigFault::kUnknownKey: return "unknown key";
-    case ConfigFault::kNoSemicolon: return "no ';' between the label and the command";
-    case ConfigFault::kLongLabel: return "a label over 20 characters";
-    case ConfigFault::kLongCommand: return "a command of 80 or more characters";
-    case ConfigFault::kLongText: return "a value too long for its key";
+    case ConfigFault::kCannotOpen: return ProgramText(kTextReasonCannotOpen);
+    case ConfigFault::kLongName: return ProgramText(kTextReasonLongName);
+    case ConfigFault::kCannotRead: return ProgramText(kTextReasonCannotRead);
+    case ConfigFault::kLongKey: return ProgramText(kTextReasonLongKey);
+    case ConfigFault::kNoValue: return ProgramText(kTextReasonNoValue);
+    case ConfigFault::kUnknownKey: return ProgramText(kTextReasonUnknownKey);
+    case ConfigFault::kNoSemicolon: return ProgramText(kTextReasonNoSemicolon);
+    case ConfigFault::kLongLabel: return ProgramText(kTextReasonLongLabel);
+    case ConfigFault::kLongCommand: return ProgramText(kTextReasonLongCommand);
+    case ConfigFault::kLongText: return ProgramText(kTextReasonLongText);
     }
     return "";
 }
@@ -243,27 +276,12 @@ const char* ConfigFaultText(ConfigFault fault) {
 char* ConfigFailureLine(char* out, size_t size) {
     if (size == 0) return out;
     out[0] = '\0';
-    const ConfigFault fault = failure.fault;
-    if (fault == ConfigFault::kNone) return out;
-    char reason[200];
-    const char* text = ConfigFaultText(fault);
-    if (fault == ConfigFault::kUnknownKey) {
-        std::snprintf(reason, sizeof reason, "%s \"%s\"", text, failure.key);
-    } else if (fault == ConfigFault::kNoValue) {
-        std::snprintf(reason, sizeof reason, "the key \"%s\" without a value", failure.key);
-    } else if (fault == ConfigFault::kLongText) {
-        std::snprintf(reason, sizeof reason, "a value over %d characters for %s",
-                      TextLimit(failure.key), failure.key);
-    } else if (failure.errorNumber != 0) {
-        std::snprintf(reason, sizeof reason, "%s: %s", text,
-                      Machine().ErrorText(failure.errorNumber));
-    } else {
-        std::snprintf(reason, sizeof reason, "%s", text);
-    }
+    if (failure.fault == ConfigFault::kNone) return out;
+    const std::string reason = Machine().FileTextToSystem(Reason().c_str());
     if (failure.line > 0) {
-        std::snprintf(out, size, "%s:%d: %s", failure.file, int(failure.line), reason);
+        std::snprintf(out, size, "%s:%d: %s", failure.file, int(failure.line), reason.c_str());
     } else {
-        std::snprintf(out, size, "%s: %s", failure.file, reason);
+        std::snprintf(out, size, "%s: %s", failure.file, reason.c_str());
     }
     return out;
 }

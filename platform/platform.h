@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zq {
 
@@ -198,12 +199,17 @@ public:
     virtual void SetErrorNumber(int number) = 0;
     virtual const char* ErrorText(int number) = 0;
 
-    // Writes `text` and a line feed to standard output. Control bytes in the text reach the
-    // output as visible stand-ins, never as themselves, so no file's bytes can drive the
-    // user's terminal.
+    // Writes `text`, in the system's codeset, and a line feed to standard output: only for what
+    // a command was asked to print, every diagnostic goes to standard error. Control bytes in
+    // the text reach the output as visible stand-ins, never as themselves, so no file's bytes
+    // can drive the user's terminal.
     virtual void WriteStandardLine(const char* text) = 0;
     // The same on standard error.
     virtual void WriteErrorLine(const char* text) = 0;
+    // The file's Shift-JIS `text` in the system's codeset, for a line of those two: each
+    // character converted as a value the scripted commands print, a control byte and the bytes
+    // of a character that does not convert as \xHH stand-ins (AppendStandIn).
+    virtual std::string FileTextToSystem(const char* text) = 0;
 
     // The heap. Allocate gives null when no memory is left.
     virtual void* Allocate(size_t bytes) = 0;

@@ -133,6 +133,7 @@ public:
     struct CriticalCall { uint16_t deviceError, errorCode; int answer; };
     const std::vector<CriticalCall>& CriticalCalls() const { return criticalCalls_; }
 
+    // The environment holds LANG=ja_JP.UTF-8 and nothing else until a test changes it.
     void SetEnvironment(const std::string& name, const std::string& value) { env_[name] = value; }
     void UnsetEnvironment(const std::string& name) { env_.erase(name); }
     void SetProgramPath(const std::string& path) { programPath_ = path; }
@@ -223,6 +224,8 @@ public:
     void WriteStandardLine(const char* text) override;
     void WriteErrorLine(const char* text) override;
     const std::string& StandardError() const { return stderr_; }
+    // The system's codeset is Shift-JIS: the text as it stands, its control bytes as stand-ins.
+    std::string FileTextToSystem(const char* text) override;
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
     HeapStatus WalkHeap() override { return heapStatus_; }
