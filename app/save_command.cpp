@@ -152,7 +152,7 @@ int LockForSave(const char* target, const char* name) {
 
 // The last row under the confirmation, put back by the next key, and the screen's size then:
 // after a resize the relayout has drawn the whole screen again, and the row is left alone.
-uint16_t noteBlock[2 + 2 * 256];
+uint16_t noteBlock[SavedRectWords(256, 1)];
 int16_t noteRow = -1;
 int16_t noteColumns = 0, noteRows = 0;
 
