@@ -7,6 +7,7 @@
 
 #include "app/quit_question.h"
 #include "app/save_command.h"
+#include "config/changes.h"
 #include "config/config_area.h"
 #include "config/loaded_file.h"
 #include "config/window_colors.h"
@@ -88,7 +89,8 @@ int MainMenu() {
                                      MainMenuItems(), &kMainMenuHelp);
         if (choice == 0 || choice == kQuit) {
             // Input that has ended can answer no question: the program ends without saving.
-            if (KeysEnded() || !ConfigurationChanged() || QuitQuestion()) return 0;
+            // Nothing is unsaved when a save would write nothing different.
+            if (KeysEnded() || CountChanges().keys == 0 || QuitQuestion()) return 0;
             continue;
         }
         if (MainMenuAction action = mainMenuActions[choice - 1]) action();

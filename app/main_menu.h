@@ -17,8 +17,8 @@ extern MainMenuAction mainMenuActions[5];
 void ResetMainMenuActions();
 
 // Runs the menu until the user quits with Q or ESC (or its window cannot open); returns 0. With
-// unsaved changes (ConfigurationChanged) quitting asks first (QuitQuestion), unless the input
-// has ended.
+// unsaved changes, keys a save would write differently (CountChanges), quitting asks first
+// (QuitQuestion), unless the input has ended.
 int MainMenu();
 
 // Covers the whole screen, in reading order, with "zqcust " repeated, in the banner colour.

@@ -1,7 +1,12 @@
-// The quit question: a two-item list, and the save it may run.
+// The quit question: a two-item list with the count of changes it would drop and its way
+// back, the changes list on F2, and the save it may run.
 #include "app/quit_question.h"
 
+#include <cstdio>
+
+#include "app/changes_list.h"
 #include "app/save_command.h"
+#include "config/changes.h"
 #include "config/config_area.h"
 #include "config/window_colors.h"
 #include "console/draw.h"
@@ -13,11 +18,13 @@ namespace zq {
 
 int QuitQuestion() {
     const char* items[] = {ProgramText(kTextQuitSave), ProgramText(kTextQuitDiscard), nullptr};
+    char title[32];
+    std::snprintf(title, sizeof title, ProgramText(kTextQuitTitleCount), CountChanges().keys);
+    const ListExtras extras{&ListHelpWithChanges(), ProgramText(kTextQuitBack), 'B', ShowChanges};
     // Its answers act under the size notice too: a screen too small for anything can be left.
     const char* answersBefore = SetAnswersWhileHeld("SQ");
-    const uint16_t choice =
-        ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE, WindowColor(a_ca),
-                   WindowColor(a_kp), ProgramText(kTextQuitTitle), items);
+    const uint16_t choice = ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE, WindowColor(a_ca),
+                                       WindowColor(a_kp), title, items, extras);
     SetAnswersWhileHeld(answersBefore);
     if (choice == 1) return SaveCommand();
     return choice == 2 ? 1 : 0;

@@ -23,20 +23,25 @@ constexpr int kLockStepMilliseconds = 100;
 // but not confirmed on the disk:" with the system's error.
 int WriteConfiguration(const char* fileName);
 
-// Offers ConfigFileName, in the program's characters, in a centred TextPrompt; ESC (or a dialog
-// that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
+// Offers ConfigFileName, in the program's characters, in a centred TextPrompt, where F2 shows
+// the changes list (ShowChanges); ESC (or a dialog that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
 // an empty one, whose failure the system-error box shows: in the system's characters, or as
 // it stands when it does not convert (an offered name that does not is saved under its own
 // bytes). The save holds the file's writer's lock (Platform::LockFile) from before the look at
 // the disk until the file is in place, so that no other writer comes in between; while another
 // process holds it the save waits, after a second in a box that ESC closes, cancelling the
-// save. When the name is that of the file loaded or last saved and another program has
-// changed or replaced the file since, a box asks first: O overwrites, C or ESC cancels and
-// writes nothing. The ConfigArea is not changed. 1 when the file was written.
+// save. When the name leads to the file loaded or last saved (FileChangedOnDisk: by name or
+// by device and inode) and its bytes changed since, a box asks first: O overwrites, C or ESC
+// cancels and writes nothing, and M, offered when the file on disk loads and no key was changed
+// on both sides, merges (merge.h): the file's own lines are kept with this side's changes
+// written in, and the ConfigArea takes the other side's changes too. Where keys conflict, the
+// box names the first few (as the file writes them) and how many more. Otherwise the
+// ConfigArea is not changed. 1 when the file was written.
 int SaveCommand();
 
 // The main menu's save: SaveCommand, then after a successful save a line on the screen's last
-// row naming the file, which stays until the next key; that key is left to the menu.
+// row naming the file, with how many keys the save changed and how many of them it removed
+// (CountChanges before the save), which stays until the next key; that key is left to the menu.
 void SaveFromMenu();
 
 // Forgets the confirmation line without putting its row back, as at the program's start

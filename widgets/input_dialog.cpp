@@ -56,7 +56,8 @@ void PaintDialog(Window* window, void* context) {
 }
 
 uint16_t RunDialog(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
-                   const char* prompt, EntryCheck check, int16_t height) {
+                   const char* prompt, EntryCheck check, int16_t height,
+                   const FieldExtras* extras) {
     const int promptLength = int(std::strlen(prompt));
     int w = promptLength > width ? promptLength : width;
     if (height == kCommandRows && w < kMacroListWidth) w = kMacroListWidth;
@@ -70,7 +71,8 @@ uint16_t RunDialog(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, cha
     SetWindowPainter(window, PaintDialog, &dialog);
     PaintDialog(window, &dialog);
     const uint16_t result = EditCheckedLine(int16_t(window->left + 2), int16_t(window->top + 2),
-                                            width, maxLength, WindowColor(a_dn), text, check);
+                                            width, maxLength, WindowColor(a_dn), text, check,
+                                            extras);
     CloseWindow(window);
     return result;
 }
@@ -78,15 +80,21 @@ uint16_t RunDialog(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, cha
 }  // namespace
 
 uint16_t TextPrompt(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
-                    const char* prompt, EntryCheck check) {
+                    const char* prompt, EntryCheck check, const FieldExtras& extras) {
     // Keys typed before the dialog appeared were meant for what was there before it.
     DrainKeys();
-    return RunDialog(x, y, width, maxLength, text, prompt, check, kPromptRows);
+    return RunDialog(x, y, width, maxLength, text, prompt, check, kPromptRows, &extras);
+}
+
+uint16_t TextPrompt(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
+                    const char* prompt, EntryCheck check) {
+    DrainKeys();
+    return RunDialog(x, y, width, maxLength, text, prompt, check, kPromptRows, nullptr);
 }
 
 uint16_t CommandEntry(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
                       const char* prompt, EntryCheck check) {
-    return RunDialog(x, y, width, maxLength, text, prompt, check, kCommandRows);
+    return RunDialog(x, y, width, maxLength, text, prompt, check, kCommandRows, nullptr);
 }
 
 }  // namespace zq

@@ -28,6 +28,9 @@ const char* const* BuiltInMacroList();
 // Discards keys typed ahead before it opens.
 uint16_t TextPrompt(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
                     const char* prompt, EntryCheck check = nullptr);
+// The same with a key added to the field's (EditCheckedLine).
+uint16_t TextPrompt(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
+                    const char* prompt, EntryCheck check, const FieldExtras& extras);
 
 // Keeps keys typed ahead: they go into the field. The box is at least as wide as the macro list
 // (kMacroListWidth), however short the field and the prompt.

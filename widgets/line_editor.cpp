@@ -303,11 +303,23 @@ Key NextKey(Editor* e) {
 }
 
 // A box over the field (the help, a refusal): the hardware cursor is hidden while it is up.
-void ShowHelp(const Editor* e) {
+void ShowHelp(const Editor* e, const KeyHelp& help) {
     SetCursorVisible(0);
-    ShowKeyHelp(kFieldHelp);
+    ShowKeyHelp(help);
     SetCursorVisible(1);
     PlaceCursor(e);
+}
+
+// The caller's function key: its action runs with the cursor hidden, like a box over the field.
+bool RanExtraKey(const Editor* e, const FieldExtras* extras, const Key& key) {
+    if (extras == nullptr || key.letter == 0 || key.letter != extras->functionLetter ||
+        extras->functionAction == nullptr)
+        return false;
+    SetCursorVisible(0);
+    extras->functionAction();
+    SetCursorVisible(1);
+    PlaceCursor(e);
+    return true;
 }
 
 // Whether `check` refuses the text; its message is shown first.
@@ -333,7 +345,8 @@ void RedrawEditedField() {
 }
 
 uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength,
-                         uint16_t color, char* text, EntryCheck check) {
+                         uint16_t color, char* text, EntryCheck check,
+                         const FieldExtras* extras) {
     CheckHeap(1);
     Editor e{};
     e.column = column;
@@ -365,9 +378,11 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
         const Key key = NextKey(&e);
         if (uint8_t(key.code) == 0) continue;
         if (IsHelpKey(key.code, key.letter)) {
-            ShowHelp(&e);
+            ShowHelp(&e, extras != nullptr && extras->help != nullptr ? *extras->help
+                                                                       : kFieldHelp);
             continue;
         }
+        if (RanExtraKey(&e, extras, key)) continue;
         outcome = HandleKey(&e, uint8_t(key.code));
         if (outcome == Outcome::kAccepted && Refused(&e, check)) outcome = Outcome::kGoOn;
         if (outcome != Outcome::kGoOn) break;

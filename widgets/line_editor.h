@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "widgets/key_help.h"
+
 namespace zq {
 
 // The longest text a field edits: any file name Linux takes (4095 bytes).
@@ -43,11 +45,21 @@ using EntryCheck = const char* (*)(const char* text);
 uint16_t EditLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength, uint16_t color,
                   char* text);
 
+// What a field's caller adds to its keys: a function key (its letter as ReadWholeKey gives it,
+// 'B' for F2) whose action runs over the field with the cursor hidden, editing going on after
+// it as it was, and the help F1 shows there instead of kFieldHelp (when not null).
+struct FieldExtras {
+    uint8_t functionLetter;
+    void (*functionAction)();
+    const KeyHelp* help;
+};
+
 // EditLine whose Enter first asks `check` (when not null): a message refuses the text. It is
 // shown in an error box, and editing goes on with the text and the cursor as they were; the
-// history is only updated by the Enter that is accepted.
+// history is only updated by the Enter that is accepted. `extras`, when not null, adds its key.
 uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength,
-                         uint16_t color, char* text, EntryCheck check);
+                         uint16_t color, char* text, EntryCheck check,
+                         const FieldExtras* extras = nullptr);
 
 // Draws the field EditLine is editing again, with the cursor, where its window lies now: for
 // that window's painter (WindowPainter). Does nothing while no field is being edited.

@@ -24,15 +24,23 @@ struct List {
     const char* title;
     const char* const* items;
     const KeyHelp* help;
+    const ListExtras* extras;  // null for none
 };
+
+// A text on the window's frame row `row` from its third column, cut before the corner.
+void FrameText(const Window* w, int16_t row, uint16_t color, const char* text) {
+    int16_t cells = int16_t(std::strlen(text));
+    if (cells > w->right - w->left - 2) cells = int16_t(w->right - w->left - 2);
+    PutField(int16_t(w->left + 2), row, color, cells, text);
+}
 
 // The list's painter: the title in the top frame, the items, and the bar on the current item.
 void PaintList(Window* w, void* context) {
     const List* list = static_cast<const List*>(context);
     ClearWindow(list->interiorColor, w);
-    int16_t titleCells = int16_t(std::strlen(list->title));
-    if (titleCells > w->right - w->left - 2) titleCells = int16_t(w->right - w->left - 2);
-    PutField(int16_t(w->left + 2), w->top, list->frameColor, titleCells, list->title);
+    FrameText(w, w->top, list->frameColor, list->title);
+    if (list->extras != nullptr && list->extras->footer != nullptr)
+        FrameText(w, w->bottom, list->frameColor, list->extras->footer);
     WindowList(0, ALIGN_LEFT, list->interiorColor, list->items, w);
     ToggleMenuBar(w, int16_t(w->top + 1 + list->current), list->barMask);
 }
@@ -101,6 +109,12 @@ int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
         ShowKeyHelp(list->help != nullptr ? *list->help : kListHelp);
         return kNoChoice;
     }
+    const ListExtras* extras = list->extras;
+    if (extras != nullptr && letter != 0 && letter == extras->functionLetter &&
+        extras->functionAction != nullptr) {
+        extras->functionAction();
+        return kNoChoice;
+    }
     const uint8_t c = uint8_t(key);
     switch (c) {
     case KEY_ESC:
@@ -138,7 +152,7 @@ void ToggleMenuBar(const Window* window, int16_t row, uint16_t barMask) {
 uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
                    uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
                    const char* title, const char* const* items, const KeyHelp* help) {
-    List list{nullptr, 0, barMask, interiorColor, frameColor, title, items, help};
+    List list{nullptr, 0, barMask, interiorColor, frameColor, title, items, help, nullptr};
     if (!OpenList(&list, x, y, frameKind)) return 0;
     uint16_t result = 0;
     for (;;) {
@@ -160,7 +174,15 @@ uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKi
 uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
                     uint16_t barMask, uint16_t interiorColor, const char* title,
                     const char* const* items, const KeyHelp* help, uint16_t first) {
-    List list{nullptr, 0, barMask, interiorColor, frameColor, title, items, help};
+    const ListExtras extras{help, nullptr, 0, nullptr};
+    return ChoiceMenu(x, y, frameColor, frameKind, barMask, interiorColor, title, items, extras,
+                      first);
+}
+
+uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
+                    uint16_t barMask, uint16_t interiorColor, const char* title,
+                    const char* const* items, const ListExtras& extras, uint16_t first) {
+    List list{nullptr, 0, barMask, interiorColor, frameColor, title, items, extras.help, &extras};
     if (!OpenList(&list, x, y, frameKind, first)) return 0;
     int16_t k = kNoChoice;
     while (k == kNoChoice) k = NextChoice(&list, items, barMask);

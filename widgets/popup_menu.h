@@ -41,6 +41,20 @@ uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKin
                     const char* const* items, const KeyHelp* help = nullptr,
                     uint16_t first = 0);
 
+// What a choice may show and answer besides its items: F1's help (kListHelp when null), a text
+// on its bottom frame (none when null), cut there like the title, and a function key (its
+// letter as ReadWholeKey gives it, 'B' for F2; 0 for none) whose action runs over the list,
+// which stays open, with the bar where it was.
+struct ListExtras {
+    const KeyHelp* help;
+    const char* footer;
+    uint8_t functionLetter;
+    void (*functionAction)();
+};
+uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
+                    uint16_t barMask, uint16_t interiorColor, const char* title,
+                    const char* const* items, const ListExtras& extras, uint16_t first = 0);
+
 // The item's hot key: its first ASCII capital or digit outside double-byte characters; 0 when it
 // has none.
 uint8_t ItemHotKey(const char* text);

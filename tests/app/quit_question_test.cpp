@@ -175,6 +175,14 @@ TEST_F(QuitAndSaveTest, AfterASaveQuittingAsksNothing) {
     EXPECT_EQ(questions, 0);
 }
 
+// A command for a key without a label is nothing a save would write: nothing is unsaved.
+TEST_F(QuitAndSaveTest, WhatASaveWouldNotWriteAsksNothing) {
+    std::strcpy(FunctionKeyEntry(5).command, "ls");
+    Key('q');
+    EXPECT_EQ(Run(), kLoaded);
+    EXPECT_EQ(questions, 0);
+}
+
 // The end of the input answers every list with ESC: the program ends, unsaved changes and all.
 TEST_F(QuitAndSaveTest, OnceTheInputHasEndedQuittingAsksNothing) {
     configArea.colors[a_pf] = 0x30;
@@ -195,7 +203,8 @@ TEST_F(QuitAndSaveTest, ASaveIsConfirmedUntilTheNextKeyWhichTheMenuTakes) {
     Key('o');
     Key('q');
     Run();
-    EXPECT_EQ(note, " Saved: C:\\ZQ\\zq.cfg" + std::string(80 - 20, ' '));
+    const std::string shown = " Saved: C:\\ZQ\\zq.cfg (keys changed: 1, removed: 0)";
+    EXPECT_EQ(note, shown + std::string(80 - shown.size(), ' '));
     EXPECT_EQ(noteColour, 0x17);
     EXPECT_EQ(optionsScreen, banner) << "O opened the options, the banner back under it";
     EXPECT_EQ(machine.RowText(24), banner);
@@ -221,7 +230,8 @@ TEST_F(QuitAndSaveTest, TheConfirmationUnderTheMenuGoesWithoutTakingTheMenuAlong
     EXPECT_EQ(machine.Dump(), banner8);
 }
 
-// A name too long for the row keeps its tail, where the file's own name is.
+// A name too long for the row keeps its tail, where the file's own name is, and the counts
+// after it.
 TEST_F(QuitAndSaveTest, TheConfirmationOfALongNameShowsItsEnd) {
     const std::string longName = "C:\\" + std::string(100, 'd') + "\\zq.cfg";
     machine.PutFile(longName, kLoaded);
@@ -233,7 +243,9 @@ TEST_F(QuitAndSaveTest, TheConfirmationOfALongNameShowsItsEnd) {
     machine.PushProbe([&] { note = machine.RowText(24); });
     Key('q');
     Run();
-    EXPECT_EQ(note, " Saved: ..." + longName.substr(longName.size() - 68) + " ");
+    const std::string counts = " (keys changed: 0, removed: 0)";
+    EXPECT_EQ(note, " Saved: ..." + longName.substr(longName.size() - 68 + counts.size()) +
+                        counts + " ");
 }
 
 }  // namespace

@@ -1,0 +1,241 @@
+// The changes list: its size from the changes found, its columns from the width it has, the
+// rows it shows with the bar, its key table, and the helps that name F2.
+#include "app/changes_list.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "config/changes.h"
+#include "config/config_area.h"
+#include "config/loaded_file.h"
+#include "config/window_colors.h"
+#include "console/display.h"
+#include "console/draw.h"
+#include "console/keys.h"
+#include "errors/texts.h"
+#include "widgets/popup_menu.h"
+#include "widgets/window.h"
+
+namespace zq {
+
+namespace {
+
+constexpr int kKeyCells = 10;     // the longest key, ZQSHUTTIME
+constexpr int kGap = 2;           // blanks between the columns
+constexpr int kEdges = 2;         // a blank at the interior's either end
+constexpr int kChrome = 3;        // the two frame rows and the heading
+constexpr int kShiftStep = 8;     // bytes Left and Right shift the values by
+constexpr uint32_t kMostCells = 16000;  // what a window's saved block can hold
+
+struct ChangesList {
+    KeyChange changes[kFileKeyCount];
+    int count;
+    int current;  // the row under the bar
+    int first;    // the first row shown
+    int shift;    // the bytes of every value hidden at its left
+    int longest;  // the longest value, in bytes
+};
+
+// Where the columns lie in the interior as wide as the window is now.
+struct Columns {
+    int16_t key, before, after;
+    int16_t cells;  // of each value column
+};
+
+Columns ColumnsOf(const Window* w) {
+    const int interior = w->right - w->left - 1;
+    int cells = (interior - kEdges - kKeyCells - 2 * kGap) / 2;
+    if (cells < 1) cells = 1;
+    const int16_t before = int16_t(1 + kKeyCells + kGap);
+    return Columns{1, before, int16_t(before + cells + kGap), int16_t(cells)};
+}
+
+int RowsShown(const Window* w) { return w->bottom - w->top - kChrome + 1; }
+
+int Length(TextId id) { return int(std::strlen(ProgramText(id))); }
+
+// Cells `n` from interior column `column` of interior row `row`.
+void Put(const Window* w, int16_t row, int16_t column, int n, const char* text) {
+    PutField(int16_t(w->left + 1 + column), int16_t(w->top + 1 + row), WindowColor(a_kp),
+             int16_t(n), text);
+}
+
+// A value with its first `shift` bytes hidden: it shows from the first whole character there,
+// a double-byte character cut by the shift leaving its cell blank.
+void PutValue(const Window* w, int16_t row, int16_t column, int cells, const char* value,
+              int shift) {
+    int i = 0;
+    while (value[i] != '\0' && i < shift)
+        i += IsLeadByte(uint8_t(value[i])) && value[i + 1] != '\0' ? 2 : 1;
+    const int pad = i > shift ? i - shift : 0;
+    Put(w, row, column, pad, "");
+    Put(w, row, int16_t(column + pad), cells - pad, value + i);
+}
+
+void PaintRow(const Window* w, const ChangesList* list, int index, const Columns& c) {
+    const KeyChange& change = list->changes[index];
+    const int16_t row = int16_t(1 + index - list->first);
+    char value[kKeyLineSize];
+    Put(w, row, c.key, kKeyCells, FileKeyName(change.key));
+    if (change.kind == ChangeKind::kNew) {
+        Put(w, row, c.before, c.cells, ProgramText(kTextChangeNew));
+    } else {
+        ShownKeyValue(change.key, LoadedValues(), value);
+        PutValue(w, row, c.before, c.cells, value, list->shift);
+    }
+    if (change.kind == ChangeKind::kRemoved) {
+        Put(w, row, c.after, c.cells, ProgramText(kTextChangeRemoved));
+    } else {
+        ShownKeyValue(change.key, configArea, value);
+        PutValue(w, row, c.after, c.cells, value, list->shift);
+    }
+}
+
+// Keeps the bar's row among the rows shown.
+void Follow(ChangesList* list, int shown) {
+    if (list->current < list->first) list->first = list->current;
+    if (list->current >= list->first + shown) list->first = list->current - shown + 1;
+    if (list->first < 0) list->first = 0;
+}
+
+// The painter: the title, the headings, the rows shown and the bar.
+void PaintChanges(Window* w, void* context) {
+    ChangesList* list = static_cast<ChangesList*>(context);
+    ClearWindow(WindowColor(a_kp), w);
+    const char* title = ProgramText(kTextChangesTitle);
+    int titleCells = int(std::strlen(title));
+    if (titleCells > w->right - w->left - 2) titleCells = w->right - w->left - 2;
+    PutField(int16_t(w->left + 2), w->top, w->frameColor, int16_t(titleCells), title);
+    const Columns c = ColumnsOf(w);
+    Put(w, 0, c.key, kKeyCells, ProgramText(kTextChangesKey));
+    Put(w, 0, c.before, c.cells, ProgramText(kTextChangesOld));
+    Put(w, 0, c.after, c.cells, ProgramText(kTextChangesNew));
+    if (list->count == 0) {
+        Put(w, 1, c.key, w->right - w->left - 2, ProgramText(kTextChangesNone));
+        return;
+    }
+    const int shown = RowsShown(w);
+    Follow(list, shown);
+    for (int i = list->first; i < list->count && i < list->first + shown; ++i)
+        PaintRow(w, list, i, c);
+    ToggleMenuBar(w, int16_t(w->top + 2 + list->current - list->first), WindowColor(a_ca));
+}
+
+// The bar to row `to`, within the rows; the rows shown follow it.
+void MoveTo(ChangesList* list, Window* w, int to) {
+    if (list->count == 0) return;
+    if (to < 0) to = 0;
+    if (to > list->count - 1) to = list->count - 1;
+    list->current = to;
+    PaintChanges(w, list);
+}
+
+// Left and Right: by a step, no further than shows the longest value's end.
+void Shift(ChangesList* list, Window* w, int by) {
+    int to = list->shift + by;
+    const int most = list->longest - ColumnsOf(w).cells;
+    if (to > most) to = most;
+    if (to < 0) to = 0;
+    if (to == list->shift) return;
+    list->shift = to;
+    PaintChanges(w, list);
+}
+
+constexpr TextId kChangesHelpLines[] = {kTextHelpList1,        kTextHelpListEnds,
+                                        kTextHelpListPages,    kTextHelpChangesShift,
+                                        kTextHelpList4,        kTextHelpList5};
+constexpr KeyHelp kChangesHelp = {kChangesHelpLines, 6};
+
+// Acts on one key; false for ESC, which closes the list.
+bool HandleKey(ChangesList* list, Window* w) {
+    uint8_t letter = 0;
+    const uint16_t key = ReadWholeKey(&letter);
+    if (IsHelpKey(key, letter)) {
+        ShowKeyHelp(kChangesHelp);
+        return true;
+    }
+    if (letter != 0) return true;  // no other function key acts here
+    const int page = RowsShown(w) > 1 ? RowsShown(w) - 1 : 1;
+    switch (uint8_t(key)) {
+    case KEY_ESC: return false;
+    case KEY_UP: MoveTo(list, w, list->current > 0 ? list->current - 1 : list->count - 1); break;
+    case KEY_DOWN: MoveTo(list, w, list->current + 1 < list->count ? list->current + 1 : 0); break;
+    case KEY_HOME: MoveTo(list, w, 0); break;
+    case KEY_END: MoveTo(list, w, list->count - 1); break;
+    case KEY_PGUP: MoveTo(list, w, list->current - page); break;
+    case KEY_PGDN: MoveTo(list, w, list->current + page); break;
+    case KEY_LEFT: Shift(list, w, -kShiftStep); break;
+    case KEY_RIGHT: Shift(list, w, kShiftStep); break;
+    default: break;
+    }
+    return true;
+}
+
+// The values' column width that shows every value whole, the headings and marks too.
+int WidestValue(ChangesList* list) {
+    int widest = 0;
+    for (TextId id : {kTextChangesOld, kTextChangesNew, kTextChangeRemoved, kTextChangeNew})
+        if (Length(id) > widest) widest = Length(id);
+    const ConfigArea* const areas[] = {&LoadedValues(), &configArea};
+    char value[kKeyLineSize];
+    for (int i = 0; i < list->count; ++i) {
+        for (const ConfigArea* area : areas) {
+            const int n = ShownKeyValue(list->changes[i].key, *area, value);
+            if (n > list->longest) list->longest = n;
+        }
+    }
+    return list->longest > widest ? list->longest : widest;
+}
+
+// F1's help of a place: its own lines, then the F2 line.
+struct AddedHelp {
+    TextId lines[24];
+    KeyHelp help;
+};
+const KeyHelp& Added(AddedHelp* added, const KeyHelp& base, TextId line) {
+    if (added->help.lines == nullptr) {
+        int n = 0;
+        for (int i = 0; i < base.count && n < 23; ++i) added->lines[n++] = base.lines[i];
+        added->lines[n++] = line;
+        added->help = KeyHelp{added->lines, n};
+    }
+    return added->help;
+}
+
+}  // namespace
+
+void ShowChanges() {
+    ChangesList list{};
+    list.count = ListChanges(list.changes);
+    int width = 2 + kEdges + kKeyCells + 2 * kGap + 2 * WidestValue(&list);
+    if (list.count == 0 && width < 2 + kEdges + Length(kTextChangesNone))
+        width = 2 + kEdges + Length(kTextChangesNone);
+    if (width > displayState.screenColumns) width = displayState.screenColumns;
+    // As tall as its rows, clear of the screen's last row; a block for the whole of it.
+    int rows = list.count > 0 ? list.count : 1;
+    if (rows > displayState.screenRows - 1 - kChrome) rows = displayState.screenRows - 1 - kChrome;
+    if (rows < 1) rows = 1;
+    if (width < 1) width = 1;
+    if (uint32_t(width) * uint32_t(rows + kChrome) > kMostCells)
+        rows = int(kMostCells / uint32_t(width)) - kChrome;
+    Window* w = OpenWindow(0, 0, int16_t(width - 1), int16_t(rows + kChrome - 1),
+                           WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, WindowColor(a_bp));
+    if (w == nullptr) return;
+    SetWindowPainter(w, PaintChanges, &list);
+    PaintChanges(w, &list);
+    while (HandleKey(&list, w)) {
+    }
+    CloseWindow(w);
+}
+
+const KeyHelp& ListHelpWithChanges() {
+    static AddedHelp added;
+    return Added(&added, kListHelp, kTextHelpListChanges);
+}
+
+const KeyHelp& FieldHelpWithChanges() {
+    static AddedHelp added;
+    return Added(&added, kFieldHelp, kTextHelpFieldChanges);
+}
+
+}  // namespace zq

@@ -1,0 +1,26 @@
+// The changes list that F2 opens in the save dialog and in the quit question: what a save would
+// write differently from the file as loaded or last saved, one row per key, in a list over the
+// dialog, and the helps of the places where F2 opens it.
+#pragma once
+
+#include "widgets/key_help.h"
+
+namespace zq {
+
+// Opens the list centred over whatever is open and runs it until ESC, which closes it and puts
+// back the screen under it. Under a heading row, one row per key that ListChanges finds: the key
+// as the file writes it, its old value and its new one (ShownKeyValue), each cut to its column,
+// never wrapped; a line that goes is marked removed in the new column, one that comes new in
+// the old column. When nothing changed a single row says so. The list is as tall as its rows
+// and as wide as its values, within the screen it opens on; it scrolls through rows that do not
+// fit. Up and Down move the bar, round; Home and End put it on the first and the last row, PgUp
+// and PgDn move it by the rows shown less one, stopping at either end; Left and Right shift the
+// values sideways, to show the rest of long ones; F1 shows these keys. Other keys do nothing. A
+// relayout places it again and shares its new width out between the values.
+void ShowChanges();
+
+// F1's helps where F2 opens the list: a list's keys, and an input field's, with F2 added.
+const KeyHelp& ListHelpWithChanges();
+const KeyHelp& FieldHelpWithChanges();
+
+}  // namespace zq

@@ -1,0 +1,42 @@
+// What a save would write differently from the file as loaded or last saved: the keys whose
+// lines change, key by key in the writer's order, and how each value reads. Shows nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "config/config_area.h"
+#include "config/file_keys.h"
+
+namespace zq {
+
+enum class ChangeKind : uint8_t {
+    kChanged,  // the key's line is written with another value
+    kRemoved,  // its line goes: an entry, a program text or the Shift+ESC command made empty
+    kNew,      // a line comes that the writer left out before: an empty entry or text filled in
+};
+
+struct KeyChange {
+    int key;  // the file key's number (file_keys.h)
+    ChangeKind kind;
+};
+
+// The keys whose values differ between LoadedValues and the ConfigArea, in the writer's order,
+// into `changes` (room for kFileKeyCount); returns how many. A key the writer leaves out both
+// times (an entry whose label is still empty, whatever its command) writes nothing different
+// and is no change.
+int ListChanges(KeyChange* changes);
+
+// What ListChanges finds, counted: every key changed, and among them those whose line goes.
+struct ChangeCounts {
+    int keys;
+    int removed;
+};
+ChangeCounts CountChanges();
+
+// The key's value in `area` as the changes list shows it: as the writer writes it after the key
+// and its tab, an entry as "label;command" (the tab the writer puts after the ';' dropped),
+// into `value` (kKeyLineSize bytes). Empty, returning 0, for a key the writer leaves out;
+// else the value's length.
+int ShownKeyValue(int key, const ConfigArea& area, char* value);
+
+}  // namespace zq
