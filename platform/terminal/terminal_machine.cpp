@@ -299,6 +299,16 @@ bool TerminalMachine::KeyWaiting() {
     return ResizeWaiting() || KeyReady();
 }
 
+bool TerminalMachine::PeekKeyboard() {
+    EnsureTaken();
+    if (ResizeWaiting() || KeyReady()) return true;
+    if (inputEnded_) return false;
+    Flush();
+    if (resizePending_) return true;
+    PollInput(0);
+    return ResizeWaiting() || KeyReady();
+}
+
 uint16_t TerminalMachine::ReadKeyboard() {
     while (!KeyWaiting() && !InputEnded()) {
     }
@@ -488,6 +498,11 @@ void TerminalMachine::WriteErrorLine(const char* text) {
     std::string line = term::VisibleText(text, strlen(text), settings_.output.codeset);
     line += '\n';
     term::WriteAll(STDERR_FILENO, line.data(), line.size());
+}
+
+std::string TerminalMachine::FileTextToSystem(const char* text) {
+    return term::ShiftJisShown(text, term::LocaleCharacters{settings_.output.codeset,
+                                                            settings_.output.upper});
 }
 
 void* TerminalMachine::Allocate(size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }

@@ -85,6 +85,8 @@ public:
     // than the program's is a key waiting (kScreenSizeKey); until it is read nothing is sent,
     // so the terminal never shows the old screen laid out in the new size.
     bool KeyWaiting() override;
+    // Sends what changed, then takes what has arrived, without sleeping.
+    bool PeekKeyboard() override;
     // Waits for a key when none is pending; once the input has ended, answers ESC at once.
     // The size key takes the terminal's size (1-255 columns, 1-256 rows) as the program's.
     uint16_t ReadKeyboard() override;
@@ -115,6 +117,8 @@ public:
     // bytes as the stand-ins of term::VisibleText.
     void WriteStandardLine(const char* text) override;
     void WriteErrorLine(const char* text) override;
+    // term::ShiftJisShown in the locale's codeset.
+    std::string FileTextToSystem(const char* text) override;
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
     HeapStatus WalkHeap() override { return HeapStatus::kOk; }
