@@ -316,7 +316,7 @@ int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, 
                        FILE* err) {
     const Command c = ParseCommand(argc, argv);
     SetProgramDirectory(argc > 0 && argv[0] != nullptr ? argv[0] : "");
-    languageFlag = c.english ? 0 : 1;
+    languageFlag = c.english ? 0 : int16_t(LocaleNamesJapanese());
     if (DetectDisplay() == DISPLAY_PLAIN) languageFlag = 0;
     ConfigFileArgument = c.file;
     ResetConfiguration();

@@ -72,7 +72,7 @@ void ReadArguments(int argc, char** argv) {
 int ZqMain(int argc, char** argv) {
     FetchLeadByteTable();
     SetProgramDirectory(argc > 0 && argv[0] != nullptr ? argv[0] : "");
-    languageFlag = 1;
+    languageFlag = int16_t(LocaleNamesJapanese());
     ReadArguments(argc, argv);
     ResetConfiguration();
     if (DetectDisplay() == DISPLAY_PLAIN) languageFlag = 0;

@@ -2,13 +2,16 @@
 // value forms of the keys.
 #include "config/config_reader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "config/config_area.h"
 #include "config/file_key_table.h"
 #include "config/file_names.h"
 #include "config/loaded_file.h"
+#include "errors/texts.h"
 #include "platform/platform.h"
 
 namespace zq {
@@ -57,15 +60,24 @@ void StartLoad(const char* name) {
     std::snprintf(failure.file, sizeof failure.file, "%s", name);
 }
 
-// The two lines on standard output, then where and why on standard error.
+// The default file was wanted and is not there: no name was given either way.
+bool NoFileChosen() {
+    return failure.fault == ConfigFault::kCannotOpen && failure.errorNumber == ENOENT &&
+           ConfigFileArgument[0] == '\0' && Machine().GetEnvironment("ZQCFG") == nullptr;
+}
+
+// The two lines, where and why, and for a missing default file the ways to choose one, all
+// on standard error. `text` is in the system's codeset.
 int Fail(const char* text, ConfigFault fault, int32_t line) {
     failure.fault = fault;
     failure.line = line;
     Platform& m = Machine();
-    m.WriteStandardLine("config err");
-    m.WriteStandardLine(text);
-    char where[kLongNameSize + 256];
+    m.WriteErrorLine("config err");
+    m.WriteErrorLine(text);
+    char where[kLongNameSize + 512];
     m.WriteErrorLine(ConfigFailureLine(where, sizeof where));
+    if (NoFileChosen())
+        m.WriteErrorLine(("zqcust: " + m.FileTextToSystem(ProgramText(kTextChooseFile))).c_str());
     return 0;
 }
 
@@ -81,6 +93,27 @@ int FailNaming(const char* lead, const char* name, ConfigFault fault, int32_t li
 int TextLimit(const char* key) {
     const FileKey* k = FindFileKey(key);
     return k != nullptr ? k->limit : 0;
+}
+
+// The reason's text for a fault, in the message language, with the key or the limit it names
+// and the system's words for an error number; in Shift-JIS, as the file's key is.
+std::string Reason() {
+    char reason[400];
+    const ConfigFault fault = failure.fault;
+    if (NoFileChosen()) return ProgramText(kTextReasonNoFileChosen);
+    const char* text = ConfigFaultText(fault);
+    if (fault == ConfigFault::kUnknownKey || fault == ConfigFault::kNoValue) {
+        std::snprintf(reason, sizeof reason, "%s \"%s\"", text, failure.key);
+    } else if (fault == ConfigFault::kLongText) {
+        std::snprintf(reason, sizeof reason, text, TextLimit(failure.key));
+        return std::string(reason) + " " + failure.key;
+    } else if (failure.errorNumber != 0) {
+        std::snprintf(reason, sizeof reason, "%s: %s", text,
+                      Machine().ErrorText(failure.errorNumber));
+    } else {
+        std::snprintf(reason, sizeof reason, "%s", text);
+    }
+    return reason;
 }
 
 }  // namespace
@@ -187,26 +220,37 @@ int LoadConfiguration() {
     if (read == LoadResult::kCannotRead)
         return FailNaming("Can't read ", name, ConfigFault::kCannotRead, 0);
     // The lines as the text reader sees them, from the bytes the save keeps.
+    LinesFault fault;
+    if (!StoreLines(LoadedBytes(), LoadedTextEnd(), &fault)) {
+        std::snprintf(failure.key, sizeof failure.key, "%s", fault.key);
+        return Fail(Machine().FileTextToSystem(fault.text).c_str(), fault.fault, fault.line);
+    }
+    RememberLoadedValues();
+    return 1;
+}
+
+int StoreLines(const char* bytes, size_t textEnd, LinesFault* fault) {
     LinePiece piece;
     int32_t lineNumber = 0;
     bool continues = false;  // the last piece was cut from a longer line
-    for (size_t at = 0; NextLinePiece(LoadedBytes(), LoadedTextEnd(), &at, &piece);) {
+    for (size_t at = 0; NextLinePiece(bytes, textEnd, &at, &piece);) {
         // A piece of kLinePiece characters ended before its line feed: the next one goes on
         // with the same line of the file.
         if (!continues) ++lineNumber;
         continues = std::strlen(piece.text) == size_t(kLinePiece);
         char key[kMaxKeyLength + 1];
         const char* value = nullptr;
-        ConfigFault fault = ConfigFault::kNone;
-        LineKind kind = SplitLine(piece.text, key, &value, &fault);
+        ConfigFault why = ConfigFault::kNone;
+        LineKind kind = SplitLine(piece.text, key, &value, &why);
         if (kind == LineKind::kSkip) continue;
-        if (kind == LineKind::kEntry && StoreEntry(key, value, &fault)) continue;
+        if (kind == LineKind::kEntry && StoreEntry(key, value, &why)) continue;
+        fault->fault = why;
+        fault->line = lineNumber;
         // The key is whole unless it was the one too long; the reason names it.
-        if (fault != ConfigFault::kLongKey)
-            std::snprintf(failure.key, sizeof failure.key, "%s", key);
-        return Fail(piece.text, fault, lineNumber);
+        std::snprintf(fault->key, sizeof fault->key, "%s", why != ConfigFault::kLongKey ? key : "");
+        std::memcpy(fault->text, piece.text, sizeof fault->text);
+        return 0;
     }
-    RememberLoadedValues();
     return 1;
 }
 
@@ -215,16 +259,16 @@ ConfigFailure LastConfigFailure() { return ConfigFailure{failure.fault, failure.
 const char* ConfigFaultText(ConfigFault fault) {
     switch (fault) {
     case ConfigFault::kNone: return "";
-    case ConfigFault::kCannotOpen: return "cannot be opened";
-    case ConfigFault::kLongName: return "the name is too long to be opened";
-    case ConfigFault::kCannotRead: return "read error";
-    case ConfigFault::kLongKey: return "a key of 20 or more characters";
-    case ConfigFault::kNoValue: return "a key without a value";
-    case ConfigFault::kUnknownKey: return "unknown key";
-    case ConfigFault::kNoSemicolon: return "no ';' between the label and the command";
-    case ConfigFault::kLongLabel: return "a label over 20 characters";
-    case ConfigFault::kLongCommand: return "a command of 80 or more characters";
-    case ConfigFault::kLongText: return "a value too long for its key";
+    case ConfigFault::kCannotOpen: return ProgramText(kTextReasonCannotOpen);
+    case ConfigFault::kLongName: return ProgramText(kTextReasonLongName);
+    case ConfigFault::kCannotRead: return ProgramText(kTextReasonCannotRead);
+    case ConfigFault::kLongKey: return ProgramText(kTextReasonLongKey);
+    case ConfigFault::kNoValue: return ProgramText(kTextReasonNoValue);
+    case ConfigFault::kUnknownKey: return ProgramText(kTextReasonUnknownKey);
+    case ConfigFault::kNoSemicolon: return ProgramText(kTextReasonNoSemicolon);
+    case ConfigFault::kLongLabel: return ProgramText(kTextReasonLongLabel);
+    case ConfigFault::kLongCommand: return ProgramText(kTextReasonLongCommand);
+    case ConfigFault::kLongText: return ProgramText(kTextReasonLongText);
     }
     return "";
 }
@@ -232,27 +276,12 @@ const char* ConfigFaultText(ConfigFault fault) {
 char* ConfigFailureLine(char* out, size_t size) {
     if (size == 0) return out;
     out[0] = '\0';
-    const ConfigFault fault = failure.fault;
-    if (fault == ConfigFault::kNone) return out;
-    char reason[200];
-    const char* text = ConfigFaultText(fault);
-    if (fault == ConfigFault::kUnknownKey) {
-        std::snprintf(reason, sizeof reason, "%s \"%s\"", text, failure.key);
-    } else if (fault == ConfigFault::kNoValue) {
-        std::snprintf(reason, sizeof reason, "the key \"%s\" without a value", failure.key);
-    } else if (fault == ConfigFault::kLongText) {
-        std::snprintf(reason, sizeof reason, "a value over %d characters for %s",
-                      TextLimit(failure.key), failure.key);
-    } else if (failure.errorNumber != 0) {
-        std::snprintf(reason, sizeof reason, "%s: %s", text,
-                      Machine().ErrorText(failure.errorNumber));
-    } else {
-        std::snprintf(reason, sizeof reason, "%s", text);
-    }
+    if (failure.fault == ConfigFault::kNone) return out;
+    const std::string reason = Machine().FileTextToSystem(Reason().c_str());
     if (failure.line > 0) {
-        std::snprintf(out, size, "%s:%d: %s", failure.file, int(failure.line), reason);
+        std::snprintf(out, size, "%s:%d: %s", failure.file, int(failure.line), reason.c_str());
     } else {
-        std::snprintf(out, size, "%s: %s", failure.file, reason);
+        std::snprintf(out, size, "%s: %s", failure.file, reason.c_str());
     }
     return out;
 }

@@ -19,11 +19,13 @@ int ReadLinePiece(int handle, char* line);
 
 // Reads the configuration file named by ConfigFileName into the ConfigArea, and its bytes into
 // the memory of the loaded file (loaded_file.h) for the save to keep. Returns 1 when the whole
-// file was read. On failure writes "config err" and the failing line (or "Can't open " and the
-// name, or "Can't read " and the name after a read error in the middle of the file or when
-// memory ran out; a file of any size is read whole) to standard output, then ConfigFailureLine's
-// text to standard error, leaves what was stored before the failing line (nothing, when the file could
-// not be read whole), returns 0.
+// file was read. On failure writes to standard error "config err" and the failing line (in the
+// system's codeset, FileTextToSystem), or "Can't open " and the name, or "Can't read " and the
+// name after a read error in the middle of the file or when memory ran out (a file of any size
+// is read whole); then ConfigFailureLine's text, and when no file was named, ZQCFG is unset
+// and the default file is missing, a line naming the two ways to choose a file. Leaves what
+// was stored before the failing line (nothing, when the file could not be read whole), returns
+// 0.
 int LoadConfiguration();
 
 // Why a configuration could not be read.
@@ -41,6 +43,20 @@ enum class ConfigFault {
     kLongText,      // a program path over 127, or the Shift+ESC command over 20, characters
 };
 
+// Where the lines of a text stopped being stored: the fault, the file's line (from 1; a line
+// read in pieces counts once), the key it names ("" for a key too long) and the piece itself.
+struct LinesFault {
+    ConfigFault fault;
+    int32_t line;
+    char key[kMaxKeyLength + 1];
+    char text[kLinePiece + 1];
+};
+
+// The lines of a file's text (its first `textEnd` bytes: up to its first Ctrl-Z) into the
+// ConfigArea as LoadConfiguration reads them, line pieces and all, printing nothing. 1 when
+// every line stored; else 0 with the failing line in *fault, what came before it stored.
+int StoreLines(const char* bytes, size_t textEnd, LinesFault* fault);
+
 // The last LoadConfiguration's outcome: its fault, and the number of the file's line it stopped
 // at, 1 for the first (a line read in pieces counts once); 0 with kNone, kCannotOpen and
 // kLongName.
@@ -50,15 +66,18 @@ struct ConfigFailure {
 };
 ConfigFailure LastConfigFailure();
 
-// The reason's words for a fault, in English whatever the message language ("unknown key");
-// "" for kNone.
+// The reason's words for a fault in the message language, in Shift-JIS, which the key follows
+// where one is named (kUnknownKey, kNoValue, kLongText); for kLongText a printf format whose %d
+// is the limit. "" for kNone.
 const char* ConfigFaultText(ConfigFault fault);
 
-// The last failed load as one line, the file's name first: "FILE:LINE: reason" or, without a
-// line, "FILE: reason". The reason names the key for an unknown key or a key without a value,
-// the limit for a text too long, and the system's text for a file that cannot be opened or read
-// (`zq.cfg:3: unknown key "a_PF"`). Written into `out` of `size` bytes, cut to size - 1; an
-// empty text after a load that succeeded. Returns `out`.
+// The last failed load as one line in the system's codeset, the file's name first:
+// "FILE:LINE: reason" or, without a line, "FILE: reason". The reason, in the message language,
+// names the key for an unknown key or a key without a value, the limit for a text too long,
+// and the system's text for a file that cannot be opened or read (`zq.cfg:3: unknown key
+// "a_PF"`); the default file missing when no file was named and ZQCFG is unset, it says so
+// instead. Written into `out` of `size` bytes, cut to size - 1; an empty text after a load
+// that succeeded. Returns `out`.
 char* ConfigFailureLine(char* out, size_t size);
 
 // What SplitLine found.

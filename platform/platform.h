@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zq {
 
@@ -48,9 +49,15 @@ constexpr bool IsReplacement(FileMode mode) {
 // file: the file itself and, when the name is a symbolic link, the link too. Equal stamps mean
 // the same file under the same link (or under none); its content may have changed all the same.
 struct FileStamp {
+    // 0 and 1: the link's device and inode (0 without a link); 2 and 3: the file's; 4: its type.
     uint64_t words[5] = {};
     bool operator==(const FileStamp&) const = default;
 };
+// Whether two stamps are of the one file, through whichever link or name: its device and inode.
+// A dangling link leads to no file, and is the same as none.
+constexpr bool SameFile(const FileStamp& a, const FileStamp& b) {
+    return a.words[3] != 0 && a.words[2] == b.words[2] && a.words[3] == b.words[3];
+}
 
 // CloseFile's answer for a replacement that is in place but not confirmed on the disk: the new
 // file was renamed over its target, but flushing the directory failed, so the rename may not
@@ -192,12 +199,17 @@ public:
     virtual void SetErrorNumber(int number) = 0;
     virtual const char* ErrorText(int number) = 0;
 
-    // Writes `text` and a line feed to standard output. Control bytes in the text reach the
-    // output as visible stand-ins, never as themselves, so no file's bytes can drive the
-    // user's terminal.
+    // Writes `text`, in the system's codeset, and a line feed to standard output: only for what
+    // a command was asked to print, every diagnostic goes to standard error. Control bytes in
+    // the text reach the output as visible stand-ins, never as themselves, so no file's bytes
+    // can drive the user's terminal.
     virtual void WriteStandardLine(const char* text) = 0;
     // The same on standard error.
     virtual void WriteErrorLine(const char* text) = 0;
+    // The file's Shift-JIS `text` in the system's codeset, for a line of those two: each
+    // character converted as a value the scripted commands print, a control byte and the bytes
+    // of a character that does not convert as \xHH stand-ins (AppendStandIn).
+    virtual std::string FileTextToSystem(const char* text) = 0;
 
     // The heap. Allocate gives null when no memory is left.
     virtual void* Allocate(size_t bytes) = 0;

@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/visible_bytes.h"
+
 namespace zq {
 
 ScriptedMachine::ScriptedMachine()
     : textMemory_(kVideoBytes, kUntouched), virtualMemory_(kVideoBytes, kUntouched) {
     UseJapaneseLeadBytes();
+    // A Japanese machine's messages too, unless a test says otherwise.
+    env_["LANG"] = "ja_JP.UTF-8";
 }
 
 void ScriptedMachine::SetLeadBytes(LeadBytes kind, std::vector<uint8_t> pairs) {
@@ -387,7 +391,7 @@ int ScriptedMachine::StampFile(const char* name, FileStamp* stamp) {
         return 0;
     }
     *stamp = FileStamp{};
-    stamp->words[0] = it->second;
+    stamp->words[3] = it->second;  // the file's own: every name of it has this one
     return 1;
 }
 
@@ -463,6 +467,10 @@ void ScriptedMachine::WriteStandardLine(const char* text) {
 void ScriptedMachine::WriteErrorLine(const char* text) {
     stderr_ += text;
     stderr_ += '\n';
+}
+
+std::string ScriptedMachine::FileTextToSystem(const char* text) {
+    return ControlBytesShown(text);
 }
 
 // --- heap ---

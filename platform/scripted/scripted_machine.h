@@ -86,6 +86,13 @@ public:
         stamps_[name] = ++lastStamp_;
     }
     void EditFile(const std::string& name, const std::string& bytes) { files_[name] = bytes; }
+    // `name` becomes another name of the file under `other`, as a hard link or a symbolic link
+    // to it is, with its bytes. The bytes stay each name's own from then on: a test that edits
+    // one edits the other too.
+    void LinkFile(const std::string& name, const std::string& other) {
+        files_[name] = files_.at(other);
+        stamps_[name] = stamps_.at(other);
+    }
     bool HasFile(const std::string& name) const { return files_.count(name) != 0; }
     const std::string& FileBytes(const std::string& name) const { return files_.at(name); }
     void RemoveFile(const std::string& name) {
@@ -126,6 +133,7 @@ public:
     struct CriticalCall { uint16_t deviceError, errorCode; int answer; };
     const std::vector<CriticalCall>& CriticalCalls() const { return criticalCalls_; }
 
+    // The environment holds LANG=ja_JP.UTF-8 and nothing else until a test changes it.
     void SetEnvironment(const std::string& name, const std::string& value) { env_[name] = value; }
     void UnsetEnvironment(const std::string& name) { env_.erase(name); }
     void SetProgramPath(const std::string& path) { programPath_ = path; }
@@ -216,6 +224,8 @@ public:
     void WriteStandardLine(const char* text) override;
     void WriteErrorLine(const char* text) override;
     const std::string& StandardError() const { return stderr_; }
+    // The system's codeset is Shift-JIS: the text as it stands, its control bytes as stand-ins.
+    std::string FileTextToSystem(const char* text) override;
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
     HeapStatus WalkHeap() override { return heapStatus_; }

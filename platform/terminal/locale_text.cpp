@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/terminal/shift_jis.h"
+#include "platform/visible_bytes.h"
 
 namespace zq::term {
 
@@ -272,6 +273,22 @@ bool ShiftJisToLocale(std::string_view sjis, const LocaleCharacters& locale, std
 
 bool LocaleToShiftJis(std::string_view text, const LocaleCharacters& locale, std::string* out) {
     return ConvertFromLocale(text, locale.codeset, ByCodePoint(locale.upper), out);
+}
+
+std::string ShiftJisShown(std::string_view sjis, const LocaleCharacters& locale) {
+    const ByCodePoint eightBit(locale.upper);
+    std::string out;
+    for (size_t at = 0; at < sjis.size();) {
+        const uint8_t b = uint8_t(sjis[at]);
+        size_t n = IsControlByte(b) ? 0 : AppendInLocale(sjis, at, locale.codeset, eightBit, &out);
+        if (n == 0) {
+            n = SjisAt(sjis, at).length;
+            if (n == 0) n = 1;
+            for (size_t i = 0; i < n; ++i) AppendStandIn(uint8_t(sjis[at + i]), out);
+        }
+        at += n;
+    }
+    return out;
 }
 
 bool NameToLocale(const std::string& name, const TypedCharacters& typed, std::string* out) {

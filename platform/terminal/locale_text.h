@@ -27,6 +27,11 @@ namespace zq::term {
 bool ShiftJisToLocale(std::string_view sjis, const LocaleCharacters& locale, std::string* out);
 bool LocaleToShiftJis(std::string_view text, const LocaleCharacters& locale, std::string* out);
 
+// The file's Shift-JIS for a message line: each character as ShiftJisToLocale converts it, a
+// control byte and the bytes of a character that does not convert (one byte where none starts)
+// as their \xHH stand-ins. Never fails.
+std::string ShiftJisShown(std::string_view sjis, const LocaleCharacters& locale);
+
 // File names: the program's characters as the keys type them (`typed`, whose 8-bit map gives
 // the display's byte for each of the codeset's bytes). A name from the system converts only when
 // the result converts back to exactly the same name, since the file saved under it would

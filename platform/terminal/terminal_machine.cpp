@@ -490,6 +490,11 @@ void TerminalMachine::WriteErrorLine(const char* text) {
     term::WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
+std::string TerminalMachine::FileTextToSystem(const char* text) {
+    return term::ShiftJisShown(text, term::LocaleCharacters{settings_.output.codeset,
+                                                            settings_.output.upper});
+}
+
 void* TerminalMachine::Allocate(size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
 
 void TerminalMachine::Release(void* block) { std::free(block); }

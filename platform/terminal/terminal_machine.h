@@ -115,6 +115,8 @@ public:
     // bytes as the stand-ins of term::VisibleText.
     void WriteStandardLine(const char* text) override;
     void WriteErrorLine(const char* text) override;
+    // term::ShiftJisShown in the locale's codeset.
+    std::string FileTextToSystem(const char* text) override;
     void* Allocate(size_t bytes) override;
     void Release(void* block) override;
     HeapStatus WalkHeap() override { return HeapStatus::kOk; }

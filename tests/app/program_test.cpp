@@ -1,5 +1,5 @@
-// The built program run as a user runs it, on configurations it cannot load (exact standard
-// output, nothing on standard error, exit status 1) and with --help or --version.
+// The built program run as a user runs it, on configurations it cannot load (nothing on
+// standard output, exact standard error, exit status 1) and with --help or --version.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -37,6 +37,9 @@ Outcome RunProgram(const std::string& dir, std::vector<std::string> args, const 
         if (chdir(dir.c_str()) != 0) _exit(127);
         if (zqcfg) setenv("ZQCFG", zqcfg, 1);
         else unsetenv("ZQCFG");
+        // In English, whatever the test's own locale.
+        unsetenv("LANGUAGE");
+        setenv("LC_ALL", "C.UTF-8", 1);
         std::string program = ZQ_BINARY_DIR "/zqcust";
         std::vector<char*> argv{program.data()};
         for (std::string& a : args) argv.push_back(a.data());
@@ -59,7 +62,7 @@ Outcome RunProgram(const std::string& dir, std::vector<std::string> args, const 
     return o;
 }
 
-TEST(Program, ConfigurationThatCannotBeLoadedEndsWithTwoLinesAndStatusOne) {
+TEST(Program, ConfigurationThatCannotBeLoadedEndsWithItsLinesOnStandardErrorAndStatusOne) {
     char pattern[] = "/tmp/zqcust-program-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     std::string dir = pattern;
@@ -82,13 +85,16 @@ TEST(Program, ConfigurationThatCannotBeLoadedEndsWithTwoLinesAndStatusOne) {
         {{}, "", "config err\nCan't open \n", missing},
         {{"arg.cfg"}, "good.cfg", "config err\nCan't open arg.cfg\n", "arg.cfg" + missing},
         {{}, "bad.cfg", "config err\n[F01] Copy\n", noSemicolon},
+        // Nothing named either way, and no file beside the program: how to choose one.
         {{}, nullptr, "config err\nCan't open " ZQ_BINARY_DIR "/zq.cfg\n",
-         ZQ_BINARY_DIR "/zq.cfg" + missing},
+         ZQ_BINARY_DIR "/zq.cfg: no file was named, ZQCFG is not set and the program's "
+         "directory has no zq.cfg\nzqcust: name the file as an argument (zqcust FILE) or in "
+         "ZQCFG (ZQCFG=FILE zqcust)\n"},
     };
     for (const auto& c : cases) {
         Outcome o = RunProgram(dir, c.args, c.zqcfg);
-        EXPECT_EQ(o.out, c.out);
-        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, c.out + c.err);
         EXPECT_EQ(o.status, 1) << c.out;
     }
     std::remove((dir + "/bad.cfg").c_str());
@@ -108,14 +114,17 @@ TEST(Program, HelpAndVersionPrintTheirTextAndEndWithStatusZero) {
         {{"/LE", "--version"}, version, 0},
         {{"-h"}, zq::kUsageText, 0},
         {{"missing.cfg", "-h"}, zq::kUsageText, 0},
-        {{"--HELP"}, "config err\nCan't open --HELP\n", 1},
-        {{"-help"}, "config err\nCan't open -help\n", 1},
-        {{"-H"}, "config err\nCan't open -H\n", 1},
+        {{"--HELP"}, "", 1},
+        {{"-help"}, "", 1},
+        {{"-H"}, "", 1},
     };
     for (const auto& c : cases) {
         Outcome o = RunProgram("/", c.args, "unused.cfg");
         EXPECT_EQ(o.out, c.out) << c.args[0];
         EXPECT_EQ(o.err.empty(), c.status == 0) << c.args[0] << ": " << o.err;
+        if (c.status != 0) {
+            EXPECT_EQ(o.err.rfind("config err\nCan't open " + c.args[0] + "\n", 0), 0u);
+        }
         EXPECT_EQ(o.status, c.status) << c.args[0];
     }
     EXPECT_NE(std::string(zq::kZqcustVersion), "unknown") << "the build sets the version";

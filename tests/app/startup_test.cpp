@@ -57,23 +57,31 @@ TEST_F(StartupTest, ConfigurationErrorsEndBeforeTheScreenIsTouched) {
         machine.PutFile("bad.cfg", "a_pf $07\r\nno such key\r\n");
         if (c.env) machine.SetEnvironment("ZQCFG", c.env);
         EXPECT_EQ(Run(c.args), 1) << c.out;
-        EXPECT_EQ(machine.StandardOutput(), c.out);
+        EXPECT_EQ(machine.StandardOutput(), "");
+        EXPECT_EQ(machine.StandardError().substr(0, std::string(c.out).size()), c.out);
         ExpectMachineUntouched();
     }
 }
 
 TEST_F(StartupTest, LanguageFromSwitchAndDisplay) {
-    struct { std::vector<std::string> args; bool plain; int16_t flag; } cases[] = {
-        {{}, false, 1}, {{"/LE"}, false, 0}, {{"-le"}, false, 0}, {{"-lE"}, false, 0},
-        {{"-lex"}, false, 0}, {{"-l"}, false, 1}, {{"/l"}, false, 1}, {{}, true, 0},
+    const char* ja = "ja_JP.UTF-8";
+    struct { std::vector<std::string> args; bool plain; const char* lang; int16_t flag; } cases[] = {
+        {{}, false, ja, 1}, {{"/LE"}, false, ja, 0}, {{"-le"}, false, ja, 0},
+        {{"-lE"}, false, ja, 0}, {{"-lex"}, false, ja, 0}, {{"-l"}, false, ja, 1},
+        {{"/l"}, false, ja, 1}, {{}, true, ja, 0},
+        // The locale's language: English for any other, on a Japanese display too.
+        {{}, false, "C.UTF-8", 0}, {{}, false, "en_US.UTF-8", 0}, {{}, false, nullptr, 0},
     };
     for (const auto& c : cases) {
         machine = ScriptedMachine();
+        if (c.lang) machine.SetEnvironment("LANG", c.lang);
+        else machine.UnsetEnvironment("LANG");
         ConfigFileArgument = "";
         if (c.plain) machine.SetLeadBytes(ScriptedMachine::LeadBytes::kNone);
         else machine.EnableVirtualBuffer(0x9000);
         Run(c.args);
-        EXPECT_EQ(languageFlag, c.flag) << (c.args.empty() ? "" : c.args[0]) << c.plain;
+        EXPECT_EQ(languageFlag, c.flag) << (c.args.empty() ? "" : c.args[0]) << c.plain
+                                        << (c.lang ? c.lang : "no LANG");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "config/config_area.h"
 #include "config/config_reader.h"
 #include "config/file_names.h"
+#include "errors/language.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -17,13 +18,32 @@ namespace {
 
 class ReaderTest : public ScriptedTest {
 protected:
+    // The reasons read in English here; the Japanese ones have a test of their own.
+    ReaderTest() { languageFlag = 0; }
     // Loads `bytes` as the file named on the command line; the result of LoadConfiguration.
     int Load(const std::string& bytes) {
         machine.PutFile("zq.cfg", bytes);
         ConfigFileArgument = "zq.cfg";
         return LoadConfiguration();
     }
-    std::string Out() const { return machine.StandardOutput(); }
+    // The start-up lines: the first two on standard error. Standard output stays empty.
+    std::string Out() const {
+        EXPECT_EQ(machine.StandardOutput(), "");
+        return machine.StandardError().substr(0, SecondLineEnd());
+    }
+    // The lines after them: where and why.
+    std::string Where() const {
+        const size_t end = SecondLineEnd();
+        return end < machine.StandardError().size() ? machine.StandardError().substr(end) : "";
+    }
+
+private:
+    size_t SecondLineEnd() const {
+        const std::string& e = machine.StandardError();
+        const size_t first = e.find('\n');
+        const size_t second = first == std::string::npos ? first : e.find('\n', first + 1);
+        return second == std::string::npos ? e.size() : second + 1;
+    }
 };
 
 struct LineCase {
@@ -144,7 +164,7 @@ TEST_F(ReaderTest, FailureSaysWhereAndWhyOnStandardError) {
         {"[F03] a;" + s80 + "\r\n", ConfigFault::kLongCommand, 1,
          "zq.cfg:1: a command of 80 or more characters"},
         {"a_pf 1\nZQFMAN \t\r\n", ConfigFault::kNoValue, 2,
-         "zq.cfg:2: the key \"ZQFMAN\" without a value"},
+         "zq.cfg:2: no value for the key \"ZQFMAN\""},
         {"ABCDEFGHIJKLMNOPQRST 1\r\n", ConfigFault::kLongKey, 1,
          "zq.cfg:1: a key of 20 or more characters"},
         {"ZQEDITOR " + p128 + "\r\n", ConfigFault::kLongText, 1,
@@ -163,7 +183,7 @@ TEST_F(ReaderTest, FailureSaysWhereAndWhyOnStandardError) {
         SCOPED_TRACE(c.err);
         machine = ScriptedMachine();
         EXPECT_EQ(Load(c.file), 0);
-        EXPECT_EQ(machine.StandardError(), c.err + "\n");
+        EXPECT_EQ(Where(), c.err + "\n");
         EXPECT_EQ(LastConfigFailure().fault, c.fault);
         EXPECT_EQ(LastConfigFailure().line, c.line);
         char line[300];
@@ -178,7 +198,7 @@ TEST_F(ReaderTest, FileFailuresSayWhyAndLoadingLeavesNothing) {
     machine.SetErrorText(ENOENT, "No such file");
     ConfigFileArgument = "nowhere.cfg";
     EXPECT_EQ(LoadConfiguration(), 0);
-    EXPECT_EQ(machine.StandardError(), "nowhere.cfg: cannot be opened: No such file\n");
+    EXPECT_EQ(Where(), "nowhere.cfg: cannot be opened: No such file\n");
     EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kCannotOpen);
     EXPECT_EQ(LastConfigFailure().line, 0);
 
@@ -187,14 +207,14 @@ TEST_F(ReaderTest, FileFailuresSayWhyAndLoadingLeavesNothing) {
     machine.FailFileOperation(3, 1, 0x8000, 0x0B, EIO);  // open, first line, then the second
     EXPECT_EQ(Load("a_pf $1f\r\na_gl $22\r\n"), 0);
     // The file is read whole before any line is taken: the error is the file's, no line's.
-    EXPECT_EQ(machine.StandardError(), "zq.cfg: read error: I/O\n");
+    EXPECT_EQ(Where(), "zq.cfg: read error: I/O\n");
     EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kCannotRead);
 
     machine = ScriptedMachine();
     const std::string longName(kFileNameSize, 'n');
     ConfigFileArgument = longName.c_str();
     EXPECT_EQ(LoadConfiguration(), 0);
-    EXPECT_EQ(machine.StandardError(), longName + ": the name is too long to be opened\n");
+    EXPECT_EQ(Where(), longName + ": the name is too long to be opened\n");
     EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kLongName);
 
     machine = ScriptedMachine();
@@ -204,6 +224,55 @@ TEST_F(ReaderTest, FileFailuresSayWhyAndLoadingLeavesNothing) {
     char line[8] = "x";
     EXPECT_STREQ(ConfigFailureLine(line, sizeof line), "");
     EXPECT_STREQ(ConfigFaultText(ConfigFault::kNone), "");
+}
+
+// In Japanese the reasons are Japanese, the key and the line the file's own, both in the
+// system's codeset (the scripted machine's is Shift-JIS, its control bytes as stand-ins).
+TEST_F(ReaderTest, ReasonsInJapaneseAndTheLineInTheSystemsCodeset) {
+    languageFlag = 1;
+    EXPECT_EQ(Load("a_pf 1\r\n\x83R\x83s\x81[\x1b[2J x\r\n"), 0);
+    EXPECT_EQ(Out(), "config err\n\x83R\x83s\x81[\\x1b[2J x\n");
+    EXPECT_EQ(Where(), "zq.cfg:2: \x95s\x96\xbe\x82\xc8\x83L\x81[ \"\x83R\x83s\x81[\\x1b[2J\"\n");
+    machine = ScriptedMachine();
+    EXPECT_EQ(Load("ZQEDITOR " + std::string(128, 'p') + "\r\n"), 0);
+    EXPECT_EQ(Where(), "zq.cfg:1: 127 \x95\xb6\x8e\x9a\x82\xf0\x92\xb4\x82\xa6\x82\xe9\x92l"
+                       "\x82\xcc\x83L\x81[ ZQEDITOR\n");
+}
+
+// No file named, ZQCFG unset and none beside the program: the lines say so, and how to choose
+// one. A file named either way, or a default file that is there but cannot be opened, gives
+// the usual reason.
+TEST_F(ReaderTest, AMissingDefaultFileNamesTheWaysToChooseOne) {
+    const std::string usual = ": cannot be opened: No such file\n";
+    SetProgramDirectory("/usr/bin/zqcust");
+    machine.SetErrorText(ENOENT, "No such file");
+    machine.SetErrorText(EACCES, "Denied");
+    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(Out(), "config err\nCan't open /usr/bin/zq.cfg\n");
+    EXPECT_EQ(Where(),
+              "/usr/bin/zq.cfg: no file was named, ZQCFG is not set and the program's directory "
+              "has no zq.cfg\n"
+              "zqcust: name the file as an argument (zqcust FILE) or in ZQCFG (ZQCFG=FILE "
+              "zqcust)\n");
+
+    machine = ScriptedMachine();
+    machine.SetErrorText(ENOENT, "No such file");
+    machine.SetEnvironment("ZQCFG", "/usr/bin/zq.cfg");
+    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(Where(), "/usr/bin/zq.cfg" + usual);
+
+    machine = ScriptedMachine();
+    machine.SetErrorText(ENOENT, "No such file");
+    ConfigFileArgument = "/usr/bin/zq.cfg";
+    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(Where(), "/usr/bin/zq.cfg" + usual);
+
+    machine = ScriptedMachine();
+    machine.SetErrorText(EACCES, "Denied");
+    ConfigFileArgument = "";
+    machine.RefuseOpen("/usr/bin/zq.cfg", EACCES);
+    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(Where(), "/usr/bin/zq.cfg: cannot be opened: Denied\n");
 }
 
 TEST_F(ReaderTest, SplitLineSeparatesKeyAndValue) {

@@ -83,8 +83,8 @@ Outcome RunScripted(const fs::path& dir, const std::vector<std::string>& argumen
     return r;
 }
 
-const std::vector<std::string> kUtf8 = {"LC_ALL=C.UTF-8"};
-const std::vector<std::string> kUtf8Dumb = {"LC_ALL=C.UTF-8", "TERM=dumb"};
+const std::vector<std::string> kUtf8 = {"LC_ALL=ja_JP.UTF-8"};
+const std::vector<std::string> kUtf8Dumb = {"LC_ALL=ja_JP.UTF-8", "TERM=dumb"};
 const std::vector<std::string> kPlainC = {"LC_ALL=C"};
 const std::vector<std::string> kEucJp = {"LC_ALL=ja_JP.eucJP", "LOCPATH=" + kLocales};
 const std::vector<std::string> kShiftJis = {"LC_ALL=ja_JP.SJIS", "LOCPATH=" + kLocales};
@@ -170,14 +170,14 @@ TEST(ScriptedCommands, CheckListAndGetReadTheFileAsStartUpDoes) {
         {"check: a file that loads", "example", {"--check", "cfg"}, kUtf8, "", "", 0, "="},
         {"check with TERM=dumb", "example", {"--check", "cfg"}, kUtf8Dumb, "", "", 0, "="},
         {"check: a line that does not load", "a_pf $07\r\n[F01] Copy\r\n", {"--check", "cfg"},
-         kUtf8, "config err\n[F01] Copy\n", "cfg:2: no ';' between the label and the command\n", 1,
+         kUtf8, "", "config err\n[F01] Copy\n" "cfg:2: ラベルとコマンドの間に ; がありません\n", 1,
          "="},
-        {"check: a missing file", "", {"--check", "cfg"}, kUtf8, "config err\nCan't open cfg\n",
-         "cfg: cannot be opened: No such file or directory\n", 1, ""},
-        {"check: a directory", "dir", {"--check", "cfg"}, kUtf8, "config err\nCan't open cfg\n",
-         "cfg: cannot be opened: Is a directory\n", 1, ""},
+        {"check: a missing file", "", {"--check", "cfg"}, kUtf8, "",
+         "config err\nCan't open cfg\n" "cfg: 開けません: No such file or directory\n", 1, ""},
+        {"check: a directory", "dir", {"--check", "cfg"}, kUtf8, "",
+         "config err\nCan't open cfg\n" "cfg: 開けません: Is a directory\n", 1, ""},
         {"check: a FIFO, never waited on", "fifo", {"--check", "cfg"}, kUtf8,
-         "config err\nCan't open cfg\n", "cfg: cannot be opened: Invalid argument\n", 1, ""},
+         "", "config err\nCan't open cfg\n" "cfg: 開けません: Invalid argument\n", 1, ""},
         {"list: the example's own lines", "example", {"--list", "cfg"}, kShiftJis,
          ExampleListed(), "", 0, "="},
         {"list: a key twice, the last one counts; the writer's order", kCommented,
@@ -189,8 +189,8 @@ TEST(ScriptedCommands, CheckListAndGetReadTheFileAsStartUpDoes) {
          "a_fn\t$00\na_fv\t$00\na_fs\t$00\na_fh\t$00\na_fo\t$00\na_fd\t$00\na_ca\t$00\n"
          "a_cs\t$00\n",
          "", 0, "="},
-        {"list: a missing file", "", {"--list", "cfg"}, kUtf8, "config err\nCan't open cfg\n",
-         "cfg: cannot be opened: No such file or directory\n", 1, ""},
+        {"list: a missing file", "", {"--list", "cfg"}, kUtf8, "",
+         "config err\nCan't open cfg\n" "cfg: 開けません: No such file or directory\n", 1, ""},
         {"get: a Japanese title in UTF-8", "example", {"--get", "m_menu[1]", "cfg"}, kUtf8,
          "アーカイブ作成;lha a ?s(アーカイブ名) *.*\n", "", 0, "="},
         {"get: the same title in EUC-JP", "example", {"--get", "m_menu[3]", "cfg"}, kEucJp,
@@ -213,7 +213,7 @@ TEST(ScriptedCommands, CheckListAndGetReadTheFileAsStartUpDoes) {
         {"get: an unknown key before a missing file", "", {"/LE", "--get", "x", "cfg"}, kUtf8,
          "", "zqcust: x: the file format has no such key\n", 2, ""},
         {"get: a missing file", "", {"--get", "a_pf", "cfg"}, kUtf8,
-         "config err\nCan't open cfg\n", "cfg: cannot be opened: No such file or directory\n", 1, ""},
+         "", "config err\nCan't open cfg\n" "cfg: 開けません: No such file or directory\n", 1, ""},
         {"get: a Japanese value the C locale cannot show", "example",
          {"--get", "m_menu[1]", "cfg"}, kPlainC, "",
          "zqcust: m_menu[1]: holds a character the locale's codeset cannot show\n", 2, "="},
@@ -249,7 +249,8 @@ TEST(ScriptedCommands, TheFileIsChosenAsStartUpChoosesIt) {
     EXPECT_EQ(RunScripted(dir, {"--get", "a_pf"}, withZqcfg).out, "$01\n");
     EXPECT_EQ(RunScripted(dir, {"--get", "a_pf", "arg.cfg"}, withZqcfg).out, "$02\n");
     const Outcome beside = RunScripted(dir, {"--check"}, kUtf8);
-    EXPECT_EQ(beside.out, "config err\nCan't open " ZQ_BINARY_DIR "/zq.cfg\n");
+    EXPECT_EQ(beside.out, "");
+    EXPECT_EQ(beside.err.rfind("config err\nCan't open " ZQ_BINARY_DIR "/zq.cfg\n", 0), 0u);
     EXPECT_EQ(beside.status, 1);
     fs::remove_all(dir);
 }
@@ -306,11 +307,11 @@ TEST(ScriptedCommands, SetChecksEveryValueThenSavesThemAllOrNothing) {
         {"a line feed in a value", kSmall, {"/LE", "--set", "ZQFMAN=a\nb", "cfg"}, kUtf8, "",
          "zqcust: ZQFMAN: holds a control character\n" + nothing, 2, "="},
         {"a missing file is not made", "", {"--set", "a_pf=1", "cfg"}, kUtf8,
-         "config err\nCan't open cfg\n", "cfg: cannot be opened: No such file or directory\n", 1, ""},
+         "", "config err\nCan't open cfg\n" "cfg: 開けません: No such file or directory\n", 1, ""},
         {"a directory", "dir", {"--set", "a_pf=1", "cfg"}, kUtf8,
-         "config err\nCan't open cfg\n", "cfg: cannot be opened: Is a directory\n", 1, ""},
-        {"a FIFO", "fifo", {"--set", "a_pf=1", "cfg"}, kUtf8, "config err\nCan't open cfg\n",
-         "cfg: cannot be opened: Invalid argument\n", 1, ""},
+         "", "config err\nCan't open cfg\n" "cfg: 開けません: Is a directory\n", 1, ""},
+        {"a FIFO", "fifo", {"--set", "a_pf=1", "cfg"}, kUtf8, "",
+         "config err\nCan't open cfg\n" "cfg: 開けません: Invalid argument\n", 1, ""},
         {"no setting", kSmall, {"/LE", "--set", "cfg"}, kUtf8, "",
          "zqcust: wrong arguments; see zqcust --help\n", 2, "="},
         {"two files", kSmall, {"/LE", "--set", "a_pf=1", "cfg", "cfg"}, kUtf8, "",

@@ -164,8 +164,8 @@ TEST_F(EnglishEndToEnd, EmptyConfigurationDrawsWindowsThatCanBeRead) {
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
 }
 
-// Start-up's own lines: -h prints the usage as --help does; a file that cannot be read keeps
-// its two lines on standard output and says on standard error where and why.
+// Start-up's own lines: -h prints the usage as --help does; a file that cannot be read gives
+// its two lines and where and why, all on standard error, and nothing on standard output.
 TEST_F(EnglishEndToEnd, StartUpLinesSayWhatAndWhere) {
     const std::string bad = (dir / "bad.cfg").string();
     std::ofstream(bad, std::ios::binary) << "# colours\r\na_pf $07\r\na_PF $07\r\n";
@@ -177,11 +177,11 @@ TEST_F(EnglishEndToEnd, StartUpLinesSayWhatAndWhere) {
         std::string output, error;
     } cases[] = {
         {"-h", {"-h"}, 0, "", ""},
-        {"a line with an unknown key", {bad}, 1, "config err\r\na_PF $07\r\n",
-         bad + ":3: unknown key \"a_PF\"\n"},
-        {"a file that is not there", {(dir / "none.cfg").string()}, 1,
-         "config err\r\nCan't open " + (dir / "none.cfg").string() + "\r\n",
-         (dir / "none.cfg").string() + ": cannot be opened: No such file or directory\n"},
+        {"a line with an unknown key", {bad}, 1, "",
+         "config err\na_PF $07\n" + bad + ":3: unknown key \"a_PF\"\n"},
+        {"a file that is not there", {(dir / "none.cfg").string()}, 1, "",
+         "config err\nCan't open " + (dir / "none.cfg").string() + "\n" +
+             (dir / "none.cfg").string() + ": cannot be opened: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +192,7 @@ TEST_F(EnglishEndToEnd, StartUpLinesSayWhatAndWhere) {
             dup2(fd, 2);
             close(fd);
         };
-        p.Start(kProgram, kXtermUtf8, c.arguments);
+        p.Start(kProgram, {"TERM=xterm-256color", "LC_ALL=C.UTF-8"}, c.arguments);
         int status = p.WaitForExit();
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.status);

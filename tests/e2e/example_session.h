@@ -23,7 +23,7 @@ namespace zq::testing {
 inline const std::string kProgram = std::string(ZQ_BINARY_DIR) + "/zqcust";
 inline const std::filesystem::path kExample =
     std::filesystem::path(ZQ_SOURCE_DIR) / "examples" / "zq.cfg";
-inline const std::vector<std::string> kXtermUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+inline const std::vector<std::string> kXtermUtf8 = {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8"};
 
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

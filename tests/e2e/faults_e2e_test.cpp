@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 const std::string kFailingReads = std::string(ZQ_BINARY_DIR) + "/failing_reads";
 // A bare name removes the variable, so the caller's environment cannot choose the files.
-const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQCFG",
+const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8", "ZQCFG",
                                         "ZQHIST"};
 // Processor time a program that waits rather than spins stays far below, on any machine.
 constexpr double kCpuBound = 1.0;
@@ -188,8 +188,8 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         for (int i = 0; i < 300; ++i) out << "# " << std::string(200, 'c') << "\r\n";
         out << "a_pf $07\r\n";
     }
-    const std::string directory = ": cannot be opened: Is a directory";
-    const std::string invalid = ": cannot be opened: Invalid argument";
+    const std::string directory = ": 開けません: Is a directory";
+    const std::string invalid = ": 開けません: Invalid argument";
     struct {
         const char* name;
         std::string program;
@@ -199,7 +199,7 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         {"a directory named on the command line", kProgram, {folder.string()}, kUtf8,
          "Can't open " + folder.string(), folder.string() + directory},
         {"a directory as ZQCFG", kProgram, {},
-         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQCFG=" + folder.string()},
+         {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8", "ZQCFG=" + folder.string()},
          "Can't open " + folder.string(), folder.string() + directory},
         {"a directory as zq.cfg beside the program", beside, {}, kUtf8,
          "Can't open " + (dir / "bin" / "zq.cfg").string(),
@@ -209,9 +209,9 @@ TEST_F(FaultsEndToEnd, ConfigurationThatCannotBeRead) {
         {"/dev/zero as the configuration", kProgram, {"/dev/zero"}, kUtf8,
          "Can't open /dev/zero", "/dev/zero" + invalid},
         {"EIO on the second read of the configuration", kFailingReads, {big},
-         {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big,
+         {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8", "ZQ_FAIL_READ=2"}, "Can't read " + big,
          // The file is read whole before any line is taken: the error is the file's, no line's.
-         big + ": read error: Input/output error"},
+         big + ": 読み込みエラー: Input/output error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +252,7 @@ TEST_F(FaultsEndToEnd, HistoryThatCannotBeReadIsSkipped) {
         SCOPED_TRACE(c.name);
         PtyProgram p(25, 80);
         const std::string stty = p.Stty();
-        std::vector<std::string> environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8",
+        std::vector<std::string> environment = {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8",
                                                 "ZQHIST=" + c.zqhist};
         if (!c.fail.empty()) environment.push_back(c.fail);
         StartToMenu(p, c.program, {config}, environment);
@@ -268,18 +268,21 @@ TEST_F(FaultsEndToEnd, HistoryThatCannotBeReadIsSkipped) {
 // --- hostile bytes on standard output ---
 
 // A configuration line or a file name holding escape sequences: "config err" shows them as
-// stand-ins, so the terminal keeps its title and its screen.
+// stand-ins, so the terminal keeps its title and its screen. The line is Shift-JIS, where C2h
+// is a katakana and 9Bh a lead byte without its trail; the name is the locale's UTF-8, where
+// C2h 9Bh is the C1 control CSI.
 TEST_F(FaultsEndToEnd, EscapeSequencesInErrorLinesAreShownNotSent) {
     const std::string hostile = "\x1b]2;owned\x07\x1b[2J\xc2\x9b" "31m";
+    const std::string shownLine = "\\x1b]2;owned\\x07\\x1b[2J\xef\xbe\x82\\x9b31m";
     const std::string shown = "\\x1b]2;owned\\x07\\x1b[2J\\xc2\\x9b31m";
     const std::string bad = (dir / "bad.cfg").string();
     std::ofstream(bad, std::ios::binary) << "a_pf $07\r\n" << hostile << " x\r\n";
     const std::string name = (dir / ("n" + hostile)).string();
     struct { const char* name; std::string argument, second, third; } cases[] = {
-        {"a configuration line holding escapes", bad, shown + " x",
-         bad + ":2: unknown key \"" + shown + "\""},
+        {"a configuration line holding escapes", bad, shownLine + " x",
+         bad + ":2: 不明なキー \"" + shownLine + "\""},
         {"a file name holding escapes", name, "Can't open " + (dir / ("n" + shown)).string(),
-         (dir / ("n" + shown)).string() + ": cannot be opened: No such file or directory"},
+         (dir / ("n" + shown)).string() + ": 開けません: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,7 +14,7 @@ namespace zq::testing {
 namespace {
 
 const std::string kDriver = std::string(ZQ_BINARY_DIR) + "/dialog_driver";
-const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8"};
 
 // A centred TextPrompt with a 20-byte field: columns 28-51, rows 10-13, the field from column
 // 30 of row 12.

@@ -130,7 +130,7 @@ TEST_F(MainMenuEndToEnd, ConfigurationErrorLeavesTheTerminalAlone) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(p.output, "config err\r\nCan't open " + missing + "\r\n" + missing +
-                            ": cannot be opened: No such file or directory\r\n");
+                            ": 開けません: No such file or directory\r\n");
     EXPECT_EQ(p.Stty(), stty);
 }
 

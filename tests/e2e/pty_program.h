@@ -135,6 +135,8 @@ inline void PrepareChildSignals(const std::vector<int>& ignored) {
 [[noreturn]] inline void ExecProgram(const std::string& path,
                                      const std::vector<std::string>& environment,
                                      const std::vector<std::string>& arguments) {
+    // LANGUAGE outranks LC_ALL for the message language: only a test's own counts.
+    unsetenv("LANGUAGE");
     for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

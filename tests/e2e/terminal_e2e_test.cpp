@@ -15,7 +15,7 @@ namespace zq::testing {
 namespace {
 
 const std::string kDriver = std::string(ZQ_BINARY_DIR) + "/console_driver";
-const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8"};
 const std::vector<std::string> kPlain = {"TERM=xterm-256color", "LC_ALL=C", "LANG=C"};
 
 bool StartsWith(const std::string& s, const std::string& prefix) {

@@ -118,9 +118,9 @@ const LocaleColumn kLatin1{"en_US.ISO-8859-1", "ISO-8859-1", false, "Se\xf1or", 
                            "Se\xc3\xb1or"};
 const LocaleColumn kEucJp{"ja_JP.eucJP", "EUC-JP", true, kFreeEuc, kFreeSjis, kFreeUtf8};
 const LocaleColumn kShiftJis{"ja_JP.SJIS", "CP932", true, kFreeSjis, kFreeSjis, kFreeUtf8};
-const LocaleColumn kUtf8{"C.UTF-8", "UTF-8", true, kFreeUtf8, kFreeSjis, kFreeUtf8};
+const LocaleColumn kUtf8{"ja_JP.UTF-8", "UTF-8", true, kFreeUtf8, kFreeSjis, kFreeUtf8};
 // Not installed, yet UTF-8 by its name: the terminal is UTF-8 all the same.
-const LocaleColumn kUtf8WithoutData{"xx_XX.UTF-8", "UTF-8", true, kFreeUtf8, kFreeSjis,
+const LocaleColumn kUtf8WithoutData{"ja_XX.UTF-8", "UTF-8", true, kFreeUtf8, kFreeSjis,
                                     kFreeUtf8};
 
 const TerminalCase kCases[] = {

@@ -108,6 +108,28 @@ TEST(LocaleText, ProgramTextWithoutAFormInTheLocaleIsRefused) {
     EXPECT_EQ(out, "untouched");
 }
 
+// For a message line nothing is refused: what does not convert, and every control byte, shows
+// as stand-ins, a whole character's bytes together, and the rest converts around it.
+TEST(LocaleText, ShownTextConvertsWhatItCanAndStandsInForTheRest) {
+    const Codeset utf8 = Codeset::kUtf8, euc = Codeset::kEucJp;
+    struct { const char* what; Codeset codeset; std::string sjis, shown; } cases[] = {
+        {"Japanese in UTF-8", utf8, "[F01] \x83R\x83s\x81[", "[F01] コピー"},
+        {"control bytes", utf8, "a\x1b[2J\x07\tb", "a\\x1b[2J\\x07\tb"},
+        {"a lead byte at the end", utf8, "\x83R\x93", "コ\\x93"},
+        {"a lead byte before a blank", utf8, "\x93 x", "\\x93 x"},
+        {"an empty row of code page 932: no character starts", utf8, "\x85\x40=", "\\x85@="},
+        {"row 13 in EUC-JP, around it what converts", euc, "\x83R\x87\x40\x83R",
+         "\xa5\xb3\\x87\\x40\xa5\xb3"},
+        {"Japanese in ASCII", Codeset::kAscii, "\x83R;x", "\\x83\\x52;x"},
+        {"Shift-JIS as it is", Codeset::kShiftJis, "\x83R\x1b", "\x83R\\x1b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ShiftJisShown(c.sjis, Locale(c.codeset)), c.shown);
+    }
+    EXPECT_EQ(ShiftJisShown("\x81\x8b \x83R", Latin1()), "\xb0 \\x83\\x52") << "Latin-1";
+}
+
 // The locale's text that is malformed or that Shift-JIS cannot hold, as a value and as a name.
 TEST(LocaleText, LocaleTextWithoutAFormInShiftJisIsRefused) {
     const Codeset utf8 = Codeset::kUtf8, euc = Codeset::kEucJp;
