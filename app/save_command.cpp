@@ -133,8 +133,9 @@ void OpenWaitBox(WaitBox* wait, const char* name) {
 }
 
 // The writer's lock on `target` (`name` as the program shows it), -1 when the user cancelled
-// the wait (ESC, or the input's end). Waits in short steps so that keys are seen; after a
-// second of waiting the box says why nothing happens.
+// the wait (ESC, or the input's end). Waits in short steps so that keys are seen (a look that
+// never sleeps, which shows the box too); after a second of waiting the box says why nothing
+// happens.
 int LockForSave(const char* target, const char* name) {
     Platform& m = Machine();
     int lock = m.LockFile(target, 0);
@@ -144,7 +145,7 @@ int LockForSave(const char* target, const char* name) {
         if (lock >= 0) break;
         waited += kLockStepMilliseconds;
         if (waited >= kLockNoticeMilliseconds && wait.window == nullptr) OpenWaitBox(&wait, name);
-        if (PollKey() == KEY_ESC || KeysEnded()) break;
+        if ((m.PeekKeyboard() && PollKey() == KEY_ESC) || KeysEnded()) break;
     }
     if (wait.window != nullptr) RestoreWindow(wait.window);
     return lock;

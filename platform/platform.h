@@ -123,6 +123,10 @@ public:
 
     // --- keyboard BIOS (INT 16h) ---
     virtual bool KeyWaiting() = 0;         // AH = 01h; the key stays in the buffer
+    // AH = 01h for a loop that waits for something besides a key (another writer's lock): what
+    // the program drew is shown and what the keyboard sent is looked at, but the call never
+    // waits, where a KeyWaiting that finds no key may sleep until one comes.
+    virtual bool PeekKeyboard() = 0;
     // AH = 00h; AH scan code, AL character byte, or kScreenSizeKey after a resize (a waiting
     // resize comes before the keys typed ahead of it).
     virtual uint16_t ReadKeyboard() = 0;

@@ -198,6 +198,8 @@ public:
     uint8_t* VideoMemory(FarAddress address) override;
     uint32_t VideoMemorySize(FarAddress address) override;
     bool KeyWaiting() override;
+    // The same check as KeyWaiting: an idle poll of the script counts for either.
+    bool PeekKeyboard() override { return KeyWaiting(); }
     uint16_t ReadKeyboard() override;
     uint8_t ShiftFlags() override { return shiftFlags_; }
     bool InputEnded() override;
