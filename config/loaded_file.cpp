@@ -256,9 +256,10 @@ int ReadChangedFile(const char* name, DiskFile* file) {
     const FileRecord* r = ChangedRecord(name);
     if (r == nullptr) return 0;
     file->base = r->values;
+    // A file that cannot be read now changed all the same: it is asked about, with no merge.
     if (ReadWholeFile(name, &file->bytes) != LoadResult::kRead) {
         Machine().SetErrorNumber(0);
-        return 0;
+        return 1;
     }
     // The reader stores into the ConfigArea: the values in memory wait aside meanwhile.
     const ConfigArea held = configArea;

@@ -84,8 +84,9 @@ struct DiskFile {
     ByteStore bytes;      // its bytes now; the caller releases them (ReleaseBytes)
 };
 // Reads the file under `name` when FileChangedOnDisk finds it changed: 1 with its bytes, the
-// values they give (`loads` 0 when a line of them would stop the reader) and the values it held
-// then; 0 when it is unchanged, no file of ours, or cannot be read. The ConfigArea is as it was.
+// values they give and the values it held then, `loads` 0 when it cannot be read now or a line
+// of it would stop the reader; 0 when it is unchanged or no file of ours. The ConfigArea is as
+// it was.
 int ReadChangedFile(const char* name, DiskFile* file);
 // The file as read becomes the memory, as if it had just been loaded under `name`: its lines
 // are the lines of the next save, its values what later changes are measured against, and it
