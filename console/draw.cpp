@@ -2,6 +2,8 @@
 // highlights, saved rectangles, frames, the lead-byte test and the hardware cursor.
 #include "console/draw.h"
 
+#include <initializer_list>
+
 #include "console/display.h"
 #include "platform/platform.h"
 
@@ -57,6 +59,52 @@ void WriteCell(uint8_t* cell, uint8_t character, uint8_t attribute) {
     cell[1] = attribute;
 }
 
+// Whether cells column - 1 and column of the row hold one double-byte character, read as the
+// display pairs them: from the row's first cell, a lead byte with the cell after it. False where
+// either cell is off the screen.
+bool PairEndsAt(int16_t row, int16_t column) {
+    if (column <= 0 || column >= displayState.screenColumns) return false;
+    const uint8_t* before = CellAt(int16_t(column - 1), row);
+    if (before == nullptr || CellAt(column, row) == nullptr || !IsLeadByte(before[0]))
+        return false;
+    int16_t c = 0;
+    while (c < column - 1) c = int16_t(c + (IsLeadByte(CellAt(c, row)[0]) ? 2 : 1));
+    return c == column - 1;
+}
+
+// Before cells first to last of a row are written: a double-byte character that the run covers
+// only half of shows blanks in its other half, as terminals do for wide characters, so that its
+// lone byte cannot show as another character. The blank keeps the cell's colour.
+void CutPairsAtRunEdges(int16_t row, int16_t first, int16_t last) {
+    // Both read before either is blanked: a blank changes how the row pairs after it.
+    const bool left = PairEndsAt(row, first), right = PairEndsAt(row, int16_t(last + 1));
+    for (const int16_t column : {left ? int16_t(first - 1) : int16_t(-1),
+                                 right ? int16_t(last + 1) : int16_t(-1)}) {
+        if (column < 0) continue;
+        uint8_t* cell = CellAt(column, row);
+        WriteCell(cell, ' ', cell[1]);
+        RefreshCells(column, row, 1);
+    }
+}
+
+// A saved rectangle's record of the cell beside one of its edges: the cell's character and
+// attribute words, or kNoEdgeCell where no character crossed that edge.
+constexpr uint16_t kNoEdgeCell = 0xFFFF;
+
+void SaveEdgeCell(int16_t column, int16_t row, bool crossed, uint16_t* record) {
+    const uint8_t* cell = crossed ? CellAt(column, row) : nullptr;
+    record[0] = cell != nullptr ? cell[0] : kNoEdgeCell;
+    record[1] = cell != nullptr ? cell[1] : 0;
+}
+
+// Only a half still blank: one drawn over since belongs to whatever drew it.
+void RestoreEdgeCell(int16_t column, int16_t row, const uint16_t* record) {
+    uint8_t* cell = CellAt(column, row);
+    if (record[0] == kNoEdgeCell || cell == nullptr || cell[0] != ' ') return;
+    WriteCell(cell, uint8_t(record[0]), uint8_t(record[1]));
+    RefreshCells(column, row, 1);
+}
+
 }  // namespace
 
 uint8_t BoxCharacter(BoxRole role) {
@@ -66,6 +114,7 @@ uint8_t BoxCharacter(BoxRole role) {
 }
 
 void PutCell(int16_t column, int16_t row, uint8_t character, uint16_t attribute) {
+    CutPairsAtRunEdges(row, column, column);
     WriteCell(CellAt(column, row), character, uint8_t(attribute));
     RefreshCells(column, row, 1);
 }
@@ -75,6 +124,13 @@ void PutField(int16_t column, int16_t row, uint16_t attribute, int16_t n, const 
     const auto* t = reinterpret_cast<const uint8_t*>(text != nullptr ? text : "");
     const uint8_t a = uint8_t(attribute);
     const int32_t start = int32_t(row) * displayState.screenColumns + column;
+    // Only the run's two ends can cut a character: the rows in between are written whole.
+    if (const int16_t columns = displayState.screenColumns; columns > 0) {
+        const int32_t last = start + n - 1;
+        const int16_t lastRow = int16_t(last / columns), lastColumn = int16_t(last % columns);
+        CutPairsAtRunEdges(row, column, lastRow == row ? lastColumn : int16_t(columns - 1));
+        if (lastRow != row) CutPairsAtRunEdges(lastRow, 0, lastColumn);
+    }
     int i = 0;
     while (t[i] != 0 && i < n) {
         uint8_t first = 0, next = 0;
@@ -115,12 +171,16 @@ int SaveRect(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t*
     block[0] = uint16_t(right - left + 1);
     block[1] = uint16_t(bottom - top + 1);
     uint16_t* w = block + 2;
+    uint16_t* edges = block + 2 + 2 * block[0] * block[1];
     for (int16_t r = top; r <= bottom; ++r) {
         for (int16_t c = left; c <= right; ++c) {
             const uint8_t* cell = CellAt(c, r);
             *w++ = cell ? cell[0] : uint16_t(' ');
             *w++ = cell ? cell[1] : uint16_t(0);
         }
+        SaveEdgeCell(int16_t(left - 1), r, PairEndsAt(r, left), edges);
+        SaveEdgeCell(int16_t(right + 1), r, PairEndsAt(r, int16_t(right + 1)), edges + 2);
+        edges += 4;
     }
     return 1;
 }
@@ -129,12 +189,16 @@ int RestoreRect(int16_t left, int16_t top, const uint16_t* block) {
     const int16_t width = int16_t(block[0]);
     const int16_t height = int16_t(block[1]);
     const uint16_t* w = block + 2;
+    const uint16_t* edges = block + 2 + 2 * block[0] * block[1];
     for (int16_t r = top; r < top + height; ++r) {
         for (int16_t c = left; c < left + width; ++c) {
             WriteCell(CellAt(c, r), uint8_t(w[0]), uint8_t(w[1]));
             w += 2;
         }
         RefreshCells(left, r, uint16_t(width));
+        RestoreEdgeCell(int16_t(left - 1), r, edges);
+        RestoreEdgeCell(int16_t(left + width), r, edges + 2);
+        edges += 4;
     }
     return 1;
 }

@@ -2,7 +2,9 @@
 // buffer directly and reports the changed cells; frames use the display kind's line characters.
 // No primitive writes a cell outside the screen (a cell past the right edge is skipped, not
 // wrapped into the next row, except in PutField's run), nor any cell while the screen is held
-// (ScreenHeld); reading such a cell gives a blank on 00h.
+// (ScreenHeld); reading such a cell gives a blank on 00h. A double-byte character that a
+// primitive writes over only half of shows blanks in its other half (PutCell, PutField and
+// DrawFrame), as terminals do for wide characters.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +40,14 @@ void PutField(int16_t column, int16_t row, uint16_t attribute, int16_t n, const 
 // refreshing each row.
 void XorAttributes(int16_t c1, int16_t r1, int16_t c2, int16_t r2, uint16_t mask);
 
-// Saved-screen block: width, height, then per cell a character word and an attribute word. A
-// block takes 4 + 4 * width * height bytes, provided by the caller. Both return 1.
+// Saved-screen block: width, height, then per cell a character word and an attribute word, then
+// per row the cells beside its left and right edges where a double-byte character crossed them
+// (the half that whatever covers the rectangle leaves showing as a blank). RestoreRect puts
+// those back with the rectangle, so the characters come back whole. A block takes
+// SavedRectWords(width, height) words, provided by the caller. Both return 1.
+constexpr uint32_t SavedRectWords(uint32_t width, uint32_t height) {
+    return 2 + 2 * width * height + 4 * height;
+}
 int SaveRect(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t* block);
 int RestoreRect(int16_t left, int16_t top, const uint16_t* block);
 

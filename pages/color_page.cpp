@@ -70,7 +70,7 @@ constexpr KeyHelp kPickerHelp = {kPickerHelpLines, 5};
 // does not fit.
 constexpr int16_t kSavedWidth = 41, kSavedHeight = 23;
 constexpr uint16_t kNoFrame = 0;
-uint16_t savedBlock[2 + 2 * kSavedWidth * kSavedHeight];
+uint16_t savedBlock[SavedRectWords(kSavedWidth, kSavedHeight)];
 Window previewWindow;
 // The list stands this far left of the preview.
 constexpr int16_t kListBesidePreview = 35;

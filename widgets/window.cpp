@@ -180,8 +180,8 @@ Window* OpenWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uin
     if (bottom < top) { int16_t s = top; top = bottom; bottom = s; }
     // The block's size is a 16-bit byte count; a window too big for it is as good as a lack of
     // memory, and must not get a block that wraps round to something smaller than it needs.
-    const uint32_t cells = (uint32_t(bottom - top) + 1) * (uint32_t(right - left) + 1);
-    const uint32_t blockBytes = 4 * (cells + 2);
+    const uint32_t blockBytes =
+        WindowBlockBytes(uint32_t(right - left) + 1, uint32_t(bottom - top) + 1);
     if ((flags & WINDOW_SAVE) && blockBytes > 0xFFFF) {
         ShowError(kErrorNoMemory, nullptr);
         return nullptr;

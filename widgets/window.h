@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "console/draw.h"
+
 namespace zq {
 
 constexpr uint16_t WINDOW_SAVE = 0x0001;     // save the covered cells when placing, restore later
@@ -49,7 +51,7 @@ struct Window {
 
 // Bytes a caller-owned saved-screen block needs for a window of this outer size.
 constexpr uint32_t WindowBlockBytes(uint32_t width, uint32_t height) {
-    return 4 * (width * height + 1);
+    return 2 * SavedRectWords(width, height);
 }
 
 // Allocates a window (corners in any order) and places it; null when memory ran out (already

@@ -42,49 +42,22 @@ bool SplitCsi(const std::string& body, uint8_t final, CsiParts* parts) {
     return true;
 }
 
-int ModifiersOf(int param) { return param >= 2 ? param - 1 : 0; }
+// The key of a sequence framed, if the built-in forms have one.
+void PushSequenceKey(const KeySequence& sequence, KeyFamily family, std::deque<KeyEvent>& out) {
+    KeyEvent e;
+    if (SequenceKey(sequence, family, &e)) out.push_back(e);
+}
 
 // The keys of a complete CSI sequence (none when the sequence is not a key). A cursor-position
 // report for row 2 leaves its column in `row2Column`.
 void CsiEvents(const CsiParts& p, KeyFamily family, std::deque<KeyEvent>& out, int* row2Column) {
     if (p.privateMarker) return;
-    int first = p.params[0];
-    int mods = ModifiersOf(p.params.size() > 1 ? p.params[1] : 0);
-    NamedKey key;
-    int extra = 0;
-    if (family == KeyFamily::kRxvt) {
-        if (int held = RxvtTildeModifiers(p.final); held >= 0) {
-            if (CsiTildeKey(first, family, &key, &extra))
-                out.push_back(NamedKeyEvent(key, held | extra));
-            return;
-        }
-        if (RxvtArrowKey(p.final, &key)) {
-            out.push_back(NamedKeyEvent(key, kModShift));
-            return;
-        }
-    }
-    if (p.final == '~') {
-        if (first == 27 && p.params.size() >= 3) {  // CSI 27;mod;code~ (modifyOtherKeys)
-            if (p.params[2] < 0x80) out.push_back(CharacterEvent(uint8_t(p.params[2]), mods));
-        } else if (CsiTildeKey(first, family, &key, &extra)) {
-            out.push_back(NamedKeyEvent(key, mods | extra));
-        }
+    // A cursor-position report (two parameters, row above 1) is no key; CSI 1;2R is Shift+F3.
+    if (p.final == 'R' && p.params.size() == 2 && p.params[0] > 1) {
+        if (p.params[0] == 2) *row2Column = p.params[1];
         return;
     }
-    if (p.final == 'u') {  // CSI code;mod u
-        if (first < 0x80) out.push_back(CharacterEvent(uint8_t(first), mods));
-        return;
-    }
-    if (p.final == 'Z') {  // Shift+Tab
-        out.push_back(KeyEvent{0x0F, 0x00, kBiosLeftShift});
-        return;
-    }
-    // CSI A, CSI 1;5D ... A cursor-position report (two parameters, row above 1) is no key.
-    if (p.final == 'R' && p.params.size() == 2 && first > 1) {
-        if (first == 2) *row2Column = p.params[1];
-        return;
-    }
-    if ((first <= 1) && CsiFinalKey(p.final, &key)) out.push_back(NamedKeyEvent(key, mods));
+    PushSequenceKey({Introducer::kCsi, p.params, p.final}, family, out);
 }
 
 }  // namespace
@@ -188,8 +161,7 @@ size_t KeyDecoder::DecodeEscape(bool timedOut) {
     if (second == '[') {
         if (input_.size() >= 3 && input_[2] == '[') {  // Linux console: ESC [ [ A ... E
             if (input_.size() < 4) return timedOut ? lone() : kNeedMore;
-            uint8_t c = uint8_t(input_[3]);
-            if (c >= 'A' && c <= 'E') ready_.push_back(NamedKeyEvent(NamedKey(int(c - 'A')), 0));
+            PushSequenceKey({Introducer::kConsole, {}, uint8_t(input_[3])}, family_, ready_);
             return 4;
         }
         size_t n = DecodeCsi(2);
@@ -198,17 +170,15 @@ size_t KeyDecoder::DecodeEscape(bool timedOut) {
     if (second == 'O') {
         if (input_.size() < 3) return timedOut ? lone() : kNeedMore;
         size_t i = 2;
-        int mods = 0;
-        if (input_[i] >= '2' && input_[i] <= '9') {  // ESC O 2 P: an old modifier form
-            mods = ModifiersOf(input_[i] - '0');
+        int digit[1] = {};
+        const bool modified = input_[i] >= '2' && input_[i] <= '9';  // ESC O 2 P: an old form
+        if (modified) {
+            digit[0] = input_[i] - '0';
             if (++i >= input_.size()) return timedOut ? lone() : kNeedMore;
         }
-        NamedKey key;
-        uint8_t c = uint8_t(input_[i]);
-        if (Ss3Key(c, &key)) ready_.push_back(NamedKeyEvent(key, mods));
-        else if (family_ == KeyFamily::kRxvt && RxvtArrowKey(c, &key))
-            ready_.push_back(NamedKeyEvent(key, kModCtrl));
-        else if (c == 'M') ready_.push_back(CharacterEvent(0x0D, mods));  // keypad Enter
+        PushSequenceKey({Introducer::kSs3, std::span<const int>(digit, modified ? 1 : 0),
+                         uint8_t(input_[i])},
+                        family_, ready_);
         return i + 1;
     }
     if (second < 0x80 && second != 0x1B) {  // Alt+key: ESC then the key, sent together

@@ -1,11 +1,13 @@
-// Key tables. Scan codes are those of the PC keyboard BIOS; the sequences are those of xterm and
-// VTE (CSI and SS3 with modifier parameters), tmux and the Linux console (CSI-tilde forms, the
-// console's CSI [ A-E for F1-F5) and rxvt's (Home/End numbers, Shift+F keys, modifiers in the
-// final byte).
+// Key tables. Scan codes are those of the PC keyboard BIOS; the sequences, one template a form
+// with the modifiers read through a table, are those of xterm and VTE (CSI and SS3 with
+// modifier parameters), tmux and the Linux console (CSI-tilde forms, the console's CSI [ A-E for
+// F1-F5) and rxvt's (Home/End numbers, Shift+F keys, modifiers in the final byte).
 #include "platform/terminal/key_table.h"
 
+#include <array>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -32,6 +34,7 @@ constexpr ScanSet kNamedScans[int(NamedKey::kCount)] = {
     {0x51, 0x51, 0x76, 0xA1},  // PgDn
     {0x52, 0x52, 0x92, 0xA2},  // Ins
     {0x53, 0x53, 0x93, 0xA3},  // Del
+    {0x0F, 0x0F, 0x94, 0xA5},  // Tab
 };
 
 uint8_t FlagsOf(int modifiers) {
@@ -137,24 +140,6 @@ KeyEvent CharacterEvent(uint8_t byte, int modifiers) {
     return {scan, byte, flags};
 }
 
-bool CsiFinalKey(uint8_t final, NamedKey* key) {
-    switch (final) {
-    case 'A': *key = NamedKey::kUp; return true;
-    case 'B': *key = NamedKey::kDown; return true;
-    case 'C': *key = NamedKey::kRight; return true;
-    case 'D': *key = NamedKey::kLeft; return true;
-    case 'H': *key = NamedKey::kHome; return true;
-    case 'F': *key = NamedKey::kEnd; return true;
-    case 'P': *key = NamedKey::kF1; return true;
-    case 'Q': *key = NamedKey::kF2; return true;
-    case 'R': *key = NamedKey::kF3; return true;
-    case 'S': *key = NamedKey::kF4; return true;
-    default: return false;
-    }
-}
-
-bool Ss3Key(uint8_t final, NamedKey* key) { return CsiFinalKey(final, key); }
-
 KeyFamily KeyFamilyOf(const char* term) {
     return term != nullptr && std::strncmp(term, "rxvt", 4) == 0 ? KeyFamily::kRxvt
                                                                   : KeyFamily::kCommon;
@@ -197,80 +182,246 @@ std::vector<TerminfoKey> TerminfoKeys(KeyFamily family) {
         keys.push_back({kFunction[i], NamedKeyEvent(NamedKey(i), 0)});
     for (int i = 0; i < 10; ++i)
         keys.push_back({kFunction[firstShifted + i], NamedKeyEvent(NamedKey(i), kModShift)});
-    keys.push_back({"kcbt", KeyEvent{0x0F, 0x00, kBiosLeftShift}});
+    keys.push_back({"kcbt", NamedKeyEvent(NamedKey::kTab, kModShift)});
     keys.push_back({"kent", CharacterEvent(0x0D, 0)});
     return keys;
 }
 
-bool RxvtArrowKey(uint8_t final, NamedKey* key) {
-    switch (final) {
-    case 'a': *key = NamedKey::kUp; return true;
-    case 'b': *key = NamedKey::kDown; return true;
-    case 'c': *key = NamedKey::kRight; return true;
-    case 'd': *key = NamedKey::kLeft; return true;
-    default: return false;
-    }
-}
-
-int RxvtTildeModifiers(uint8_t final) {
-    switch (final) {
-    case '$': return kModShift;
-    case '^': return kModCtrl;
-    case '@': return kModCtrl | kModShift;
-    default: return -1;
-    }
-}
-
 namespace {
 
-struct Tilde {
-    int number;
-    NamedKey key;
+// xterm's modifier parameter: 1 and the sum of the bits of the modifiers held. Bits beyond
+// these (Caps Lock and Num Lock, where a terminal reports them) change no key.
+struct ModifierBit {
+    int bit;
     int modifiers;
 };
-
-// rxvt: F11 and F12 send what Shift+F1 and Shift+F2 send, so those numbers are read as the keys
-// a DOS program has.
-constexpr Tilde kRxvtShiftedTilde[] = {
-    {23, NamedKey::kF1, kModShift}, {24, NamedKey::kF2, kModShift},
-    {25, NamedKey::kF3, kModShift}, {26, NamedKey::kF4, kModShift},
-    {28, NamedKey::kF5, kModShift}, {29, NamedKey::kF6, kModShift},
-    {31, NamedKey::kF7, kModShift}, {32, NamedKey::kF8, kModShift},
-    {33, NamedKey::kF9, kModShift}, {34, NamedKey::kF10, kModShift},
+constexpr ModifierBit kXtermModifiers[] = {
+    {1, kModShift}, {2, kModAlt}, {4, kModCtrl}, {8, kModMeta},
 };
 
-bool FindTilde(const Tilde* table, size_t count, int number, NamedKey* key, int* extra) {
-    for (size_t i = 0; i < count; ++i) {
-        if (table[i].number == number) {
-            *key = table[i].key;
-            *extra = table[i].modifiers;
+// rxvt ends a tilde form with the modifiers held in place of its ~.
+struct ModifierFinal {
+    uint8_t final;
+    int modifiers;
+};
+constexpr ModifierFinal kRxvtFinals[] = {
+    {'~', 0}, {'$', kModShift}, {'^', kModCtrl}, {'@', kModCtrl | kModShift},
+};
+
+int XtermModifiers(int parameter) {
+    int held = 0;
+    if (parameter >= 2)
+        for (const ModifierBit& m : kXtermModifiers)
+            if ((parameter - 1) & m.bit) held |= m.modifiers;
+    return held;
+}
+
+bool RxvtFinal(uint8_t final, int* modifiers) {
+    for (const ModifierFinal& f : kRxvtFinals) {
+        if (f.final == final) {
+            *modifiers = f.modifiers;
             return true;
         }
     }
     return false;
 }
 
+enum class Senders : uint8_t { kEvery, kRxvt };
+enum class Gives : uint8_t { kNamedKey, kCharacter, kCodedCharacter };
+
+// A built-in form: its template (key_table.h, SequenceKey), what it gives, the modifiers it
+// stands for whatever its parameters say (F13 is Shift+F1), and which terminals send it.
+struct KeyForm {
+    const char* bytes;
+    Gives gives;
+    NamedKey key;       // kNamedKey
+    uint8_t character;  // kCharacter
+    int modifiers;
+    Senders senders;
+};
+
+constexpr KeyForm Key(const char* bytes, NamedKey key, int modifiers = 0) {
+    return {bytes, Gives::kNamedKey, key, 0, modifiers, Senders::kEvery};
+}
+constexpr KeyForm RxvtKey(const char* bytes, NamedKey key, int modifiers) {
+    return {bytes, Gives::kNamedKey, key, 0, modifiers, Senders::kRxvt};
+}
+constexpr KeyForm Typed(const char* bytes, uint8_t character) {
+    return {bytes, Gives::kCharacter, NamedKey::kCount, character, 0, Senders::kEvery};
+}
+constexpr KeyForm Coded(const char* bytes) {
+    return {bytes, Gives::kCodedCharacter, NamedKey::kCount, 0, 0, Senders::kEvery};
+}
+
+using K = NamedKey;
+
+// The first form that fits counts, so rxvt's own come first.
+constexpr KeyForm kKeyForms[] = {
+    // rxvt: F11 and F12 send what Shift+F1 and Shift+F2 send, so the numbers from 23 on are read
+    // as the keys a DOS program has.
+    RxvtKey("\x1b[23;*~", K::kF1, kModShift), RxvtKey("\x1b[24;*~", K::kF2, kModShift),
+    RxvtKey("\x1b[25;*~", K::kF3, kModShift), RxvtKey("\x1b[26;*~", K::kF4, kModShift),
+    RxvtKey("\x1b[28;*~", K::kF5, kModShift), RxvtKey("\x1b[29;*~", K::kF6, kModShift),
+    RxvtKey("\x1b[31;*~", K::kF7, kModShift), RxvtKey("\x1b[32;*~", K::kF8, kModShift),
+    RxvtKey("\x1b[33;*~", K::kF9, kModShift), RxvtKey("\x1b[34;*~", K::kF10, kModShift),
+    RxvtKey("\x1b[a", K::kUp, kModShift),     RxvtKey("\x1bOa", K::kUp, kModCtrl),
+    RxvtKey("\x1b[b", K::kDown, kModShift),   RxvtKey("\x1bOb", K::kDown, kModCtrl),
+    RxvtKey("\x1b[c", K::kRight, kModShift),  RxvtKey("\x1bOc", K::kRight, kModCtrl),
+    RxvtKey("\x1b[d", K::kLeft, kModShift),   RxvtKey("\x1bOd", K::kLeft, kModCtrl),
+    // xterm and VTE: the cursor keys and F1-F4 by their final byte, after CSI (CSI A, CSI 1;5A)
+    // or SS3 (application mode, and the old modifier form SS3 2P).
+    Key("\x1b[1;*A", K::kUp),    Key("\x1bO*A", K::kUp),
+    Key("\x1b[1;*B", K::kDown),  Key("\x1bO*B", K::kDown),
+    Key("\x1b[1;*C", K::kRight), Key("\x1bO*C", K::kRight),
+    Key("\x1b[1;*D", K::kLeft),  Key("\x1bO*D", K::kLeft),
+    Key("\x1b[1;*H", K::kHome),  Key("\x1bO*H", K::kHome),
+    Key("\x1b[1;*F", K::kEnd),   Key("\x1bO*F", K::kEnd),
+    Key("\x1b[1;*P", K::kF1),    Key("\x1bO*P", K::kF1),
+    Key("\x1b[1;*Q", K::kF2),    Key("\x1bO*Q", K::kF2),
+    Key("\x1b[1;*R", K::kF3),    Key("\x1bO*R", K::kF3),
+    Key("\x1b[1;*S", K::kF4),    Key("\x1bO*S", K::kF4),
+    // The tilde forms of xterm, tmux, the Linux console and the VT220 (Find and Select where its
+    // keyboard has Home and End), and rxvt's Home and End.
+    Key("\x1b[1;*~", K::kHome),  Key("\x1b[2;*~", K::kInsert), Key("\x1b[3;*~", K::kDelete),
+    Key("\x1b[4;*~", K::kEnd),   Key("\x1b[5;*~", K::kPageUp), Key("\x1b[6;*~", K::kPageDown),
+    Key("\x1b[7;*~", K::kHome),  Key("\x1b[8;*~", K::kEnd),
+    Key("\x1b[11;*~", K::kF1),   Key("\x1b[12;*~", K::kF2),   Key("\x1b[13;*~", K::kF3),
+    Key("\x1b[14;*~", K::kF4),   Key("\x1b[15;*~", K::kF5),   Key("\x1b[17;*~", K::kF6),
+    Key("\x1b[18;*~", K::kF7),   Key("\x1b[19;*~", K::kF8),   Key("\x1b[20;*~", K::kF9),
+    Key("\x1b[21;*~", K::kF10),  Key("\x1b[23;*~", K::kF11),  Key("\x1b[24;*~", K::kF12),
+    // F13-F20: what terminals without modifier parameters send for Shift+F1-F8.
+    Key("\x1b[25;*~", K::kF1, kModShift), Key("\x1b[26;*~", K::kF2, kModShift),
+    Key("\x1b[28;*~", K::kF3, kModShift), Key("\x1b[29;*~", K::kF4, kModShift),
+    Key("\x1b[31;*~", K::kF5, kModShift), Key("\x1b[32;*~", K::kF6, kModShift),
+    Key("\x1b[33;*~", K::kF7, kModShift), Key("\x1b[34;*~", K::kF8, kModShift),
+    // The Linux console's F1-F5.
+    Key("\x1b[[A", K::kF1), Key("\x1b[[B", K::kF2), Key("\x1b[[C", K::kF3),
+    Key("\x1b[[D", K::kF4), Key("\x1b[[E", K::kF5),
+    Key("\x1b[Z", K::kTab, kModShift),
+    Typed("\x1bO*M", 0x0D),  // keypad Enter
+    // Characters with modifiers: xterm's modifyOtherKeys, and CSI u.
+    Coded("\x1b[27;*;#~"), Coded("\x1b[#;*u"),
+};
+
+// A template taken apart: its introducer, what each parameter must be, and its final byte.
+constexpr int kModifierSlot = -1, kCodeSlot = -2;
+constexpr int kMostParams = 3;
+struct Shape {
+    bool valid = false;
+    Introducer introducer = Introducer::kCsi;
+    int params[kMostParams] = {};  // a number, kModifierSlot or kCodeSlot
+    int count = 0;
+    uint8_t final = 0;
+};
+
+constexpr Shape ShapeOf(std::string_view t) {
+    Shape s;
+    size_t start = 2;
+    if (t.starts_with("\x1b[[")) {
+        s.introducer = Introducer::kConsole;
+        start = 3;
+    } else if (t.starts_with("\x1b[")) {
+        s.introducer = Introducer::kCsi;
+    } else if (t.starts_with("\x1bO")) {
+        s.introducer = Introducer::kSs3;
+    } else {
+        return s;
+    }
+    if (t.size() <= start) return s;
+    s.final = uint8_t(t.back());
+    std::string_view middle = t.substr(start, t.size() - start - 1);
+    while (!middle.empty()) {
+        const size_t semicolon = middle.find(';');
+        const std::string_view piece = middle.substr(0, semicolon);
+        if (s.count == kMostParams || piece.empty()) return s;
+        int& p = s.params[s.count++];
+        if (piece == "*") {
+            p = kModifierSlot;
+        } else if (piece == "#") {
+            p = kCodeSlot;
+        } else {
+            for (char c : piece) {
+                if (c < '0' || c > '9') return s;
+                p = p * 10 + (c - '0');
+            }
+        }
+        if (semicolon == std::string_view::npos) break;
+        middle.remove_prefix(semicolon + 1);
+        if (middle.empty()) return s;  // a ';' with nothing after it
+    }
+    s.valid = s.final >= 0x40 && s.final <= 0x7E;
+    return s;
+}
+
+constexpr std::array<Shape, std::size(kKeyForms)> Shapes() {
+    std::array<Shape, std::size(kKeyForms)> shapes{};
+    for (size_t i = 0; i < shapes.size(); ++i) shapes[i] = ShapeOf(kKeyForms[i].bytes);
+    return shapes;
+}
+constexpr auto kShapes = Shapes();
+
+// Every template one the decoder can frame, and a coded form with a code.
+constexpr bool FormsAreWellMade() {
+    for (size_t i = 0; i < kShapes.size(); ++i) {
+        const Shape& s = kShapes[i];
+        if (!s.valid || (s.introducer == Introducer::kConsole && s.count > 0)) return false;
+        if (s.introducer == Introducer::kSs3 && (s.count > 1 || (s.count == 1 && s.params[0] >= 0)))
+            return false;
+        int codes = 0;
+        for (int p = 0; p < s.count; ++p) codes += s.params[p] == kCodeSlot;
+        if (codes != (kKeyForms[i].gives == Gives::kCodedCharacter ? 1 : 0)) return false;
+    }
+    return true;
+}
+static_assert(FormsAreWellMade(), "every key form a template the decoder reads");
+
+// Whether the sequence is of the form, with the modifiers it holds and the character code of a
+// coded form.
+bool Fits(const Shape& shape, const KeySequence& s, KeyFamily family, int* held, int* code) {
+    if (s.introducer != shape.introducer) return false;
+    *held = 0;
+    // rxvt's modifiers in the final byte stand instead of xterm's parameter.
+    const bool heldInFinal = s.final != shape.final;
+    if (heldInFinal &&
+        !(family == KeyFamily::kRxvt && shape.final == '~' && RxvtFinal(s.final, held)))
+        return false;
+    // A form ended by a letter comes from the cursor controls, where a parameter left out is 1.
+    const bool defaultOne = shape.final != '~';
+    for (int i = 0; i < shape.count; ++i) {
+        const bool present = size_t(i) < s.params.size();
+        const int value = present ? s.params[size_t(i)] : 0;
+        switch (shape.params[i]) {
+        case kModifierSlot:
+            if (!heldInFinal) *held |= XtermModifiers(value);
+            break;
+        case kCodeSlot:
+            if (!present || value >= 0x80) return false;
+            *code = value;
+            break;
+        default:
+            if ((value == 0 && defaultOne ? 1 : value) != shape.params[i]) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-bool CsiTildeKey(int number, KeyFamily family, NamedKey* key, int* extraModifiers) {
-    static constexpr Tilde kTilde[] = {
-        {1, NamedKey::kHome, 0},    {2, NamedKey::kInsert, 0},  {3, NamedKey::kDelete, 0},
-        {4, NamedKey::kEnd, 0},     {5, NamedKey::kPageUp, 0},  {6, NamedKey::kPageDown, 0},
-        {7, NamedKey::kHome, 0},    {8, NamedKey::kEnd, 0},     {11, NamedKey::kF1, 0},
-        {12, NamedKey::kF2, 0},     {13, NamedKey::kF3, 0},     {14, NamedKey::kF4, 0},
-        {15, NamedKey::kF5, 0},     {17, NamedKey::kF6, 0},     {18, NamedKey::kF7, 0},
-        {19, NamedKey::kF8, 0},     {20, NamedKey::kF9, 0},     {21, NamedKey::kF10, 0},
-        {23, NamedKey::kF11, 0},    {24, NamedKey::kF12, 0},
-        // F13-F20: what terminals without modifier parameters send for Shift+F1-F8.
-        {25, NamedKey::kF1, kModShift}, {26, NamedKey::kF2, kModShift},
-        {28, NamedKey::kF3, kModShift}, {29, NamedKey::kF4, kModShift},
-        {31, NamedKey::kF5, kModShift}, {32, NamedKey::kF6, kModShift},
-        {33, NamedKey::kF7, kModShift}, {34, NamedKey::kF8, kModShift},
-    };
-    if (family == KeyFamily::kRxvt &&
-        FindTilde(kRxvtShiftedTilde, std::size(kRxvtShiftedTilde), number, key, extraModifiers))
+bool SequenceKey(const KeySequence& sequence, KeyFamily family, KeyEvent* event) {
+    for (size_t i = 0; i < std::size(kKeyForms); ++i) {
+        const KeyForm& form = kKeyForms[i];
+        if (form.senders == Senders::kRxvt && family != KeyFamily::kRxvt) continue;
+        int held = 0, code = 0;
+        if (!Fits(kShapes[i], sequence, family, &held, &code)) continue;
+        held |= form.modifiers;
+        switch (form.gives) {
+        case Gives::kNamedKey: *event = NamedKeyEvent(form.key, held); break;
+        case Gives::kCharacter: *event = CharacterEvent(form.character, held); break;
+        case Gives::kCodedCharacter: *event = CharacterEvent(uint8_t(code), held); break;
+        }
         return true;
-    return FindTilde(kTilde, std::size(kTilde), number, key, extraModifiers);
+    }
+    return false;
 }
 
 }  // namespace zq::term

@@ -1,9 +1,11 @@
 // The tables behind the key decoder: which BIOS scan code each named key has with each modifier,
-// which terminal sequences name which key (the built-in forms, and which terminfo key
-// capabilities name which key), and the scan codes of typed characters on a US layout.
+// which terminal sequences name which key (the built-in forms as templates with a modifier
+// table, and which terminfo key capabilities name which key), and the scan codes of typed
+// characters on a US layout.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModMeta = 8;
 enum class NamedKey : uint8_t {
     kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
     kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
+    kTab,  // as a named key only with modifiers: Shift+Tab (a typed tab is the byte 09h)
     kCount
 };
 
@@ -67,16 +70,30 @@ struct KeyString {
     KeyEvent event;
 };
 
-// The key a CSI sequence names by its final byte (CSI A, CSI 1;5D, ...) or by the number of its
-// tilde form (CSI 15~); false when it names none. *extraModifiers is set for the numbers that
-// stand for shifted keys (Shift+F1-F8 on the common family, Shift+F1-F10 on rxvt).
-bool CsiFinalKey(uint8_t final, NamedKey* key);
-bool CsiTildeKey(int number, KeyFamily family, NamedKey* key, int* extraModifiers);
-// rxvt's forms with the modifiers in the final byte: the arrows' CSI a-d (Shift) and SS3 a-d
-// (Ctrl), and tilde numbers ended by $ (Shift), ^ (Ctrl) or @ (Ctrl+Shift) instead of ~.
-bool RxvtArrowKey(uint8_t final, NamedKey* key);
-int RxvtTildeModifiers(uint8_t final);  // -1 when `final` is none of $ ^ @
-// The key an SS3 sequence names (ESC O P ...).
-bool Ss3Key(uint8_t final, NamedKey* key);
+// A key sequence as the decoder framed it: how it began, its parameters (a missing one 0; SS3
+// has at most the digit of its old modifier form, the Linux console none) and its final byte.
+enum class Introducer : uint8_t {
+    kCsi,      // ESC [
+    kSs3,      // ESC O
+    kConsole,  // ESC [ [, the Linux console's F1-F5
+};
+struct KeySequence {
+    Introducer introducer;
+    std::span<const int> params;
+    uint8_t final;
+};
+
+// The key the built-in forms read the sequence as, for a terminal of that family; false when
+// it names none. The forms are templates in the terminal's own bytes, where '*' stands for
+// xterm's modifier parameter (1 and the sum of Shift 1, Alt 2, Ctrl 4, Meta 8, read through the
+// modifier table) and '#' for a character's code: CSI 1;*A is Up, CSI A and CSI 1;5A (Ctrl+Up)
+// alike, CSI 15;*~ is F5, SS3 *P F1, CSI 27;*;#~ and CSI #;*u a typed character. In a form
+// ended by a letter a parameter left out, or 0, counts as 1 (CSI A is CSI 1A); a tilde form's
+// number must be there. Parameters after those a form names are not looked at, nor any in a
+// form that names none (CSI Z). On the rxvt family a tilde form may end in $ (Shift), ^ (Ctrl)
+// or @ (Ctrl+Shift) instead of ~, which then hold the modifiers instead of the parameter, and
+// its own forms come first: Shift+F1-F10 from 23 on, CSI a-d Shift and SS3 a-d Ctrl with the
+// arrows.
+bool SequenceKey(const KeySequence& sequence, KeyFamily family, KeyEvent* event);
 
 }  // namespace zq::term

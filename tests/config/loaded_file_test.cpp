@@ -257,8 +257,9 @@ TEST_F(LoadedFileTest, ChangesAreValuesThatDifferFromWhatWasLoaded) {
     EXPECT_EQ(ConfigurationChanged(), 1);
 }
 
-// The loaded file (or the last saved) is recognised under its name and checked; anything that
-// is not the same file with the same bytes is a change.
+// The loaded file (or the last saved) is recognised under its name and under any other name
+// that leads to it, and is changed when its bytes are no longer those it had: a new file with the
+// same bytes loses nothing.
 TEST_F(LoadedFileTest, AFileChangedOnDiskIsNoticed) {
     struct Case {
         const char* what;
@@ -271,14 +272,33 @@ TEST_F(LoadedFileTest, AFileChangedOnDiskIsNoticed) {
         {"its bytes changed in place", [](ScriptedMachine& m) { m.EditFile(kName, "a_pf $4\r\n"); },
          kName, 1},
         {"another file with the same bytes put in its place",
-         [](ScriptedMachine& m) { m.PutFile(kName, m.FileBytes(kName)); }, kName, 1},
+         [](ScriptedMachine& m) { m.PutFile(kName, m.FileBytes(kName)); }, kName, 0},
+        {"another file with other bytes put in its place",
+         [](ScriptedMachine& m) { m.PutFile(kName, "a_pf $3\r\n\r\n"); }, kName, 1},
         {"gone: nothing of anyone's to lose", [](ScriptedMachine& m) { m.RemoveFile(kName); },
          kName, 0},
         {"another name altogether", [](ScriptedMachine& m) { m.PutFile("B.CFG", "x"); },
          "B.CFG", 0},
+        {"another name for it, unchanged", [](ScriptedMachine& m) { m.LinkFile("B.CFG", kName); },
+         "B.CFG", 0},
+        {"another name for it, changed through either",
+         [](ScriptedMachine& m) {
+             m.LinkFile("B.CFG", kName);
+             m.EditFile(kName, "a_pf $4\r\n");
+             m.EditFile("B.CFG", "a_pf $4\r\n");
+         },
+         "B.CFG", 1},
+        // Another writer's rename gave the file a new inode, to which both names lead.
+        {"another name for it, after another writer replaced it",
+         [](ScriptedMachine& m) {
+             m.PutFile(kName, "a_pf $4\r\n");
+             m.LinkFile("B.CFG", kName);
+         },
+         "B.CFG", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        machine.RemoveFile("B.CFG");
         Load("a_pf $3\r\n");
         c.meanwhile(machine);
         EXPECT_EQ(FileChangedOnDisk(c.target), c.changed);

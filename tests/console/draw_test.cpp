@@ -2,6 +2,7 @@
 // codes, the refresh each write reports, highlights, saved rectangles, frames and the cursor.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,45 @@ TEST_F(DrawTest, FieldWritesExactlyNCellsAndRefreshesThemOnce) {
         ASSERT_EQ(machine.UpdateCalls().size(), 1u);
         EXPECT_EQ(machine.UpdateCalls()[0].linear, CellAddress(10, 3));
         EXPECT_EQ(machine.UpdateCalls()[0].count, c.n);
+    }
+}
+
+// A write over half of a double-byte character blanks its other half, as a terminal does for a
+// wide character; the pairs are read from the row's start, so that a second byte in the lead
+// bytes' range (ャ's 83h) is no lead. A plain display has no pairs to cut.
+TEST_F(DrawTest, WritingOverHalfACharacterBlanksItsOtherHalf) {
+    // "ab", then ャ ア イ ウ in columns 2-9.
+    const std::string row = "ab\x83\x83\x83\x41\x83\x43\x83\x45";
+    struct {
+        const char* what;
+        DisplayKind kind;
+        std::function<void()> write;
+        std::string after;
+    } cases[] = {
+        {"a cell over a second byte", DISPLAY_DOSV, [] { PutCell(3, 0, 'x', 7); },
+         "ab x\x83\x41\x83\x43\x83\x45"},
+        {"a cell over a first byte", DISPLAY_DOSV, [] { PutCell(4, 0, 'x', 7); },
+         "ab\x83\x83x \x83\x43\x83\x45"},
+        {"a field over two halves", DISPLAY_DOSV, [] { PutField(5, 0, 7, 2, "xy"); },
+         "ab\x83\x83 xy \x83\x45"},
+        {"a field over whole characters", DISPLAY_DOSV, [] { PutField(4, 0, 7, 4, "xyzw"); },
+         "ab\x83\x83xyzw\x83\x45"},
+        {"a frame's corner", DISPLAY_DOSV, [] { DrawFrame(5, 0, 8, 2, FRAME_SINGLE, 7); },
+         "ab\x83\x83 \x01\x06\x06\x02 "},
+        {"a plain display", DISPLAY_PLAIN, [] { PutCell(3, 0, 'x', 7); },
+         "ab\x83x\x83\x41\x83\x43\x83\x45"},
+    };
+    for (const auto& c : cases) {
+        Screen(c.kind);
+        machine.FillPattern();
+        PutField(0, 0, 0x1E, 10, row.c_str());
+        c.write();
+        EXPECT_EQ(Cells(0, 0, 10), c.after) << c.what;
+        const size_t blank = c.after.find(' ');
+        if (blank != std::string::npos) {
+            EXPECT_EQ(machine.AttrAt(int(blank), 0), 0x1E) << c.what << ": the blank's colour";
+        }
+        EXPECT_EQ(Cells(10, 0, 3), "+,-") << c.what << ": nothing else";
     }
 }
 
@@ -117,14 +157,15 @@ TEST_F(DrawTest, XorTwiceRestoresAttributesAndNeverTouchesCharacters) {
 TEST_F(DrawTest, SavedRectangleComesBackWhereAsked) {
     Screen(DISPLAY_DOSV);
     machine.FillPattern();
-    std::vector<uint16_t> block(14 + 4, 0xBEEF);  // 28 bytes, then a guard
+    std::vector<uint16_t> block(SavedRectWords(3, 2) + 4, 0xBEEF);  // 44 bytes, then a guard
     EXPECT_EQ(SaveRect(10, 5, 12, 6, block.data()), 1);
     EXPECT_EQ(block[0], 3);
     EXPECT_EQ(block[1], 2);
     EXPECT_EQ(block[2], machine.CharAt(10, 5));
     EXPECT_EQ(block[3], machine.AttrAt(10, 5));
     EXPECT_EQ(block[13], machine.AttrAt(12, 6));
-    EXPECT_EQ(block[14], 0xBEEF) << "nothing past the block's 28 bytes";
+    EXPECT_EQ(block[14], 0xFFFF) << "no character crosses the left edge of row 5";
+    EXPECT_EQ(block[22], 0xBEEF) << "nothing past the block's 44 bytes";
     EXPECT_TRUE(machine.UpdateCalls().empty());
 
     std::string before = machine.Dump();

@@ -71,6 +71,34 @@ TEST_F(WindowTest, ClosingPutsBackEveryCellWhateverWasDrawnInside) {
     EXPECT_EQ(machine.BadReleases(), 0);
 }
 
+// A window whose edges cut double-byte characters leaves blanks in their uncovered halves, and
+// gives them back whole when it closes; a second window over the same cut as well.
+TEST_F(WindowTest, CharactersCutByTheEdgesComeBackWhole) {
+    machine.EnableVirtualBuffer(0x9000);
+    SetUpScreen();
+    machine.FillPattern();
+    std::string row;
+    for (int i = 0; i < 20; ++i) row += "\x83\x41";  // ア in columns 0-1, 2-3 ... 38-39
+    for (int16_t r = 2; r <= 6; ++r) PutField(0, r, 0x17, 40, row.c_str());
+    const std::string before = machine.Dump();
+    Window* outer = OpenWindow(5, 3, 14, 5, WINDOW_SAVE, FRAME_DOUBLE, 0x1F);
+    ASSERT_NE(outer, nullptr);
+    for (int16_t r = 3; r <= 5; ++r) {
+        EXPECT_EQ(machine.TextAt(2, r, 3), "\x83\x41 ") << "column 4 left of the frame, " << r;
+        EXPECT_EQ(machine.TextAt(15, r, 3), " \x83\x41") << "column 15 right of it, " << r;
+        EXPECT_EQ(machine.AttrAt(4, r), 0x17);
+    }
+    EXPECT_EQ(machine.TextAt(2, 2, 16), row.substr(2, 16)) << "the rows above stay whole";
+    const std::string withOuter = machine.Dump();
+    Window* inner = OpenWindow(5, 4, 14, 6, WINDOW_SAVE, FRAME_SINGLE, 0x4F);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(machine.TextAt(2, 6, 3), "\x83\x41 ");
+    CloseWindow(inner);
+    EXPECT_EQ(machine.Dump(), withOuter);
+    CloseWindow(outer);
+    EXPECT_EQ(machine.Dump(), before);
+}
+
 TEST_F(WindowTest, FrameKindsDrawBorderOrInterior) {
     const std::string before = machine.Dump();
     Window record;

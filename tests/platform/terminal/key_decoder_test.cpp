@@ -106,6 +106,9 @@ const Case kCases[] = {
     {"xterm", "Shift+Enter (modifyOtherKeys)", "\x1b[27;2;13~", {{0x1C, 0x0D, S}}},
     {"xterm", "Shift+ESC (CSI u)", "\x1b[27;2u", {{0x01, 0x1B, S}}},
     {"xterm", "keypad Enter", "\x1bOM", {{0x1C, 0x0D, 0}}},
+    // kitty: lock keys in the modifier bits, and an event type after a colon.
+    {"kitty", "Ctrl+Up with Caps Lock held", "\x1b[1;69A", {{0x8D, 0, C}}},
+    {"kitty", "Ctrl+Up, its press event", "\x1b[1;5:1A", {{0x8D, 0, C}}},
     {"VTE", "Shift+F1, old form", "\x1bO2P", {{0x54, 0, S}}},
     {"VTE", "Home", "\x1bOH", {{0x47, 0, 0}}},
     // tmux: CSI-tilde Home and End, xterm-style modifiers.
@@ -160,6 +163,7 @@ const Case kCases[] = {
     {"xterm", "focus in", "\x1b[Iz", {{0x2C, 'z', 0}}},
     {"any", "cursor-position report", "\x1b[2;3Rz", {{0x2C, 'z', 0}}},
     {"any", "unknown tilde key", "\x1b[99~z", {{0x2C, 'z', 0}}},
+    {"any", "a tilde form without its number", "\x1b[~z", {{0x2C, 'z', 0}}},
 };
 
 TEST(KeyDecoder, SequencesOfEachTerminalGiveTheirBiosKeys) {
