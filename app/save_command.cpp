@@ -3,6 +3,7 @@
 // failures, and the line that confirms a save with its counts.
 #include "app/save_command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +13,10 @@
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/config_writer.h"
+#include "config/file_keys.h"
 #include "config/file_names.h"
 #include "config/loaded_file.h"
+#include "config/merge.h"
 #include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
@@ -36,37 +39,74 @@ static_assert(kNameBufferSize - 1 <= kLongestEditText, "the field holds any name
 // The system's form of a name can take three bytes for each of the program's.
 constexpr size_t kSystemNameSize = 3 * kNameBufferSize;
 
-// The file changed on disk box: the message, the name and the prompt; 1 for O, 0 for C or ESC
-// (and once the input has ended). Other keys are ignored.
-int AskOverwrite(const char* name) {
+// The answers to the changed-on-disk box.
+enum class DiskAnswer { kCancel, kOverwrite, kMerge };
+
+// The keys both sides changed, the first few as the file writes them and how many more:
+// "Changed on both sides: [F02] a_pf ZQFMAN and 2 more".
+void ConflictLine(const MergeOutcome& outcome, char* line, size_t size) {
+    constexpr int kNamed = 3;
+    std::snprintf(line, size, "%s", ProgramText(kTextBothChanged));
+    for (int i = 0; i < outcome.conflicts && i < kNamed; ++i) {
+        if (i > 0) std::strcat(line, " ");
+        std::strcat(line, FileKeyName(outcome.conflictKeys[i]));
+    }
+    if (outcome.conflicts > kNamed) {
+        const size_t n = std::strlen(line);
+        std::snprintf(line + n, size - n, ProgramText(kTextMoreKeys), outcome.conflicts - kNamed);
+    }
+}
+
+// The file changed on disk box: the message, the name, why a merge cannot be made when it
+// cannot, and the prompt. O overwrites, M merges (only when the merge is clean), C or ESC
+// cancels (so does the end of the input). Other keys are ignored.
+DiskAnswer AskChangedOnDisk(const char* name, const PreparedMerge& merge) {
     char bracketed[80];
     bracketed[0] = '[';
     const int n = CopyWhole(bracketed + 1, name, 76);
     bracketed[n + 1] = ']';
     bracketed[n + 2] = '\0';
-    const char* message = ProgramText(kTextChangedOnDisk);
-    const char* prompt = ProgramText(kTextOverwritePrompt);
-    int width = int(std::strlen(message));
-    for (const char* text : {static_cast<const char*>(bracketed), prompt})
-        if (int(std::strlen(text)) > width) width = int(std::strlen(text));
+    const bool mergeable = MergeIsClean(merge);
+    char why[80] = "";
+    if (!merge.disk.loads) std::snprintf(why, sizeof why, "%s", ProgramText(kTextNoMerge));
+    else if (!mergeable) ConflictLine(merge.outcome, why, sizeof why);
+    const char* lines[] = {ProgramText(kTextChangedOnDisk), bracketed, why,
+                           ProgramText(mergeable ? kTextMergePrompt : kTextOverwritePrompt)};
+    const int rows = why[0] != '\0' ? 4 : 3;
+    if (rows == 3) lines[2] = lines[3];
+    int width = 0;
+    for (int row = 0; row < rows; ++row)
+        width = std::max(width, int(std::strlen(lines[row])));
     ErrorBox box;
-    Window* w = OpenErrorBox(&box, width + 2, 3);
-    ErrorBoxCentred(&box, 0, message);
-    ErrorBoxCentred(&box, 1, bracketed);
-    ErrorBoxRight(&box, 2, prompt);
+    Window* w = OpenErrorBox(&box, width + 2, rows);
+    for (int16_t row = 0; row + 1 < rows; ++row) ErrorBoxCentred(&box, row, lines[row]);
+    ErrorBoxRight(&box, int16_t(rows - 1), lines[rows - 1]);
     // The box's own cursor, which a relayout places again after the prompt.
     ErrorBoxCursorAfterPrompt(&box);
-    int answer = -1;
-    while (answer < 0) {
+    DiskAnswer answer = DiskAnswer::kCancel;
+    for (bool answered = false; !answered;) {
+        answered = true;
         switch (uint8_t(ReadWholeKey())) {
-        case 'O': case 'o': answer = 1; break;
-        case 'C': case 'c': case KEY_ESC: answer = 0; break;
-        default: break;
+        case 'O': case 'o': answer = DiskAnswer::kOverwrite; break;
+        case 'M': case 'm': answered = mergeable; answer = DiskAnswer::kMerge; break;
+        case 'C': case 'c': case KEY_ESC: answer = DiskAnswer::kCancel; break;
+        default: answered = false; break;
         }
     }
     SetCursorVisible(0);
     RestoreWindow(w);
     return answer;
+}
+
+// Where the file to be replaced changed on disk since it was loaded or saved, the question and
+// what it answers: 1 to go on with the save (over the file, or merged with it), 0 to cancel.
+int SettleChangedOnDisk(const char* name, const char* target) {
+    PreparedMerge merge;
+    if (!PrepareMerge(target, &merge)) return 1;
+    const DiskAnswer answer = AskChangedOnDisk(name, merge);
+    if (answer == DiskAnswer::kMerge) ApplyMerge(target, &merge);
+    DropMerge(&merge);
+    return answer != DiskAnswer::kCancel;
 }
 
 // The box shown while another process holds the file's lock, until it lets go or ESC.
@@ -93,8 +133,9 @@ void OpenWaitBox(WaitBox* wait, const char* name) {
 }
 
 // The writer's lock on `target` (`name` as the program shows it), -1 when the user cancelled
-// the wait (ESC, or the input's end). Waits in short steps so that keys are seen; after a
-// second of waiting the box says why nothing happens.
+// the wait (ESC, or the input's end). Waits in short steps so that keys are seen (a look that
+// never sleeps, which shows the box too); after a second of waiting the box says why nothing
+// happens.
 int LockForSave(const char* target, const char* name) {
     Platform& m = Machine();
     int lock = m.LockFile(target, 0);
@@ -104,7 +145,7 @@ int LockForSave(const char* target, const char* name) {
         if (lock >= 0) break;
         waited += kLockStepMilliseconds;
         if (waited >= kLockNoticeMilliseconds && wait.window == nullptr) OpenWaitBox(&wait, name);
-        if (PollKey() == KEY_ESC || KeysEnded()) break;
+        if ((m.PeekKeyboard() && PollKey() == KEY_ESC) || KeysEnded()) break;
     }
     if (wait.window != nullptr) RestoreWindow(wait.window);
     return lock;
@@ -136,16 +177,20 @@ void RemoveNote() {
 }
 
 // The confirmation's text, as much of the name as fits (its tail when not all of it does), and
-// how many keys the save changed and removed.
-void ShowNote(const char* name, const ChangeCounts& counts) {
+// how many keys the save changed and removed, and how many earlier lines of repeated keys went.
+void ShowNote(const char* name, const ChangeCounts& counts, int repeatsDropped) {
     const int16_t columns = int16_t(displayState.screenColumns);
     const int16_t row = int16_t(displayState.screenRows - 1);
     if (columns <= 0 || columns > 256 || row < 0) return;
     char line[512];
     const char* lead = ProgramText(kTextSaved);
     std::strcpy(line, lead);
-    char tail[64];
-    std::snprintf(tail, sizeof tail, ProgramText(kTextSavedCounts), counts.keys, counts.removed);
+    char tail[96];
+    int n = std::snprintf(tail, sizeof tail, ProgramText(kTextSavedCounts), counts.keys,
+                          counts.removed);
+    if (repeatsDropped > 0 && n > 0 && size_t(n) < sizeof tail)
+        std::snprintf(tail + n, sizeof tail - size_t(n), ProgramText(kTextSavedRepeats),
+                      repeatsDropped);
     const int free = columns - 1 - int(std::strlen(lead)) - int(std::strlen(tail));
     const size_t room = free > 0 ? size_t(free) : 0;
     const char* shown = name;
@@ -223,7 +268,7 @@ int SaveCommand() {
     const int lock = LockForSave(target, name);
     if (lock < 0) return 0;
     int written = 0;
-    if (UnreadableValueKey() != nullptr || !FileChangedOnDisk(target) || AskOverwrite(name))
+    if (UnreadableValueKey() != nullptr || SettleChangedOnDisk(name, target))
         written = WriteConfiguration(target);
     m.UnlockFile(lock);
     return written;
@@ -237,10 +282,11 @@ void ForgetSaveNote() {
 void SaveFromMenu() {
     // Counted before the save, after which the file holds them all.
     const ChangeCounts counts = CountChanges();
+    const int repeatsDropped = EarlierLinesDropped(-1);
     if (!SaveCommand()) return;
     char shown[kSystemNameSize];
     Machine().NameFromSystem(LastSavedName(), shown, sizeof shown);
-    ShowNote(shown, counts);
+    ShowNote(shown, counts, repeatsDropped);
 }
 
 }  // namespace zq

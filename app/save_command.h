@@ -30,9 +30,13 @@ int WriteConfiguration(const char* fileName);
 // bytes). The save holds the file's writer's lock (Platform::LockFile) from before the look at
 // the disk until the file is in place, so that no other writer comes in between; while another
 // process holds it the save waits, after a second in a box that ESC closes, cancelling the
-// save. When the name is that of the file loaded or last saved and another program has
-// changed or replaced the file since, a box asks first: O overwrites, C or ESC cancels and
-// writes nothing. The ConfigArea is not changed. 1 when the file was written.
+// save. When the name leads to the file loaded or last saved (FileChangedOnDisk: by name or
+// by device and inode) and its bytes changed since, a box asks first: O overwrites, C or ESC
+// cancels and writes nothing, and M, offered when the file on disk loads and no key was changed
+// on both sides, merges (merge.h): the file's own lines are kept with this side's changes
+// written in, and the ConfigArea takes the other side's changes too. Where keys conflict, the
+// box names the first few (as the file writes them) and how many more. Otherwise the
+// ConfigArea is not changed. 1 when the file was written.
 int SaveCommand();
 
 // The main menu's save: SaveCommand, then after a successful save a line on the screen's last

@@ -17,6 +17,16 @@ figures meet them.
 
     bench/menu_vs_dialog.py [--zqcust build/zqcust] [--config examples/zq.cfg] [--idle 3]
                             [--runs 5]
+
+With --writers, instead: writers at once on one file. For 2, 4 and 8 concurrent `zqcust --set`
+calls of different keys, ROUNDS rounds each on a fresh copy of the configuration, the updates
+lost (a key whose value is not the one set: must be 0) and the median and worst wall time of one
+--set; then one --set at a time beside `git config --file F K V` on the same machine, ROUNDS runs
+each (each run changes its value, so that both write). zqcust flushes the new file and its folder
+to the disk before it answers; git config does not.
+
+    bench/menu_vs_dialog.py --writers [--zqcust build/zqcust] [--config examples/zq.cfg]
+                            [--rounds 200]
 """
 import argparse, fcntl, os, pty, select, shutil, signal, struct, subprocess, sys, tempfile, termios, time
 
@@ -195,6 +205,85 @@ def measure_picker(argv, rows, cols, term, idle):
     return {"picker idle CPU %": cpu, "picker wakeups /5s": woken, "picker idle bytes": sent}
 
 
+# Keys the example holds, each set by one writer to a value it does not hold.
+WRITER_SETTINGS = ["a_pf=$11", "ZQSHUTTIME=999", "[F05]=Erase;del %f", "o_wc=1", "a_gl=$1f",
+                   "a_gm=$2e", "m_menu[2]=Free;chkdsk $l:", "\\[F02]=Help;more readme.txt"]
+
+
+def listed(zqcust, config):
+    """The file's keys and values as --list prints them."""
+    out = subprocess.run([zqcust, "--list", config], capture_output=True, check=True).stdout
+    return dict(line.split(b"\t", 1) for line in out.splitlines())
+
+
+def run_together(argvs):
+    """Starts every command at once; the wall time of each, and whether every one exited 0."""
+    started, ended, ok = {}, {}, True
+    quiet = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+             (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
+    for argv in argvs:
+        # posix_spawn, not Popen: Popen reaps children of its own, which os.wait() must see.
+        pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=quiet)
+        started[pid] = time.monotonic()
+    while len(ended) < len(started):
+        pid, status = os.wait()
+        if pid in started:
+            ended[pid] = time.monotonic()
+            ok = ok and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
+    return [ended[p] - started[p] for p in started], ok
+
+
+def median_worst(times):
+    times = sorted(times)
+    return times[len(times) // 2], times[-1]
+
+
+def writers(zqcust, source, rounds):
+    work = tempfile.mkdtemp(prefix="zqcust-writers-")
+    config = os.path.join(work, "zq.cfg")
+    print("concurrent zqcust --set, different keys, %d rounds each" % rounds)
+    print("%-8s %14s %16s %16s %8s" % ("writers", "updates lost", "median s/--set",
+                                        "worst s/--set", "failed"))
+    for n in (2, 4, 8):
+        settings = WRITER_SETTINGS[:n]
+        shutil.copyfile(source, config)
+        for setting in settings:
+            subprocess.run([zqcust, "--set", setting, config], check=True)
+        expected = listed(zqcust, config)
+        lost, failed, times = 0, 0, []
+        for _ in range(rounds):
+            shutil.copyfile(source, config)
+            took, ok = run_together([[zqcust, "--set", s, config] for s in settings])
+            times += took
+            failed += 0 if ok else 1
+            now = listed(zqcust, config)
+            lost += sum(1 for s in settings if now[s.split("=", 1)[0].encode()] !=
+                        expected[s.split("=", 1)[0].encode()])
+        median, worst = median_worst(times)
+        print("%-8d %14d %16.5f %16.5f %8d" % (n, lost, median, worst, failed))
+    print("one writer at a time, %d runs each" % rounds)
+    print("%-36s %16s %16s" % ("command", "median s", "worst s"))
+    shutil.copyfile(source, config)
+    zq_times = []
+    for i in range(rounds):
+        took, _ = run_together([[zqcust, "--set", "ZQSHUTTIME=%d" % (100 + i % 2), config]])
+        zq_times += took
+    git_config = os.path.join(work, "git.cfg")
+    git_times = []
+    if shutil.which("git"):
+        for i in range(rounds):
+            took, _ = run_together([["git", "config", "--file", git_config, "zq.shuttime",
+                                     str(100 + i % 2)]])
+            git_times += took
+    print("%-36s %16.5f %16.5f" % (("zqcust --set F ZQSHUTTIME=V",) + median_worst(zq_times)))
+    if git_times:
+        print("%-36s %16.5f %16.5f" % (("git config --file F zq.shuttime V",) +
+                                       median_worst(git_times)))
+    else:
+        print("git config --file F K V: no git on this machine")
+    shutil.rmtree(work, ignore_errors=True)
+
+
 def median_of(runs, run):
     """Each figure's median over `runs` runs (the programs alternate runs, so load spreads)."""
     results = [run() for _ in range(runs)]
@@ -213,7 +302,13 @@ def main():
     ap.add_argument("--rows", type=int, default=25)
     ap.add_argument("--cols", type=int, default=80)
     ap.add_argument("--term", default="xterm-256color")
+    ap.add_argument("--writers", action="store_true",
+                    help="writers at once on one file, instead of the menu beside dialog")
+    ap.add_argument("--rounds", type=int, default=200)
     a = ap.parse_args()
+    if a.writers:
+        writers(a.zqcust, a.config, a.rounds)
+        return
     if shutil.which("dialog") is None:
         print("installing dialog ...", file=sys.stderr)
         sudo = [] if os.geteuid() == 0 else ["sudo"]

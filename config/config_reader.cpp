@@ -220,26 +220,37 @@ int LoadConfiguration() {
     if (read == LoadResult::kCannotRead)
         return FailNaming("Can't read ", name, ConfigFault::kCannotRead, 0);
     // The lines as the text reader sees them, from the bytes the save keeps.
+    LinesFault fault;
+    if (!StoreLines(LoadedBytes(), LoadedTextEnd(), &fault)) {
+        std::snprintf(failure.key, sizeof failure.key, "%s", fault.key);
+        return Fail(Machine().FileTextToSystem(fault.text).c_str(), fault.fault, fault.line);
+    }
+    RememberLoadedValues();
+    return 1;
+}
+
+int StoreLines(const char* bytes, size_t textEnd, LinesFault* fault) {
     LinePiece piece;
     int32_t lineNumber = 0;
     bool continues = false;  // the last piece was cut from a longer line
-    for (size_t at = 0; NextLinePiece(LoadedBytes(), LoadedTextEnd(), &at, &piece);) {
+    for (size_t at = 0; NextLinePiece(bytes, textEnd, &at, &piece);) {
         // A piece of kLinePiece characters ended before its line feed: the next one goes on
         // with the same line of the file.
         if (!continues) ++lineNumber;
         continues = std::strlen(piece.text) == size_t(kLinePiece);
         char key[kMaxKeyLength + 1];
         const char* value = nullptr;
-        ConfigFault fault = ConfigFault::kNone;
-        LineKind kind = SplitLine(piece.text, key, &value, &fault);
+        ConfigFault why = ConfigFault::kNone;
+        LineKind kind = SplitLine(piece.text, key, &value, &why);
         if (kind == LineKind::kSkip) continue;
-        if (kind == LineKind::kEntry && StoreEntry(key, value, &fault)) continue;
+        if (kind == LineKind::kEntry && StoreEntry(key, value, &why)) continue;
+        fault->fault = why;
+        fault->line = lineNumber;
         // The key is whole unless it was the one too long; the reason names it.
-        if (fault != ConfigFault::kLongKey)
-            std::snprintf(failure.key, sizeof failure.key, "%s", key);
-        return Fail(Machine().FileTextToSystem(piece.text).c_str(), fault, lineNumber);
+        std::snprintf(fault->key, sizeof fault->key, "%s", why != ConfigFault::kLongKey ? key : "");
+        std::memcpy(fault->text, piece.text, sizeof fault->text);
+        return 0;
     }
-    RememberLoadedValues();
     return 1;
 }
 

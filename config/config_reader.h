@@ -43,6 +43,20 @@ enum class ConfigFault {
     kLongText,      // a program path over 127, or the Shift+ESC command over 20, characters
 };
 
+// Where the lines of a text stopped being stored: the fault, the file's line (from 1; a line
+// read in pieces counts once), the key it names ("" for a key too long) and the piece itself.
+struct LinesFault {
+    ConfigFault fault;
+    int32_t line;
+    char key[kMaxKeyLength + 1];
+    char text[kLinePiece + 1];
+};
+
+// The lines of a file's text (its first `textEnd` bytes: up to its first Ctrl-Z) into the
+// ConfigArea as LoadConfiguration reads them, line pieces and all, printing nothing. 1 when
+// every line stored; else 0 with the failing line in *fault, what came before it stored.
+int StoreLines(const char* bytes, size_t textEnd, LinesFault* fault);
+
 // The last LoadConfiguration's outcome: its fault, and the number of the file's line it stopped
 // at, 1 for the first (a line read in pieces counts once); 0 with kNone, kCannotOpen and
 // kLongName.

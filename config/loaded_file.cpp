@@ -26,12 +26,15 @@ struct FileRecord {
     int readable = 0;  // the name could be read then, giving `length` bytes of this `hash`
     size_t length = 0;
     uint64_t hash = 0;
+    ConfigArea values{};  // what its lines gave, the base of a merge with it
 };
 
 ByteStore g_store;  // the bytes; g_store.length is the file's
 size_t g_textEnd = 0;
 int g_pieces = 0;
 int g_keyPiece[kFileKeyCount];
+int g_keyLines[kFileKeyCount];         // how many lines hold the key
+int32_t g_keyLineNumber[kFileKeyCount];  // the number of the one that counts
 ConfigArea g_values;
 FileRecord g_loaded, g_saved;
 
@@ -55,14 +58,26 @@ int PieceKey(const LinePiece& piece) {
     return FileKeyOf(key);
 }
 
-// Counts the pieces and notes the last one of each key.
+// Counts the pieces and notes the last one of each key, how many lines hold it and the number
+// of the one that counts, counted as the reader counts them.
 void IndexKeys() {
     for (int& k : g_keyPiece) k = -1;
+    for (int& n : g_keyLines) n = 0;
+    for (int32_t& n : g_keyLineNumber) n = 0;
     g_textEnd = TextEnd(g_store.bytes, g_store.length);
     LinePiece piece;
     int index = 0;
-    for (size_t at = 0; NextLinePiece(g_store.bytes, g_textEnd, &at, &piece); ++index)
-        if (int key = PieceKey(piece); key >= 0) g_keyPiece[key] = index;
+    int32_t lineNumber = 0;
+    bool continues = false;  // the last piece was cut from a longer line
+    for (size_t at = 0; NextLinePiece(g_store.bytes, g_textEnd, &at, &piece); ++index) {
+        if (!continues) ++lineNumber;
+        continues = std::strlen(piece.text) == size_t(kLinePiece);
+        const int key = PieceKey(piece);
+        if (key < 0) continue;
+        g_keyPiece[key] = index;
+        ++g_keyLines[key];
+        g_keyLineNumber[key] = lineNumber;
+    }
     g_pieces = index;
 }
 
@@ -105,6 +120,41 @@ int SameContent(const char* name, const FileRecord& r) {
     const int readable = ReadContent(name, &length, &hash);
     if (readable != r.readable) return 0;
     return !readable || (length == r.length && hash == r.hash);
+}
+
+// The ConfigArea's values are what later changes are measured against, the lines of the memory
+// indexed again.
+void TakeValues() {
+    g_values = configArea;
+    IndexKeys();
+}
+
+// Whether the record stands for what `name` (whose stamp is `now`) is: the same name, or the
+// same file by its device and inode, reached through a link or another name for it. The file
+// may be the one the record saw, or the one its name leads to now: another writer that
+// replaced the file gave it a new inode, which the record's own name leads to as well.
+bool Recognised(const FileRecord& r, const char* name, const FileStamp& now) {
+    if (!r.valid) return false;
+    if (std::strcmp(r.name, name) == 0 || (r.stamped && SameFile(r.stamp, now))) return true;
+    Platform& m = Machine();
+    FileStamp there;
+    const bool same = m.StampFile(r.name, &there) && SameFile(there, now);
+    m.SetErrorNumber(0);
+    return same;
+}
+
+// The record of the loaded or last saved file that `name` stands for and whose bytes are no
+// longer there; null when there is none (nothing there, nothing of ours, or the same bytes).
+FileRecord* ChangedRecord(const char* name) {
+    Platform& m = Machine();
+    FileStamp now;
+    if (!m.StampFile(name, &now)) {
+        m.SetErrorNumber(0);
+        return nullptr;
+    }
+    for (FileRecord* r : {&g_loaded, &g_saved})
+        if (Recognised(*r, name, now) && !SameContent(name, *r)) return r;
+    return nullptr;
 }
 
 }  // namespace
@@ -200,8 +250,8 @@ LoadResult ReadLoadedFile(const char* name) {
 }
 
 void RememberLoadedValues() {
-    g_values = configArea;
-    IndexKeys();
+    TakeValues();
+    g_loaded.values = g_values;
 }
 
 const char* LoadedBytes() { return g_store.bytes != nullptr ? g_store.bytes : ""; }
@@ -211,29 +261,69 @@ int LoadedPieces() { return g_pieces; }
 int LoadedKeyPiece(int key) { return key >= 0 && key < kFileKeyCount ? g_keyPiece[key] : -1; }
 const ConfigArea& LoadedValues() { return g_values; }
 
+int LoadedKeyLines(int key) { return key >= 0 && key < kFileKeyCount ? g_keyLines[key] : 0; }
+int32_t LoadedKeyLineNumber(int key) {
+    return key >= 0 && key < kFileKeyCount ? g_keyLineNumber[key] : 0;
+}
+
+int EarlierLinesDropped(int key) {
+    if (key < 0) {
+        int lines = 0;
+        for (int k = 0; k < kFileKeyCount; ++k) lines += EarlierLinesDropped(k);
+        return lines;
+    }
+    if (LoadedKeyLines(key) < 2 || SameKeyValue(key, configArea, g_values)) return 0;
+    return LoadedKeyLines(key) - 1;
+}
+
 int ConfigurationChanged() { return SameConfiguration(configArea, g_values) ? 0 : 1; }
 
-int FileChangedOnDisk(const char* name) {
+int FileChangedOnDisk(const char* name) { return ChangedRecord(name) != nullptr ? 1 : 0; }
+
+int ReadChangedFile(const char* name, DiskFile* file) {
+    file->loads = 0;
+    const FileRecord* r = ChangedRecord(name);
+    if (r == nullptr) return 0;
+    file->base = r->values;
+    // A file that cannot be read now changed all the same: it is asked about, with no merge.
+    if (ReadWholeFile(name, &file->bytes) != LoadResult::kRead) {
+        Machine().SetErrorNumber(0);
+        return 1;
+    }
+    // The reader stores into the ConfigArea: the values in memory wait aside meanwhile.
+    const ConfigArea held = configArea;
+    ResetConfiguration();
+    LinesFault fault;
+    file->loads = StoreLines(file->bytes.bytes, TextEnd(file->bytes.bytes, file->bytes.length),
+                             &fault);
+    file->now = configArea;
+    configArea = held;
+    return 1;
+}
+
+void AdoptChangedFile(const char* name, DiskFile* file) {
     Platform& m = Machine();
     FileStamp now;
-    if (!m.StampFile(name, &now)) {
-        m.SetErrorNumber(0);
-        return 0;
-    }
-    for (const FileRecord* r : {&g_loaded, &g_saved}) {
-        if (!r->valid) continue;
-        const bool sameStamp = r->stamped && r->stamp == now;
-        if (std::strcmp(r->name, name) != 0 && !sameStamp) continue;
-        if (!sameStamp || !SameContent(name, *r)) return 1;
-    }
-    return 0;
+    const int stamped = m.StampFile(name, &now);
+    m.SetErrorNumber(0);
+    ReleaseBytes(&g_store);
+    g_store = file->bytes;
+    file->bytes = ByteStore{};
+    const ConfigArea held = configArea;
+    configArea = file->now;
+    TakeValues();
+    configArea = held;
+    FileRecord r = RecordOf(name, g_store.bytes, g_store.length);
+    r.values = g_values;
+    for (FileRecord* record : {&g_loaded, &g_saved})
+        if (stamped && Recognised(*record, name, now)) *record = r;
 }
 
 void RememberSavedFile(const char* name, const FileStamp* before, ByteStore* bytes) {
     const ByteStore saved = *bytes;
     *bytes = g_store;
     g_store = saved;
-    RememberLoadedValues();
+    TakeValues();
     FileRecord r = RecordOf(name, g_store.bytes, g_store.length);
     // A file is replaced by a new one; a name that is still what it was was written as it
     // stands, a device such as /dev/null, which need not give back what it was given. What it
@@ -242,8 +332,9 @@ void RememberSavedFile(const char* name, const FileStamp* before, ByteStore* byt
         r.readable = ReadContent(name, &r.length, &r.hash);
         Machine().SetErrorNumber(0);
     }
+    r.values = g_values;
     const bool loadedThere = std::strcmp(g_loaded.name, name) == 0 ||
-                             (before != nullptr && g_loaded.stamped && g_loaded.stamp == *before);
+                             (before != nullptr && g_loaded.stamped && SameFile(g_loaded.stamp, *before));
     if (g_loaded.valid && loadedThere) g_loaded = r;
     g_saved = r;
 }

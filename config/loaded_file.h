@@ -59,6 +59,15 @@ size_t LoadedTextEnd();
 int LoadedPieces();
 // The number of the piece of the key's line that counts (its last), -1 when the file has none.
 int LoadedKeyPiece(int key);
+// How many of the file's lines hold the key (0 when none), and the number of the one that
+// counts (its last, from 1, a line read in pieces counting once as the reader counts it; 0 when
+// none).
+int LoadedKeyLines(int key);
+int32_t LoadedKeyLineNumber(int key);
+// How many earlier lines of a key the file repeats a save of the ConfigArea would take out
+// now: a changed key's earlier lines go with the line that counted. For every key when `key`
+// is -1.
+int EarlierLinesDropped(int key);
 // The values the file gave, or that were last saved.
 const ConfigArea& LoadedValues();
 
@@ -66,11 +75,33 @@ const ConfigArea& LoadedValues();
 // undone is no change.
 int ConfigurationChanged();
 
-// 1 when `name` (as the system names files) is the file loaded at start-up or the one last
-// saved, under that name or another one, and is no longer that file as it was then: another
-// program changed its bytes, or put another file or a link in its place. A file that is gone,
-// or another name altogether, answers 0. Reads the file to compare.
+// 1 when `name` (as the system names files) stands for the file loaded at start-up or the one
+// last saved, and its bytes are no longer those it had then: another program changed them, or
+// put another file or a link with other bytes in its place. The file is recognised under its
+// own name, and under any other name that leads to it (a link, another hard link), by its
+// device and inode. The same bytes, even in a new file (after `touch` or a checkout of the same
+// content), are no change: nothing would be lost. A file that is gone, or another file under
+// another name, answers 0. Reads the file to compare.
 int FileChangedOnDisk(const char* name);
+
+// A file found changed on disk as it is now, beside what it held when it was loaded or last
+// saved: the three states of a merge (merge.h) with the values in memory.
+struct DiskFile {
+    int loads = 0;        // its lines read as a configuration, which `now` holds
+    ConfigArea base{};    // the values it held when loaded or last saved
+    ConfigArea now{};     // the values its lines give now
+    ByteStore bytes;      // its bytes now; the caller releases them (ReleaseBytes)
+};
+// Reads the file under `name` when FileChangedOnDisk finds it changed: 1 with its bytes, the
+// values they give and the values it held then, `loads` 0 when it cannot be read now or a line
+// of it would stop the reader; 0 when it is unchanged or no file of ours. The ConfigArea is as
+// it was.
+int ReadChangedFile(const char* name, DiskFile* file);
+// The file as read becomes the memory, as if it had just been loaded under `name`: its lines
+// are the lines of the next save, its values what later changes are measured against, and it
+// is what the next check compares with. The bytes are taken over from `file`. The ConfigArea is
+// left to the caller.
+void AdoptChangedFile(const char* name, DiskFile* file);
 
 // A save of the store's bytes under `name` went through: they are the lines of the next save,
 // the values of the ConfigArea are what later changes are measured against, and `name` is the

@@ -49,9 +49,15 @@ constexpr bool IsReplacement(FileMode mode) {
 // file: the file itself and, when the name is a symbolic link, the link too. Equal stamps mean
 // the same file under the same link (or under none); its content may have changed all the same.
 struct FileStamp {
+    // 0 and 1: the link's device and inode (0 without a link); 2 and 3: the file's; 4: its type.
     uint64_t words[5] = {};
     bool operator==(const FileStamp&) const = default;
 };
+// Whether two stamps are of the one file, through whichever link or name: its device and inode.
+// A dangling link leads to no file, and is the same as none.
+constexpr bool SameFile(const FileStamp& a, const FileStamp& b) {
+    return a.words[3] != 0 && a.words[2] == b.words[2] && a.words[3] == b.words[3];
+}
 
 // CloseFile's answer for a replacement that is in place but not confirmed on the disk: the new
 // file was renamed over its target, but flushing the directory failed, so the rename may not
@@ -117,6 +123,10 @@ public:
 
     // --- keyboard BIOS (INT 16h) ---
     virtual bool KeyWaiting() = 0;         // AH = 01h; the key stays in the buffer
+    // AH = 01h for a loop that waits for something besides a key (another writer's lock): what
+    // the program drew is shown and what the keyboard sent is looked at, but the call never
+    // waits, where a KeyWaiting that finds no key may sleep until one comes.
+    virtual bool PeekKeyboard() = 0;
     // AH = 00h; AH scan code, AL character byte, or kScreenSizeKey after a resize (a waiting
     // resize comes before the keys typed ahead of it).
     virtual uint16_t ReadKeyboard() = 0;

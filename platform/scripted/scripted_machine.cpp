@@ -391,7 +391,7 @@ int ScriptedMachine::StampFile(const char* name, FileStamp* stamp) {
         return 0;
     }
     *stamp = FileStamp{};
-    stamp->words[0] = it->second;
+    stamp->words[3] = it->second;  // the file's own: every name of it has this one
     return 1;
 }
 

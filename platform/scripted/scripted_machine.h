@@ -86,6 +86,13 @@ public:
         stamps_[name] = ++lastStamp_;
     }
     void EditFile(const std::string& name, const std::string& bytes) { files_[name] = bytes; }
+    // `name` becomes another name of the file under `other`, as a hard link or a symbolic link
+    // to it is, with its bytes. The bytes stay each name's own from then on: a test that edits
+    // one edits the other too.
+    void LinkFile(const std::string& name, const std::string& other) {
+        files_[name] = files_.at(other);
+        stamps_[name] = stamps_.at(other);
+    }
     bool HasFile(const std::string& name) const { return files_.count(name) != 0; }
     const std::string& FileBytes(const std::string& name) const { return files_.at(name); }
     void RemoveFile(const std::string& name) {
@@ -191,6 +198,8 @@ public:
     uint8_t* VideoMemory(FarAddress address) override;
     uint32_t VideoMemorySize(FarAddress address) override;
     bool KeyWaiting() override;
+    // The same check as KeyWaiting: an idle poll of the script counts for either.
+    bool PeekKeyboard() override { return KeyWaiting(); }
     uint16_t ReadKeyboard() override;
     uint8_t ShiftFlags() override { return shiftFlags_; }
     bool InputEnded() override;

@@ -299,6 +299,16 @@ bool TerminalMachine::KeyWaiting() {
     return ResizeWaiting() || KeyReady();
 }
 
+bool TerminalMachine::PeekKeyboard() {
+    EnsureTaken();
+    if (ResizeWaiting() || KeyReady()) return true;
+    if (inputEnded_) return false;
+    Flush();
+    if (resizePending_) return true;
+    PollInput(0);
+    return ResizeWaiting() || KeyReady();
+}
+
 uint16_t TerminalMachine::ReadKeyboard() {
     while (!KeyWaiting() && !InputEnded()) {
     }

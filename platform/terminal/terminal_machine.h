@@ -85,6 +85,8 @@ public:
     // than the program's is a key waiting (kScreenSizeKey); until it is read nothing is sent,
     // so the terminal never shows the old screen laid out in the new size.
     bool KeyWaiting() override;
+    // Sends what changed, then takes what has arrived, without sleeping.
+    bool PeekKeyboard() override;
     // Waits for a key when none is pending; once the input has ended, answers ESC at once.
     // The size key takes the terminal's size (1-255 columns, 1-256 rows) as the program's.
     uint16_t ReadKeyboard() override;

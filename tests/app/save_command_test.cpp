@@ -210,33 +210,72 @@ TEST_F(SaveCommandTest, DeviceErrorAnsweredInTheCriticalErrorBox) {
     }
 }
 
-// The file loaded at start-up changed on disk: the box asks before the save overwrites it.
-// Other keys are ignored; O overwrites, C and ESC write nothing.
-TEST_F(SaveCommandTest, AFileChangedOnDiskIsOverwrittenOnlyWhenAsked) {
-    ASSERT_EQ(LoadConfiguration(), 1);
-    configArea.ZQSHUTTIME = 60;
+// The file loaded at start-up changed on disk: the box asks before the save replaces it. A
+// clean merge is offered beside Overwrite; keys changed on both sides are named, and a file
+// that does not load is said to be no merge. Keys not offered are ignored; C and ESC write
+// nothing. A new file with the same bytes asks nothing.
+TEST_F(SaveCommandTest, AFileChangedOnDiskIsOverwrittenOrMergedOnlyWhenAsked) {
+    const std::string theirs = "# theirs\r\nZQSHUTTIME\t5\r\na_pf\t$1f\r\n";
+    const std::string conflicting =
+        "ZQSHUTTIME\t7\r\n[F02]\tx;y\r\na_pf\t$01\r\na_gl\t$01\r\na_gm\t$01\r\n";
+    const std::string merge = "(Overwrite/Merge/Cancel)?  ", overwrite = "(Overwrite/Cancel)?  ";
     struct Case {
-        uint8_t answer, scan;
-        bool written;
-    } cases[] = {{'c', 0, false}, {0x1B, 0x01, false}, {'o', 0, true}};
+        const char* what;
+        std::string disk;      // the file as another program left it
+        std::string keys;      // the answers typed, the last one taken
+        std::string why;       // the line over the prompt, "" for none
+        std::string prompt;    // "" when no box is shown
+        std::string written;   // the file afterwards; kSaved begins an overwrite
+    } cases[] = {
+        {"cancelled", theirs, "xc", "", merge, theirs},
+        {"escaped", theirs, "\x1b", "", merge, theirs},
+        {"overwritten", theirs, "o", "", merge, kSaved},
+        {"merged: their lines, both sides' values", theirs, "m",
+         "", merge, "# theirs\r\nZQSHUTTIME\t60\r\na_pf\t$1f\r\n"},
+        {"both sides changed keys: named, no merge", conflicting, "mc",
+         "Changed on both sides: ZQSHUTTIME [F02] a_pf and 2 more", overwrite, conflicting},
+        {"a file that does not load: no merge", "a_PF\t$07\r\n", "mo",
+         "It does not load as a configuration: no merge.", overwrite, kSaved},
+        {"a new file with the same bytes: nothing to lose", kOld, "", "", "", kSaved},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        machine.EditFile(kLoaded, "# theirs\r\n");
+        SCOPED_TRACE(c.what);
+        machine.PutFile(kLoaded, kOld);
+        configArea.colors[a_pf] = 0;
+        ASSERT_EQ(LoadConfiguration(), 1);
+        configArea.ZQSHUTTIME = 60;
+        std::strcpy(FunctionKeyEntry(1).label, "a");
+        std::strcpy(FunctionKeyEntry(1).command, "b");
+        for (int slot : {a_pf, a_gl, a_gm}) configArea.colors[slot] = 0x42;
+        if (c.disk == theirs) {
+            std::memset(FunctionKeyEntry(1).label, 0, kLabelSize);
+            for (int slot : {a_pf, a_gl, a_gm}) configArea.colors[slot] = 0;
+        }
+        machine.PutFile(kLoaded, c.disk);
         boxes.clear();
         Keys([&] {
             Enter();
-            machine.PushText("x");
-            machine.PushKey(c.answer, c.scan);
+            for (char k : c.keys) machine.PushKey(uint8_t(k), k == 0x1b ? 0x01 : 0);
         });
         Save();
-        ASSERT_EQ(boxes.size(), 2u) << "the box waits for both keys";
-        EXPECT_EQ(boxes[0].rows[0].find("The file changed on disk since it was loaded or saved."), 1u)
-            << boxes[0].rows[0];
-        EXPECT_NE(boxes[0].rows[1].find("[C:\\ZQ\\zq.cfg]"), std::string::npos);
-        EXPECT_EQ(boxes[0].rows[2].substr(boxes[0].rows[2].size() - 21), "(Overwrite/Cancel)?  ");
+        if (c.prompt.empty()) {
+            EXPECT_EQ(boxes.size(), 0u);
+        } else {
+            ASSERT_EQ(boxes.size(), c.keys.size()) << "the box waits for every key";
+            const BoxView& box = boxes[0];
+            const size_t rows = c.why.empty() ? 3 : 4;
+            ASSERT_EQ(box.rows.size(), rows);
+            EXPECT_EQ(box.rows[0].find("The file changed on disk since it was loaded or saved."), 1u)
+                << box.rows[0];
+            EXPECT_NE(box.rows[1].find("[C:\\ZQ\\zq.cfg]"), std::string::npos);
+            if (!c.why.empty()) {
+                EXPECT_NE(box.rows[2].find(c.why), std::string::npos) << box.rows[2];
+            }
+            const std::string& prompt = box.rows[rows - 1];
+            EXPECT_EQ(prompt.substr(prompt.size() - c.prompt.size()), c.prompt);
+        }
         const std::string bytes = machine.FileBytes(kLoaded);
-        EXPECT_EQ(c.written ? bytes.substr(0, std::strlen(kSaved)) : bytes,
-                  c.written ? kSaved : "# theirs\r\n");
+        EXPECT_EQ(c.written == kSaved ? bytes.substr(0, std::strlen(kSaved)) : bytes, c.written);
         EXPECT_EQ(machine.Dump(), screen);
     }
 }

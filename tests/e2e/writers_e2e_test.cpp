@@ -255,6 +255,42 @@ TEST_F(WritersEndToEnd, NamesPlantedInASharedFolderBlockNoSave) {
     if (!root) NotChecked("planted by another user", "giving files away needs root");
 }
 
+// The editor's save while another process holds the lock: after a second a box says so and
+// the save goes on waiting; ESC gives it up, writing nothing; once the lock is free a save goes
+// through.
+TEST_F(WritersEndToEnd, TheEditorWaitsForTheLockInABoxThatEscCloses) {
+    PtyProgram p(25, 80);
+    p.directory = dir.string();
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, kXtermUtf8, {"/LE", config.string()}));
+    int held = open(config.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    p.Type("s");
+    ASSERT_TRUE(p.WaitForScreenText(kPrompt)) << p.screen.Text();
+    const auto entered = std::chrono::steady_clock::now();
+    p.Type("\r");
+    ASSERT_TRUE(p.WaitForScreenText("Another process is writing the file.")) << p.screen.Text();
+    EXPECT_GE(std::chrono::steady_clock::now() - entered, std::chrono::milliseconds(900));
+    EXPECT_NE(p.screen.Text().find("Waiting...  ESC cancels"), std::string::npos);
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForTextGone("Another process is writing the file.")) << p.screen.Text();
+    EXPECT_EQ(p.screen.Text().find("Saved: "), std::string::npos);
+    EXPECT_EQ(ReadFile(config), original);
+    struct stat before {};
+    ASSERT_EQ(stat(config.c_str(), &before), 0);
+    p.Type("s");
+    ASSERT_TRUE(p.WaitForScreenText(kPrompt)) << p.screen.Text();
+    p.Type("\r");
+    ASSERT_TRUE(p.WaitForScreenText("Another process is writing the file.")) << p.screen.Text();
+    close(held);
+    ASSERT_TRUE(p.WaitForScreenText("Saved: ")) << p.screen.Text();
+    struct stat after {};
+    ASSERT_EQ(stat(config.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadFile(config), original);
+    p.Type("x");
+    QuitFromMenu(p);
+}
+
 // Values the file holds already: nothing is written; inode, times and bytes stay.
 TEST_F(WritersEndToEnd, ASetWithoutChangeLeavesTheFileAlone) {
     struct stat before {}, after {};

@@ -1,0 +1,50 @@
+// The three-way merge of two configurations changed apart from one another, key by key: the
+// values a file held when it was loaded (or last saved), the values in memory since, and the
+// values the file holds now. Plain data work on records; shows nothing.
+#pragma once
+
+#include "config/config_area.h"
+#include "config/file_key_table.h"
+#include "config/loaded_file.h"
+
+namespace zq {
+
+// How a merge went: the keys both sides changed, each to a value of its own.
+struct MergeOutcome {
+    int conflicts;                  // how many
+    int conflictKeys[kFileKeyCount];  // their file key numbers, in the writer's order
+};
+
+// Fills `merged` key by key, values compared as SameKeyValue compares them (an entry by its
+// label and command together): a key that `mine` left as `base` has takes the value of
+// `theirs`, and one that `theirs` left takes the value of `mine`; where both changed it, to the
+// same value it is that value, and to different ones it is a conflict, which keeps the value of
+// `mine`. Bytes beyond a text's end, and the record's marker, are those of `mine`. `merged` may
+// be any of the three.
+MergeOutcome MergeConfigurations(const ConfigArea& base, const ConfigArea& mine,
+                                 const ConfigArea& theirs, ConfigArea* merged);
+
+// The value of file key `key` of `from`, into `to` (an entry: its label and its command).
+void CopyKeyValue(int key, const ConfigArea& from, ConfigArea* to);
+
+// A save's merge with the file it is to replace, when that file changed on disk since it was
+// loaded or last saved: the file as it is now, and the ConfigArea merged with it.
+struct PreparedMerge {
+    int changed = 0;  // the file changed on disk (FileChangedOnDisk) and could be read
+    DiskFile disk;
+    MergeOutcome outcome{};
+    ConfigArea merged{};
+};
+// Reads the file under `name` and merges the ConfigArea with it (base: what it held then); 1
+// when it changed on disk, else 0 with nothing to merge. The ConfigArea is not changed.
+int PrepareMerge(const char* name, PreparedMerge* merge);
+// 1 when the merge can be made: the file reads as a configuration and no key conflicts.
+int MergeIsClean(const PreparedMerge& merge);
+// Makes a clean merge: the file on disk becomes the memory of the loaded file (its lines the
+// next save keeps, its values what changes are measured against), and the merged values the
+// ConfigArea, so that the pages show the other writer's changes as well as this one's.
+void ApplyMerge(const char* name, PreparedMerge* merge);
+// Gives back what PrepareMerge read.
+void DropMerge(PreparedMerge* merge);
+
+}  // namespace zq

@@ -1,0 +1,190 @@
+// The three-way merge: a table of keys changed on one side, on both alike and on both apart,
+// with what the merge takes and which keys it names; then a merge with a file changed on disk,
+// whose own lines the next save keeps.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/config_area.h"
+#include "config/config_reader.h"
+#include "config/config_writer.h"
+#include "config/file_keys.h"
+#include "config/file_names.h"
+#include "config/loaded_file.h"
+#include "config/merge.h"
+#include "tests/support/scripted_fixture.h"
+
+namespace zq {
+namespace {
+
+using Edit = std::function<void(ConfigArea&)>;
+
+Edit Time(int32_t t) {
+    return [t](ConfigArea& a) { a.ZQSHUTTIME = t; };
+}
+Edit Color(int slot, uint16_t word) {
+    return [slot, word](ConfigArea& a) { a.colors[slot] = word; };
+}
+Edit Editor(const char* text) {
+    return [text](ConfigArea& a) { std::strcpy(a.ZQEDITOR, text); };
+}
+Edit Key(int index, const char* label, const char* command) {
+    return [=](ConfigArea& a) {
+        std::strcpy(a.functionKeyLabel[index], label);
+        std::strcpy(a.functionKeyCommand[index], command);
+    };
+}
+Edit Both(Edit a, Edit b) {
+    return [a, b](ConfigArea& area) {
+        a(area);
+        b(area);
+    };
+}
+const Edit kNone = [](ConfigArea&) {};
+
+struct MergeCase {
+    const char* what;
+    Edit mine, theirs;
+    Edit merged;  // on the base
+    std::vector<std::string> conflicts;
+};
+
+TEST(Merge, EachKeyTakesTheSideThatChangedIt) {
+    const MergeCase cases[] = {
+        {"nobody changed anything", kNone, kNone, kNone, {}},
+        {"mine only", Time(90), kNone, Time(90), {}},
+        {"theirs only", kNone, Color(a_pf, 0x1f), Color(a_pf, 0x1f), {}},
+        {"each a key of its own", Time(90), Color(a_pf, 0x1f), Both(Time(90), Color(a_pf, 0x1f)),
+         {}},
+        {"both the same key alike", Editor("vi"), Editor("vi"), Editor("vi"), {}},
+        {"a text cleared on one side", Editor(""), kNone, Editor(""), {}},
+        {"both the same key apart: mine kept, named", Time(90), Time(120), Time(90),
+         {"ZQSHUTTIME"}},
+        // An entry is one key: a label changed here and a command there are both changes to it.
+        {"an entry's label here and its command there", Key(1, "Copy", "cp"),
+         Key(1, "Kopie", "copy %f"), Key(1, "Copy", "cp"), {"[F02]"}},
+        {"conflicts named in the writer's order",
+         Both(Both(Color(a_cs, 1), Key(11, "x", "y")), Editor("a")),
+         Both(Both(Color(a_cs, 2), Key(11, "x", "z")), Editor("b")),
+         Both(Both(Color(a_cs, 1), Key(11, "x", "y")), Editor("a")),
+         {"ZQEDITOR", "\\[F02]", "a_cs"}},
+    };
+    ConfigArea base;
+    SetDefaults(&base);
+    std::strcpy(base.functionKeyLabel[1], "Copy");
+    std::strcpy(base.functionKeyCommand[1], "copy %f");
+    std::strcpy(base.ZQEDITOR, "edit");
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigArea mine = base, theirs = base, want = base, merged;
+        c.mine(mine);
+        c.theirs(theirs);
+        c.merged(want);
+        const MergeOutcome outcome = MergeConfigurations(base, mine, theirs, &merged);
+        EXPECT_TRUE(SameConfiguration(merged, want));
+        std::vector<std::string> named;
+        for (int i = 0; i < outcome.conflicts; ++i) named.push_back(FileKeyName(outcome.conflictKeys[i]));
+        EXPECT_EQ(named, c.conflicts);
+        // The merge may be written over either side.
+        ConfigArea over = mine;
+        MergeConfigurations(base, over, theirs, &over);
+        EXPECT_TRUE(SameConfiguration(over, want)) << "merged over mine";
+        over = theirs;
+        MergeConfigurations(base, mine, over, &over);
+        EXPECT_TRUE(SameConfiguration(over, want)) << "merged over theirs";
+    }
+}
+
+// Bytes after a text's end are no value: they neither make a change nor a conflict.
+TEST(Merge, OnlyValuesCount) {
+    ConfigArea base;
+    SetDefaults(&base);
+    ConfigArea mine = base, theirs = base, merged;
+    std::memcpy(mine.ZQFMAN, "ab\0zz", 6);
+    std::memcpy(theirs.ZQFMAN, "ab\0yy", 6);
+    std::memcpy(base.ZQFMAN, "ab\0xx", 6);
+    EXPECT_EQ(MergeConfigurations(base, mine, theirs, &merged).conflicts, 0);
+    EXPECT_STREQ(merged.ZQFMAN, "ab");
+}
+
+constexpr char kName[] = "C:\\ZQ\\zq.cfg";
+
+class MergeFileTest : public ScriptedTest {
+protected:
+    MergeFileTest() { ConfigFileArgument = kName; }
+    void Load(const std::string& bytes) {
+        machine.PutFile(kName, bytes);
+        ResetConfiguration();
+        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+    }
+};
+
+// A clean merge: the other writer's file becomes the memory, its lines kept, the values merged
+// into the ConfigArea, measured against the file's; the save then writes only this side's keys
+// into the other writer's lines.
+TEST_F(MergeFileTest, AMergedSaveKeepsTheDiskFilesLinesWithBothSidesChanges) {
+    Load("# mine\r\nZQSHUTTIME\t60\r\na_pf\t$07\r\n[F01]\tCopy;copy\r\n");
+    configArea.ZQSHUTTIME = 90;
+    std::strcpy(FunctionKeyEntry(0).command, "copy %f");
+    machine.EditFile(kName, "# theirs\nZQSHUTTIME\t60\na_pf\t$1f\n[F01]\tCopy;copy %f\n\x1a");
+    PreparedMerge merge;
+    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
+    ASSERT_EQ(MergeIsClean(merge), 1) << "both set [F01] alike";
+    ApplyMerge(kName, &merge);
+    DropMerge(&merge);
+    EXPECT_EQ(configArea.ZQSHUTTIME, 90);
+    EXPECT_EQ(configArea.colors[a_pf], 0x1f) << "the pages show the other writer's colour";
+    EXPECT_EQ(LoadedValues().colors[a_pf], 0x1f);
+    EXPECT_EQ(ConfigurationChanged(), 1) << "the time is still this side's change";
+    EXPECT_EQ(FileChangedOnDisk(kName), 0) << "the file merged with is what the memory holds";
+    ASSERT_EQ(WriteConfigurationFile(kName).written, 1);
+    EXPECT_EQ(machine.FileBytes(kName), "# theirs\nZQSHUTTIME\t90\na_pf\t$1f\n[F01]\tCopy;copy %f\n\x1a");
+}
+
+// The base of a merge is what the file held when it was loaded or saved, not what the memory
+// last saved elsewhere: a change saved to another name first is still this side's change.
+TEST_F(MergeFileTest, TheBaseIsWhatThatFileHeld) {
+    Load("ZQSHUTTIME\t60\r\na_pf\t$07\r\n");
+    configArea.ZQSHUTTIME = 90;
+    ASSERT_EQ(WriteConfigurationFile("B.CFG").written, 1);
+    machine.EditFile(kName, "ZQSHUTTIME\t60\r\na_pf\t$1f\r\n");
+    PreparedMerge merge;
+    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
+    EXPECT_EQ(MergeIsClean(merge), 1);
+    EXPECT_EQ(merge.merged.ZQSHUTTIME, 90);
+    EXPECT_EQ(merge.merged.colors[a_pf], 0x1f);
+    DropMerge(&merge);
+}
+
+// What cannot be merged: a file whose lines would stop the reader, and keys changed on both
+// sides apart. Nothing changes until a merge is applied; an unchanged file has nothing to merge.
+TEST_F(MergeFileTest, NoMergeWithAFileThatDoesNotLoadOrThatConflicts) {
+    Load("ZQSHUTTIME\t60\r\n");
+    configArea.ZQSHUTTIME = 90;
+    PreparedMerge merge;
+    EXPECT_EQ(PrepareMerge(kName, &merge), 0) << "unchanged";
+    machine.EditFile(kName, "a_PF\t$07\r\n");
+    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
+    EXPECT_EQ(merge.disk.loads, 0);
+    EXPECT_EQ(MergeIsClean(merge), 0);
+    DropMerge(&merge);
+    machine.EditFile(kName, "ZQSHUTTIME\t120\r\n");
+    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
+    EXPECT_EQ(MergeIsClean(merge), 0);
+    ASSERT_EQ(merge.outcome.conflicts, 1);
+    EXPECT_STREQ(FileKeyName(merge.outcome.conflictKeys[0]), "ZQSHUTTIME");
+    DropMerge(&merge);
+    machine.RefuseOpen(kName, EACCES);
+    ASSERT_EQ(PrepareMerge(kName, &merge), 1) << "changed, and no longer readable";
+    EXPECT_EQ(merge.disk.loads, 0);
+    DropMerge(&merge);
+    EXPECT_EQ(configArea.ZQSHUTTIME, 90);
+    EXPECT_EQ(LoadedValues().ZQSHUTTIME, 60);
+}
+
+}  // namespace
+}  // namespace zq
