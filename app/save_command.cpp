@@ -177,16 +177,20 @@ void RemoveNote() {
 }
 
 // The confirmation's text, as much of the name as fits (its tail when not all of it does), and
-// how many keys the save changed and removed.
-void ShowNote(const char* name, const ChangeCounts& counts) {
+// how many keys the save changed and removed, and how many earlier lines of repeated keys went.
+void ShowNote(const char* name, const ChangeCounts& counts, int repeatsDropped) {
     const int16_t columns = int16_t(displayState.screenColumns);
     const int16_t row = int16_t(displayState.screenRows - 1);
     if (columns <= 0 || columns > 256 || row < 0) return;
     char line[512];
     const char* lead = ProgramText(kTextSaved);
     std::strcpy(line, lead);
-    char tail[64];
-    std::snprintf(tail, sizeof tail, ProgramText(kTextSavedCounts), counts.keys, counts.removed);
+    char tail[96];
+    int n = std::snprintf(tail, sizeof tail, ProgramText(kTextSavedCounts), counts.keys,
+                          counts.removed);
+    if (repeatsDropped > 0 && n > 0 && size_t(n) < sizeof tail)
+        std::snprintf(tail + n, sizeof tail - size_t(n), ProgramText(kTextSavedRepeats),
+                      repeatsDropped);
     const int free = columns - 1 - int(std::strlen(lead)) - int(std::strlen(tail));
     const size_t room = free > 0 ? size_t(free) : 0;
     const char* shown = name;
@@ -278,10 +282,11 @@ void ForgetSaveNote() {
 void SaveFromMenu() {
     // Counted before the save, after which the file holds them all.
     const ChangeCounts counts = CountChanges();
+    const int repeatsDropped = EarlierLinesDropped(-1);
     if (!SaveCommand()) return;
     char shown[kSystemNameSize];
     Machine().NameFromSystem(LastSavedName(), shown, sizeof shown);
-    ShowNote(shown, counts);
+    ShowNote(shown, counts, repeatsDropped);
 }
 
 }  // namespace zq

@@ -59,6 +59,15 @@ size_t LoadedTextEnd();
 int LoadedPieces();
 // The number of the piece of the key's line that counts (its last), -1 when the file has none.
 int LoadedKeyPiece(int key);
+// How many of the file's lines hold the key (0 when none), and the number of the one that
+// counts (its last, from 1, a line read in pieces counting once as the reader counts it; 0 when
+// none).
+int LoadedKeyLines(int key);
+int32_t LoadedKeyLineNumber(int key);
+// How many earlier lines of a key the file repeats a save of the ConfigArea would take out
+// now: a changed key's earlier lines go with the line that counted. For every key when `key`
+// is -1.
+int EarlierLinesDropped(int key);
 // The values the file gave, or that were last saved.
 const ConfigArea& LoadedValues();
 
@@ -84,8 +93,9 @@ struct DiskFile {
     ByteStore bytes;      // its bytes now; the caller releases them (ReleaseBytes)
 };
 // Reads the file under `name` when FileChangedOnDisk finds it changed: 1 with its bytes, the
-// values they give (`loads` 0 when a line of them would stop the reader) and the values it held
-// then; 0 when it is unchanged, no file of ours, or cannot be read. The ConfigArea is as it was.
+// values they give and the values it held then, `loads` 0 when it cannot be read now or a line
+// of it would stop the reader; 0 when it is unchanged or no file of ours. The ConfigArea is as
+// it was.
 int ReadChangedFile(const char* name, DiskFile* file);
 // The file as read becomes the memory, as if it had just been loaded under `name`: its lines
 // are the lines of the next save, its values what later changes are measured against, and it

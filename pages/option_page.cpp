@@ -3,6 +3,7 @@
 #include "pages/option_page.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "config/config_area.h"
 #include "config/window_colors.h"
@@ -56,7 +57,7 @@ constexpr OptionRow SwitchRow(TextId label, int16_t* flag, TextId title, TextId 
                      {first, second}, on, off};
 }
 
-constexpr OptionRow kRows[kOptionRows] = {
+constexpr OptionRow kRows[] = {
     TextRow(kTextOptionLabelFiler, configArea.ZQFMAN, ValueKind::kProgramPath, kPathField,
             kTextPromptFiler),
     TextRow(kTextOptionLabelEditor, configArea.ZQEDITOR, ValueKind::kProgramPath, kPathField,
@@ -81,6 +82,9 @@ constexpr OptionRow kRows[kOptionRows] = {
               kTextChoiceConfirm, kTextChoiceNoConfirm, kTextOptionValueConfirm,
               kTextOptionValueNoConfirm),
 };
+
+// A key the file gains among these needs its row here.
+static_assert(std::size(kRows) == kOptionRows, "a row for every option key of the file");
 
 // The time as the row and the prompt show it: its low 16 bits as a signed number.
 void TimeText(char* out, size_t size) {

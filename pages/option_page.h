@@ -3,11 +3,15 @@
 // the five switches, straight in the configuration.
 #pragma once
 
+#include "config/file_key_table.h"
 #include "widgets/popup_menu.h"
 
 namespace zq {
 
-constexpr int kOptionRows = 10;
+// A row for every key of the file that is neither an entry nor a colour, in the file's order:
+// the program texts, the time, the Shift+ESC command, the switches.
+constexpr int kOptionRows = KeysOf(KeyKind::kProgramPath) + KeysOf(KeyKind::kTime) +
+                            KeysOf(KeyKind::kEscCommand) + KeysOf(KeyKind::kSwitch);
 
 // Runs the list until the user leaves it with ESC (or its window cannot open).
 void OptionPage();

@@ -248,5 +248,25 @@ TEST_F(QuitAndSaveTest, TheConfirmationOfALongNameShowsItsEnd) {
                         counts + " ");
 }
 
+// A save that takes out the earlier lines of a key the file repeats says how many, after the
+// counts; the file then holds the key once.
+TEST_F(QuitAndSaveTest, TheConfirmationCountsTheEarlierLinesOfRepeatedKeysThatWent) {
+    machine.PutFile(kName, std::string("a_pf\t$07\r\na_fm\t$01\r\n") + kLoaded +
+                               "a_pf\t$08\r\na_pf\t$09\r\na_fm\t$02\r\n");
+    ForgetLoadedFile();
+    EXPECT_EQ(LoadConfiguration(), 1);
+    configArea.colors[a_pf] = 0x30;
+    SaveKeys();
+    std::string note;
+    machine.PushProbe([&] { note = machine.RowText(24); });
+    Key('q');
+    const std::string saved = Run();
+    const std::string shown =
+        " Saved: C:\\ZQ\\zq.cfg (keys changed: 1, removed: 0) (repeated lines removed: 2)";
+    EXPECT_EQ(note, shown + std::string(80 - shown.size(), ' '));
+    EXPECT_EQ(saved, std::string("a_fm\t$01\r\n") + kLoaded + "a_pf\t$30\r\na_fm\t$02\r\n")
+        << "a_fm, unchanged, keeps both its lines";
+}
+
 }  // namespace
 }  // namespace zq

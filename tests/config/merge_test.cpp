@@ -3,6 +3,7 @@
 // whose own lines the next save keeps.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -176,6 +177,10 @@ TEST_F(MergeFileTest, NoMergeWithAFileThatDoesNotLoadOrThatConflicts) {
     EXPECT_EQ(MergeIsClean(merge), 0);
     ASSERT_EQ(merge.outcome.conflicts, 1);
     EXPECT_STREQ(FileKeyName(merge.outcome.conflictKeys[0]), "ZQSHUTTIME");
+    DropMerge(&merge);
+    machine.RefuseOpen(kName, EACCES);
+    ASSERT_EQ(PrepareMerge(kName, &merge), 1) << "changed, and no longer readable";
+    EXPECT_EQ(merge.disk.loads, 0);
     DropMerge(&merge);
     EXPECT_EQ(configArea.ZQSHUTTIME, 90);
     EXPECT_EQ(LoadedValues().ZQSHUTTIME, 60);

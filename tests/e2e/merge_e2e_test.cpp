@@ -27,8 +27,9 @@ const std::string kChanged = "読み込み(セーブ)の後でファイルが変
 const std::string kMergePrompt = "上書き(O)/マージ(M)/中止(C)?";
 const std::string kOverwritePrompt = "上書き(O)/中止(C)?";
 
-// zqcust --set as another writer runs it, in `dir`, with no terminal; its exit status.
-int SetFromOutside(const fs::path& dir, const std::vector<std::string>& arguments) {
+// zqcust --set as another writer runs it, in `dir`, with no terminal: started, and its exit
+// status once it ended.
+pid_t StartSet(const fs::path& dir, const std::vector<std::string>& arguments) {
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -42,9 +43,15 @@ int SetFromOutside(const fs::path& dir, const std::vector<std::string>& argument
         execve(kProgram.c_str(), argv.data(), envp);
         _exit(127);
     }
+    return pid;
+}
+int EndOfSet(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+int SetFromOutside(const fs::path& dir, const std::vector<std::string>& arguments) {
+    return EndOfSet(StartSet(dir, arguments));
 }
 
 // The file with one line replaced (both without their CR LF).
@@ -163,6 +170,27 @@ TEST_F(MergeEndToEnd, TheLoadedFileIsRecognisedThroughALink) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.cfg"));
     EXPECT_EQ(ReadFile(config),
               Changed(Changed(original, "a_pf\t$30", "a_pf\t$1f"), "ZQSHUTTIME\t300", "ZQSHUTTIME\t120"));
+    QuitFromMenu(p);
+}
+
+// A --set that comes while the editor asks waits for the editor's lock, then applies its key to
+// the file as the editor's merged save left it: the changes of all three writers stay.
+TEST_F(MergeEndToEnd, ASetWhileTheEditorAsksAppliesItsKeyToTheMergedFile) {
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(StartAndEditTime(p));
+    ASSERT_EQ(SetFromOutside(dir, {"a_pf=$1f", "zq.cfg"}), 0);
+    Save(p);
+    ASSERT_TRUE(p.WaitForScreenText(kMergePrompt)) << p.screen.Text();
+    const pid_t waiting = StartSet(dir, {"a_gl=$11", "zq.cfg"});
+    usleep(300 * 1000);
+    EXPECT_EQ(waitpid(waiting, nullptr, WNOHANG), 0) << "the --set waits for the editor";
+    p.Type("m");
+    ASSERT_NO_FATAL_FAILURE(ExpectBackAtTheMenu(p));
+    EXPECT_EQ(EndOfSet(waiting), 0);
+    EXPECT_EQ(ReadFile(config),
+              Changed(Changed(Changed(original, "a_pf\t$30", "a_pf\t$1f"), "ZQSHUTTIME\t300",
+                              "ZQSHUTTIME\t120"),
+                      "a_gl\t$1e", "a_gl\t$11"));
     QuitFromMenu(p);
 }
 
