@@ -18,6 +18,7 @@
 #include "config/history.h"
 #include "config/loaded_file.h"
 #include "console/display.h"
+#include "console/draw.h"
 #include "errors/language.h"
 #include "tests/widgets/box_view.h"
 #include "tests/support/main_menu_actions.h"
@@ -160,11 +161,21 @@ TEST_F(QuitAndSaveTest, UnderTheSizeNoticeTheAnswersStillAct) {
     Key('s');  // the save dialog, under the notice too
     machine.PushIdle(1);
     Key('q');  // typed into no field: dropped
-    Esc();     // the dialog cancelled: back to the menu, under the notice
+    machine.PushResize(25, 80);
+    std::string field;
+    machine.PushProbe([&] {
+        for (int r = 0; r < 25; ++r)
+            if (machine.RowText(r).find(kName) != std::string::npos) field = machine.RowText(r);
+    });
+    machine.PushResize(3, 20);
+    Esc();  // the dialog cancelled: back to the menu, under the notice
     Esc();     // the question again
     Key('Q');
     EXPECT_EQ(Run(), kLoaded);
     EXPECT_EQ(notice, "needs 25x4" + std::string(10, ' '));
+    const std::string frame(1, char(BoxCharacter(BOX_DOUBLE_VERTICAL)));
+    EXPECT_NE(field.find(frame + " " + kName + "  "), std::string::npos)
+        << "the dialog opened under the notice shows the offered name in its field: " << field;
 }
 
 TEST_F(QuitAndSaveTest, AfterASaveQuittingAsksNothing) {
