@@ -279,5 +279,21 @@ TEST_F(QuitAndSaveTest, TheConfirmationCountsTheEarlierLinesOfRepeatedKeysThatWe
         << "a_fm, unchanged, keeps both its lines";
 }
 
+// Merged with a file changed on disk, the save writes over that file's lines: the earlier
+// lines it repeats are the ones counted.
+TEST_F(QuitAndSaveTest, AfterAMergeTheRepeatsCountedAreTheFileOnDisks) {
+    configArea.colors[a_pf] = 0x30;
+    // The other writer left a_pf as loaded (its last line counts), so the merge is clean.
+    machine.EditFile(kName, std::string("a_pf\t$07\r\n") + kLoaded + "a_pf\t$00\r\na_gl\t$1e\r\n");
+    SaveKeys();
+    Key('m');  // the changed-on-disk question: merge
+    std::string note;
+    machine.PushProbe([&] { note = machine.RowText(24); });
+    Key('q');
+    const std::string saved = Run();
+    EXPECT_NE(note.find("(repeated lines removed: 1)"), std::string::npos) << note;
+    EXPECT_EQ(saved, std::string(kLoaded) + "a_pf\t$30\r\na_gl\t$1e\r\n");
+}
+
 }  // namespace
 }  // namespace zq
