@@ -20,13 +20,10 @@ bool dropSecondByte = false;
 uint8_t Capital(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
 
 // Whether a typed key goes on while the screen is held: ESC without Shift, and the answers
-// named. The second byte of a double-byte character is never taken for a letter.
+// named. A double-byte character is dropped whole, so that its second byte is never taken for
+// a letter.
 bool ActsWhileHeld(uint16_t key) {
     const uint8_t character = uint8_t(key & 0xFF);
-    if (dropSecondByte) {
-        dropSecondByte = false;
-        return false;
-    }
     if (character == 0) return false;
     if (IsLeadByte(character)) {
         dropSecondByte = true;
@@ -82,7 +79,10 @@ uint16_t PollKey() {
         RunRelayout();
         return 0;
     }
-    if (ScreenHeld() && !ActsWhileHeld(key)) return 0;
+    // The second byte of a character whose first was dropped goes with it, held screen or not.
+    const bool secondByte = dropSecondByte && (key & 0xFF) != 0;
+    dropSecondByte = false;
+    if (secondByte || (ScreenHeld() && !ActsWhileHeld(key))) return 0;
     uint8_t character = uint8_t(key & 0xFF);
     uint8_t scan = uint8_t(key >> 8);
     if (character != 0) return character;

@@ -158,7 +158,8 @@ int RecordRelayout() {
 
 // A resize comes in among the keys: the loop that reads sees no key, and the relayout has run
 // for the new size. While a relayout answered that what is open cannot fit, typed keys are
-// dropped and no cell changes, until a relayout for a size that holds it.
+// dropped (ESC and the answers named aside) and no cell changes, until a relayout for a size
+// that holds it.
 TEST_F(KeysTest, AResizeRunsTheRelayoutAndANoticeHoldsKeysAndCells) {
     SetUpScreen();
     SetRelayout(RecordRelayout);
@@ -196,6 +197,37 @@ TEST_F(KeysTest, AResizeRunsTheRelayoutAndANoticeHoldsKeysAndCells) {
     EXPECT_EQ(ReadWholeKey(), 'd');
     PutField(0, 1, 0x70, 10, "drawn");
     EXPECT_EQ(machine.TextAt(0, 1, 5), "drawn");
+
+    // ESC still goes through, and the answers a question names; a double-byte character is
+    // dropped whole, its second byte (a Q here) too, even after a resize between its bytes
+    // freed the screen.
+    relayoutFits = 0;
+    machine.PushResize(6, 20);
+    const char* before = SetAnswersWhileHeld("Q");
+    machine.PushKey('x');
+    machine.PushKey(0x1B, 0x01, kBiosLeftShift);  // Shift+ESC
+    machine.PushKey(0x1B, 0x01);
+    machine.PushKey('q');
+    machine.PushKey(0x83);
+    machine.PushKey('Q');
+    machine.PushKey(0x83);
+    EXPECT_EQ(ReadWholeKey(), 0);
+    EXPECT_EQ(ReadWholeKey(), 0) << "x";
+    EXPECT_EQ(ReadWholeKey(), 0) << "Shift+ESC";
+    EXPECT_EQ(ReadWholeKey(), KEY_ESC);
+    EXPECT_EQ(ReadWholeKey(), 'q');
+    EXPECT_EQ(ReadWholeKey(), 0) << "a lead byte";
+    EXPECT_EQ(ReadWholeKey(), 0) << "its second byte";
+    EXPECT_EQ(ReadWholeKey(), 0) << "another lead byte";
+    relayoutFits = 1;
+    machine.PushResize(25, 80);
+    machine.PushKey('Q');
+    machine.PushKey('Q');
+    EXPECT_EQ(ReadWholeKey(), 0) << "the resize";
+    EXPECT_EQ(ScreenHeld(), 0);
+    EXPECT_EQ(ReadWholeKey(), 0) << "its second byte";
+    EXPECT_EQ(ReadWholeKey(), 'Q');
+    SetAnswersWhileHeld(before);
 
     // As on a terminal: resizes in a row are one, and one back to the same size is none.
     relayoutRuns = 0;
