@@ -46,6 +46,8 @@ uint64_t Hash(uint64_t h, const char* bytes, size_t length) {
 }
 
 size_t TextEnd(const char* bytes, size_t length) {
+    // An empty store may have no bytes at all, and memchr takes no null pointer even for none.
+    if (length == 0) return 0;
     const void* z = std::memchr(bytes, kCtrlZ, length);
     return z != nullptr ? size_t(static_cast<const char*>(z) - bytes) : length;
 }
