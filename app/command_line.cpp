@@ -2,8 +2,12 @@
 // table and the quiet save, with its messages on standard error.
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/save_command.h"
@@ -12,6 +16,7 @@
 #include "config/config_keys.h"
 #include "config/config_reader.h"
 #include "config/config_writer.h"
+#include "config/file_keys.h"
 #include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "console/display.h"
@@ -131,6 +136,15 @@ public:
         std::fputs(line.c_str(), err_);
     }
 
+    // "FILE:LINE: SUBJECT: TEXT" to standard error, the text a format for one number.
+    void AtLine(const std::string& file, int32_t line, const std::string& subject, TextId text,
+                int number) const {
+        char said[512];
+        std::snprintf(said, sizeof said, ProgramTextShown(text).c_str(), number);
+        const std::string where = Visible(file) + ":" + std::to_string(line) + ": ";
+        std::fputs((where + Visible(subject) + ": " + said + "\n").c_str(), err_);
+    }
+
     void Line(const std::string& text) const {
         std::fputs(text.c_str(), out_);
         std::fputc('\n', out_);
@@ -162,8 +176,7 @@ private:
     FILE* err_;
 };
 
-// The file as start-up reads it; on failure the reader has put its two lines on standard
-// output and the FILE:LINE: reason line on standard error.
+// The file as start-up reads it; on failure the reader has put its lines on standard error.
 bool LoadForCommand() { return LoadConfiguration() != 0; }
 
 TextId FaultText(ValueFault fault) {
@@ -216,6 +229,24 @@ int Get(const Output& output, const char* name) {
     if (!LoadForCommand()) return kCommandFileError;
     const int status = ShowKey(output, *key, false) ? kCommandDone : kCommandRefused;
     return output.Finish() ? status : kCommandFileError;
+}
+
+// --check: the file as start-up reads it. Each key it holds more than once is named on standard
+// error at the line that counts, in the file's order; that is no fault, and the status stays 0.
+int Check(const Output& output) {
+    if (!LoadForCommand()) return kCommandFileError;
+    char name[kLongNameSize];
+    ConfigFileName(name, sizeof name);
+    std::vector<int> repeated;
+    for (int key = 0; key < kFileKeyCount; ++key)
+        if (LoadedKeyLines(key) > 1) repeated.push_back(key);
+    std::sort(repeated.begin(), repeated.end(), [](int a, int b) {
+        return LoadedKeyLineNumber(a) < LoadedKeyLineNumber(b);
+    });
+    for (int key : repeated)
+        output.AtLine(name, LoadedKeyLineNumber(key), FileKeyName(key), kTextRepeatedKey,
+                      LoadedKeyLines(key));
+    return kCommandDone;
 }
 
 struct Setting {
@@ -273,7 +304,18 @@ int SetLocked(const Output& output, const std::vector<Setting>& settings, const 
     if (!LoadForCommand()) return kCommandFileError;
     for (const Setting& s : settings) SetKeyValue(*s.key, s.value);
     if (!ConfigurationChanged()) return kCommandDone;
+    // Counted before the save, after which the file holds each changed key once.
+    std::vector<std::pair<int, int>> dropped;
+    for (int key = 0; key < kFileKeyCount; ++key)
+        if (const int lines = EarlierLinesDropped(key)) dropped.emplace_back(key, lines);
     const WriteOutcome outcome = WriteConfigurationFile(name);
+    if (outcome.written) {
+        for (const auto& [key, lines] : dropped) {
+            std::string count = " ";
+            count += std::to_string(lines);
+            output.Message(FileKeyName(key), kTextRepeatsRemoved, count);
+        }
+    }
     if (outcome.unconfirmed) {
         output.Message(name, kTextCliUnconfirmed,
                        std::string(": ") + std::strerror(outcome.errorNumber));
@@ -326,7 +368,7 @@ int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, 
         return kCommandRefused;
     }
     switch (c.verb) {
-    case Verb::kCheck: return LoadForCommand() ? kCommandDone : kCommandFileError;
+    case Verb::kCheck: return Check(output);
     case Verb::kList: return List(output);
     case Verb::kGet: return Get(output, c.key);
     case Verb::kSet: return Set(output, conversion, c);

@@ -36,18 +36,22 @@ bool IsScriptedCommand(int argc, char** argv);
 // Runs the command on the installed machine, which it asks only for files, the environment
 // and the display kind. argv[0] is the program's full path (for zq.cfg beside it); the English
 // switch may stand anywhere, every other argument is an operand of the command:
-//   --check [FILE]            reads the file as start-up does; prints nothing when it loads
+//   --check [FILE]            reads the file as start-up does; prints nothing when it loads,
+//                             but names on `err` each key it holds more than once, at
+//                             "FILE:LINE: KEY: " of the line that counts (status 0)
 //   --list [FILE]             every key the writer would write, "KEY<TAB>VALUE" a line
 //   --get KEY [FILE]          one key's value (an empty line for a key the file leaves out)
 //   --set KEY=VALUE... [FILE] checks every value, then, holding the file's writer's lock,
 //                             reads the file as it is then and sets them all with one save;
 //                             a file they leave as it is is not written (status 0). A save
-//                             in place but unconfirmed on the disk is said so (status 1).
+//                             in place but unconfirmed on the disk is said so (status 1). A
+//                             save that takes out earlier lines of a repeated key says so,
+//                             with how many, for each such key.
 //   --keys                    every key of the file format, one a line, in the writer's
 //                             order; reads no file
 // The file is FILE, else $ZQCFG, else zq.cfg beside the program. Values go out and come in
 // through `conversion`; a control character of a value shows as \xHH. A file that cannot be
-// read gives its two lines on standard output (as at start-up); every other message goes to
+// read gives its lines on standard error (as at start-up); every other message goes to
 // `err` with the program's name, in the message language. Returns a kCommand* status.
 int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, FILE* out,
                        FILE* err);

@@ -33,6 +33,8 @@ ByteStore g_store;  // the bytes; g_store.length is the file's
 size_t g_textEnd = 0;
 int g_pieces = 0;
 int g_keyPiece[kFileKeyCount];
+int g_keyLines[kFileKeyCount];         // how many lines hold the key
+int32_t g_keyLineNumber[kFileKeyCount];  // the number of the one that counts
 ConfigArea g_values;
 FileRecord g_loaded, g_saved;
 
@@ -57,14 +59,26 @@ int PieceKey(const LinePiece& piece) {
     return FileKeyOf(key);
 }
 
-// Counts the pieces and notes the last one of each key.
+// Counts the pieces and notes the last one of each key, how many lines hold it and the number
+// of the one that counts, counted as the reader counts them.
 void IndexKeys() {
     for (int& k : g_keyPiece) k = -1;
+    for (int& n : g_keyLines) n = 0;
+    for (int32_t& n : g_keyLineNumber) n = 0;
     g_textEnd = TextEnd(g_store.bytes, g_store.length);
     LinePiece piece;
     int index = 0;
-    for (size_t at = 0; NextLinePiece(g_store.bytes, g_textEnd, &at, &piece); ++index)
-        if (int key = PieceKey(piece); key >= 0) g_keyPiece[key] = index;
+    int32_t lineNumber = 0;
+    bool continues = false;  // the last piece was cut from a longer line
+    for (size_t at = 0; NextLinePiece(g_store.bytes, g_textEnd, &at, &piece); ++index) {
+        if (!continues) ++lineNumber;
+        continues = std::strlen(piece.text) == size_t(kLinePiece);
+        const int key = PieceKey(piece);
+        if (key < 0) continue;
+        g_keyPiece[key] = index;
+        ++g_keyLines[key];
+        g_keyLineNumber[key] = lineNumber;
+    }
     g_pieces = index;
 }
 
@@ -247,6 +261,21 @@ size_t LoadedTextEnd() { return g_textEnd; }
 int LoadedPieces() { return g_pieces; }
 int LoadedKeyPiece(int key) { return key >= 0 && key < kFileKeyCount ? g_keyPiece[key] : -1; }
 const ConfigArea& LoadedValues() { return g_values; }
+
+int LoadedKeyLines(int key) { return key >= 0 && key < kFileKeyCount ? g_keyLines[key] : 0; }
+int32_t LoadedKeyLineNumber(int key) {
+    return key >= 0 && key < kFileKeyCount ? g_keyLineNumber[key] : 0;
+}
+
+int EarlierLinesDropped(int key) {
+    if (key < 0) {
+        int lines = 0;
+        for (int k = 0; k < kFileKeyCount; ++k) lines += EarlierLinesDropped(k);
+        return lines;
+    }
+    if (LoadedKeyLines(key) < 2 || SameKeyValue(key, configArea, g_values)) return 0;
+    return LoadedKeyLines(key) - 1;
+}
 
 int ConfigurationChanged() { return SameConfiguration(configArea, g_values) ? 0 : 1; }
 

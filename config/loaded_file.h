@@ -59,6 +59,15 @@ size_t LoadedTextEnd();
 int LoadedPieces();
 // The number of the piece of the key's line that counts (its last), -1 when the file has none.
 int LoadedKeyPiece(int key);
+// How many of the file's lines hold the key (0 when none), and the number of the one that
+// counts (its last, from 1, a line read in pieces counting once as the reader counts it; 0 when
+// none).
+int LoadedKeyLines(int key);
+int32_t LoadedKeyLineNumber(int key);
+// How many earlier lines of a key the file repeats a save of the ConfigArea would take out
+// now: a changed key's earlier lines go with the line that counted. For every key when `key`
+// is -1.
+int EarlierLinesDropped(int key);
 // The values the file gave, or that were last saved.
 const ConfigArea& LoadedValues();
 

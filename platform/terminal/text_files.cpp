@@ -263,6 +263,8 @@ TextFiles::~TextFiles() {
         if (file.fd >= 0) FileLayer().close(file.fd);
         if (!file.temp.empty()) RemoveTemporary(file.temp);
     }
+    for (auto& [lock, fd] : locks_)
+        if (fd >= 0) FileLayer().close(fd);
 }
 
 int TextFiles::Fail(int number) {
@@ -623,10 +625,6 @@ int TextFiles::Stamp(const char* name, FileStamp* stamp) {
     return 1;
 }
 
-}  // namespace zq::term
-
-namespace zq::term {
-
 namespace {
 
 // The inode behind a descriptor or a name, to tell whether a name still leads to what was locked.
@@ -636,10 +634,10 @@ bool SameInode(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-// One try, without waiting. 0 with *fd the descriptor now locked, or -1 when there is nothing to
-// lock (the save is left to meet whatever is wrong with the name); EWOULDBLOCK while another
-// holds it; ESTALE when what was locked is no longer what the name leads to (a writer replaced
-// the file, or created it, in the meantime), to be tried again at once.
+// One try, without waiting. 0 with *fd the descriptor now locked, or -1 in *fd when there is
+// nothing to lock (the save is left to meet whatever is wrong with the name); EWOULDBLOCK while
+// another holds it; ESTALE when what was locked is no longer what the name leads to (a writer
+// replaced the file, or created it, in the meantime), to be tried again at once.
 int TextFiles::TryLock(const char* name, int* fd) {
     *fd = -1;
     std::string target;
@@ -651,10 +649,12 @@ int TextFiles::TryLock(const char* name, int* fd) {
     // A file that does not exist yet is locked through its directory, which every writer of a
     // new file there locks too.
     const std::string what = exists ? target : DirectoryOf(target);
-    const int flags = exists ? O_RDONLY | O_NOCTTY | O_CLOEXEC : O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    int locked = FileLayer().open(what.c_str(), flags, 0);
+    // Non-blocking, as a pipe put there since the look would otherwise hold the open.
+    const int file = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int locked = FileLayer().open(what.c_str(),
+                                  exists ? O_RDONLY | file : O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (locked < 0 && exists && errno == EACCES)  // a file we may write but not read
-        locked = FileLayer().open(what.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+        locked = FileLayer().open(what.c_str(), O_WRONLY | file, 0);
     if (locked < 0) return errno == ENOENT && exists ? ESTALE : 0;
     int result;
     while ((result = FileLayer().flock(locked, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {

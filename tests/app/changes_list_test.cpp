@@ -47,7 +47,7 @@ protected:
         languageFlag = 0;
         machine.PutFile(kName, kLoaded);
         ConfigFileArgument = kName;
-        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardError();
         HistoryCreate(kHistoryEntries);
         DrawBanner();
         SetRelayout(RelayoutScreen);

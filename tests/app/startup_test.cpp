@@ -169,7 +169,7 @@ TEST_F(RunTest, FilesBesideAProgramInALongDirectoryAreFound) {
         if (const char* h = HistoryGet(0)) newest = h;
     });
     machine.PushKey(0x1B);
-    EXPECT_EQ(Run({}, dir + "ZQCUST.EXE"), 0) << machine.StandardOutput();
+    EXPECT_EQ(Run({}, dir + "ZQCUST.EXE"), 0) << machine.StandardError();
     EXPECT_EQ(configArea.colors[a_tr], 0x08);
     EXPECT_EQ(newest, "typed before");
 }

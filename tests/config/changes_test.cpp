@@ -60,7 +60,7 @@ protected:
         ConfigFileArgument = kName;
         machine.PutFile(kName, kLoaded);
         ResetConfiguration();
-        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardError();
     }
 };
 

@@ -37,7 +37,7 @@ protected:
         WriteConfigurationFile(kName);
         ResetConfiguration();
         ConfigFileArgument = kName;
-        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
     }
 };
 

@@ -42,7 +42,7 @@ protected:
         ConfigArea written = configArea;
         ResetConfiguration();
         ConfigFileArgument = kName;
-        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardError();
         ConfigArea read = configArea;
         configArea = written;
         return read;

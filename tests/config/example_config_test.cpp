@@ -25,7 +25,7 @@ TEST_F(ExampleConfigTest, LoadsAndDrawsReadably) {
     EXPECT_NE(bytes.find("\r\n"), std::string::npos);
     machine.PutFile("zq.cfg", bytes);
     ConfigFileArgument = "zq.cfg";
-    ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+    ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
     const uint16_t* c = configArea.colors;
     for (int slot : {a_be, a_ke, a_bp, a_kp, a_dn}) EXPECT_TRUE(Readable(c[slot])) << slot;
     EXPECT_TRUE(Readable(c[a_kp] ^ c[a_ca])) << "the selection bar";

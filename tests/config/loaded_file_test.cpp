@@ -37,14 +37,14 @@ protected:
     void Load(const std::string& bytes) {
         machine.PutFile(kName, bytes);
         ResetConfiguration();
-        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
     }
     WriteOutcome Save(const char* name = kName) { return WriteConfigurationFile(name); }
     // The file as the reader takes it back, against what the program holds.
     void ExpectReadsBackAsHeld(const std::string& what) {
         const ConfigArea held = configArea;
         ResetConfiguration();
-        ASSERT_EQ(LoadConfiguration(), 1) << what << ": " << machine.StandardOutput();
+        ASSERT_EQ(LoadConfiguration(), 1) << what << ": " << machine.StandardError();
         EXPECT_TRUE(SameConfiguration(configArea, held)) << what;
         configArea = held;
     }
@@ -214,6 +214,35 @@ TEST_F(LoadedFileTest, TheNextSaveKeepsTheLinesOfTheLastOne) {
 }
 
 // Values, not bytes: a text's bytes after its end do not count, and an edit undone is none.
+// A key the file repeats: how many lines hold it, the number of the one that counts (a line
+// read in pieces counting once, as the reader counts), and the earlier lines a save of a
+// changed value takes out; after the save the file holds it once.
+TEST_F(LoadedFileTest, RepeatedKeysAreCountedWithTheLineThatCounts) {
+    const int pf = FileKeyOf("a_pf"), fm = FileKeyOf("a_fm"), gl = FileKeyOf("a_gl");
+    Load("a_pf $07\r\na_dn $70" + std::string(300, ' ') + "\r\na_fm $01\r\na_pf $08\r\n"
+         "a_gl $1e\r\na_pf $09\r\na_fm $02\r\n");
+    EXPECT_EQ(LoadedKeyLines(pf), 3);
+    EXPECT_EQ(LoadedKeyLineNumber(pf), 6);
+    EXPECT_EQ(LoadedKeyLines(fm), 2);
+    EXPECT_EQ(LoadedKeyLineNumber(fm), 7);
+    EXPECT_EQ(LoadedKeyLines(gl), 1);
+    EXPECT_EQ(LoadedKeyLineNumber(gl), 5);
+    EXPECT_EQ(LoadedKeyLines(FileKeyOf("a_cs")), 0);
+    EXPECT_EQ(LoadedKeyLineNumber(FileKeyOf("a_cs")), 0);
+    EXPECT_EQ(EarlierLinesDropped(-1), 0) << "nothing changed";
+    configArea.colors[a_gl] = 0x1f;
+    EXPECT_EQ(EarlierLinesDropped(-1), 0) << "a key held once has no earlier line";
+    configArea.colors[a_pf] = 0x30;
+    EXPECT_EQ(EarlierLinesDropped(pf), 2);
+    EXPECT_EQ(EarlierLinesDropped(fm), 0);
+    EXPECT_EQ(EarlierLinesDropped(-1), 2);
+    ASSERT_EQ(Save().written, 1);
+    EXPECT_EQ(LoadedKeyLines(pf), 1);
+    EXPECT_EQ(LoadedKeyLineNumber(pf), 4);
+    EXPECT_EQ(LoadedKeyLines(fm), 2) << "unchanged, both lines kept";
+    EXPECT_EQ(EarlierLinesDropped(-1), 0);
+}
+
 TEST_F(LoadedFileTest, ChangesAreValuesThatDifferFromWhatWasLoaded) {
     Load("[F01]\tCopy;copy\r\n");
     EXPECT_EQ(ConfigurationChanged(), 0);

@@ -69,7 +69,7 @@ TEST_F(WindowColorsTest, TheStandInsAreTheExampleConfigurations) {
     machine.PutFile("zq.cfg", std::string((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>()));
     ConfigFileArgument = "zq.cfg";
-    ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+    ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(configArea.colors[kSlots[i]], standIns[i]) << kSlots[i];
         EXPECT_EQ(WindowColor(kSlots[i]), standIns[i]) << kSlots[i];

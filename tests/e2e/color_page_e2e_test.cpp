@@ -97,5 +97,60 @@ TEST_F(ColorPageEndToEnd, EachPickerStepShowsInThePreviewEscPutsItBackAndLeaving
     EXPECT_EQ(ReadFile(config), original) << "a picked colour is not saved by quitting";
 }
 
+// The picker on the first colour lies over the list's rows 1-8: its right frame, column 27,
+// covers the first half of イ in slot 2's name (row 3), whose other half shows blank, never as
+// its second byte, a C. At every step it shows the candidate as the file writes it and its
+// colours' names. ESC gives the list back whole, cell for cell.
+TEST_F(ColorPageEndToEnd, ThePickerShowsItsCodeAtEveryStepAndCutsNoCharacterInTwo) {
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
+    p.Type("c");
+    ASSERT_TRUE(p.WaitForText(3, "CHDIRモード時のガイドライン")) << p.screen.Text();
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver));
+    const std::vector<std::string> page = Cells(p, 25, 80);
+
+    p.Type("\r");
+    ASSERT_TRUE(p.WaitForText(4, "属性 $30")) << p.screen.Text();
+    EXPECT_EQ(p.screen.Cell(3, 27).text, "│");
+    EXPECT_EQ(p.screen.Cell(3, 28).text, " ") << p.screen.RowText(3);
+    EXPECT_EQ(p.screen.Cell(3, 29).text, "ン");
+    EXPECT_EQ(p.screen.RowText(3).find("│C"), std::string::npos) << p.screen.RowText(3);
+    EXPECT_NE(p.screen.RowText(5).find("文字 黒"), std::string::npos) << p.screen.Text();
+    EXPECT_NE(p.screen.RowText(6).find("背景 水色"), std::string::npos);
+
+    const struct { const char* key; std::string code, fore, back; } steps[] = {
+        {"\x1b[C", "$40", "黒", "赤"},         {"\x1b[B", "$41", "青", "赤"},
+        {"\x1b[A", "$40", "黒", "赤"},         {"\x1b[A", "$4f", "白", "赤"},
+        {"\x1b[A", "$4e", "黄", "赤"},         {"\x1b[D", "$3e", "黄", "水色"},
+        {"\x1b[D", "$2e", "黄", "緑"},         {"\x1b[D", "$1e", "黄", "青"},
+        {"\x1b[D", "$0e", "黄", "黒"},         {"\x1b[D", "$fe", "黄", "白"},
+        {"\x1b[A", "$fd", "明るい紫", "白"},   {"\x1b[D", "$ed", "明るい紫", "黄"},
+        {"\x1b[A", "$ec", "明るい赤", "黄"},   {"\x1b[A", "$eb", "明るい水色", "黄"},
+        {"\x1b[A", "$ea", "明るい緑", "黄"},   {"\x1b[A", "$e9", "明るい青", "黄"},
+        {"\x1b[A", "$e8", "暗い灰色", "黄"},   {"\x1b[A", "$e7", "灰色", "黄"},
+        {"\x1b[A", "$e6", "茶", "黄"},         {"\x1b[A", "$e5", "紫", "黄"},
+        {"\x1b[A", "$e4", "赤", "黄"},         {"\x1b[A", "$e3", "水色", "黄"},
+        {"\x1b[A", "$e2", "緑", "黄"},
+    };
+    for (const auto& step : steps) {
+        p.Type(step.key);
+        ASSERT_TRUE(p.WaitForText(4, "属性 " + step.code + " ")) << step.code << "\n"
+                                                                 << p.screen.Text();
+        EXPECT_NE(p.screen.RowText(5).find("文字 " + step.fore + " "), std::string::npos)
+            << step.code << "\n" << p.screen.Text();
+        EXPECT_NE(p.screen.RowText(6).find("背景 " + step.back + " "), std::string::npos)
+            << step.code << "\n" << p.screen.Text();
+        EXPECT_EQ(p.screen.Cell(3, 28).text, " ") << step.code;
+    }
+
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitFor([&] { return Cells(p, 25, 80) == page; })) << p.screen.Text();
+    EXPECT_NE(p.screen.RowText(3).find("CHDIRモード時のガイドライン"), std::string::npos);
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForText(8, "ZQ riva"));
+    ASSERT_NO_FATAL_FAILURE(QuitFromMenu(p));
+    EXPECT_EQ(ReadFile(config), original);
+}
+
 }  // namespace
 }  // namespace zq::testing

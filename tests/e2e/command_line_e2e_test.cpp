@@ -168,6 +168,14 @@ TEST(ScriptedCommands, CheckListAndGetReadTheFileAsStartUpDoes) {
     const std::string noKey = "zqcust: [F11]: the file format has no such key\n";
     RunCases({
         {"check: a file that loads", "example", {"--check", "cfg"}, kUtf8, "", "", 0, "="},
+        // A key twice is no fault: it is named at the line that counts, in the file's order.
+        {"check: repeated keys", std::string(kCommented) + "a_gl $1f\r\n\\[ESC] a\r\n\\[ESC] b\r\n",
+         {"/LE", "--check", "cfg"}, kUtf8, "",
+         "cfg:8: [F01]: appears 2 times; this line counts\n"
+         "cfg:10: a_gl: appears 2 times; this line counts\n"
+         "cfg:12: \\[ESC]: appears 2 times; this line counts\n", 0, "="},
+        {"check: a repeated key, in Japanese", kCommented, {"--check", "cfg"}, kUtf8, "",
+         "cfg:8: [F01]: 2 回あります。この行が有効です\n", 0, "="},
         {"check with TERM=dumb", "example", {"--check", "cfg"}, kUtf8Dumb, "", "", 0, "="},
         {"check: a line that does not load", "a_pf $07\r\n[F01] Copy\r\n", {"--check", "cfg"},
          kUtf8, "", "config err\n[F01] Copy\n" "cfg:2: ラベルとコマンドの間に ; がありません\n", 1,
@@ -499,6 +507,28 @@ TEST(ScriptedCommands, AFullStandardOutputIsAFileError) {
     waitpid(pid, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(ReadFile(dir / "err"), "zqcust: standard output: No space left on device\n");
+    fs::remove_all(dir);
+}
+
+// A set key the file repeats: its earlier line goes, and --set says so; a key it repeats but
+// does not set keeps both lines.
+TEST(ScriptedCommands, SetTakesOutTheEarlierLinesOfARepeatedKeyAndSaysSo) {
+    const fs::path dir = FreshFolder("zqcust-scripted-repeated");
+    std::ofstream(dir / "cfg", std::ios::binary) << kCommented << "a_gl $1f\r\n";
+    const Outcome r = RunScripted(dir, {"/LE", "--set", "[F01]=Copy;copy %f a:", "cfg"}, kUtf8);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zqcust: [F01]: earlier lines of the repeated key removed: 1\n");
+    EXPECT_EQ(ReadFile(dir / "cfg"),
+              "# my filer\r\n"
+              "\r\n"
+              "a_gl\t$1e\r\n"
+              "# the editor I use\r\n"
+              "ZQEDITOR\tC:\\BIN\\VI.EXE\r\n"
+              "a_pf\t$07\r\n"
+              "[F01]\tCopy;\tcopy %f a:\r\n"
+              "ZQSHUTTIME 60\r\n"
+              "a_gl $1f\r\n");
     fs::remove_all(dir);
 }
 

@@ -208,5 +208,80 @@ TEST_F(PagesEndToEnd, ColourPickedOnTheColourPage) {
     Quit(p);
 }
 
+// A switch's choice opens with its bar on the value: after horizontal scrolling was turned OFF,
+// its choice opens on OFF (the bar's colours, $17 under the mask $66: light grey on blue), and
+// Enter keeps it.
+TEST_F(PagesEndToEnd, AChoiceOpensOnOffWhenTheSwitchIsOff) {
+    {
+        PtyProgram p(25, 80);
+        StartToMenu(p, config);
+        Then(p, "o", "Option", 6);
+        Then(p, Repeat(kDown, 6) + "\r", "横ｽｸﾛｰﾙ");
+        Then(p, kDown + "\r", "横スクロール   OFF", 13);
+        Then(p, "\r", "横ｽｸﾛｰﾙ");
+        int top = -1, left = -1;
+        for (int r = 0; r < 25 && top < 0; ++r)
+            if (p.screen.RowText(r).find("横ｽｸﾛｰﾙ") != std::string::npos) top = r;
+        ASSERT_GE(top, 0);
+        for (int c = 0; c < 80 && left < 0; ++c)
+            if (p.screen.Cell(top, c).text == "┌") left = c;
+        ASSERT_GE(left, 0) << p.screen.Text();
+        EXPECT_NE(p.screen.RowText(top + 1).find("    ON    "), std::string::npos);
+        EXPECT_NE(p.screen.RowText(top + 2).find("    OFF    "), std::string::npos);
+        EXPECT_TRUE(p.WaitFor([&] { return p.screen.Cell(top + 2, left + 1).background == 7; }))
+            << "the bar on OFF";
+        EXPECT_EQ(p.screen.Cell(top + 1, left + 1).background, 4) << "none on ON";
+        p.Type("\r");
+        ASSERT_TRUE(p.WaitForTextGone("横ｽｸﾛｰﾙ")) << p.screen.Text();
+        EXPECT_NE(p.screen.RowText(13).find("横スクロール   OFF"), std::string::npos);
+        Leave(p, "Option");
+        SaveAndQuit(p);
+    }
+    EXPECT_EQ(ReadFile(config), Changed(before, "o_ys\t1", "o_ys\t0"));
+}
+
+// Home, End, PgUp and PgDn on the function-key page (twenty rows: PgUp and PgDn move by 19, so
+// from any row to an end) and on the colour list (22 rows), each seen in the dialog or picker
+// Enter opens on the row under the bar.
+TEST_F(PagesEndToEnd, HomeEndPgUpAndPgDnOnTheFunctionKeyPageAndTheColourList) {
+    const std::string kHome = "\x1b[H", kEndKey = "\x1b[F", kPgUp = "\x1b[5~", kPgDn = "\x1b[6~";
+    PtyProgram p(25, 80);
+    StartToMenu(p, config);
+    Then(p, "f", "Function Key", 1);
+    const struct { std::string keys, caption; } keys[] = {
+        {kEndKey, "\\[F10] タイトル"}, {kHome, " [F01] タイトル"},
+        {kPgDn, "\\[F10] タイトル"},   {kPgUp, " [F01] タイトル"},
+        {kDown + kDown + kPgDn, "\\[F10] タイトル"}, {kUp + kUp + kPgUp, " [F01] タイトル"},
+        {kPgUp + kUp, "\\[F10] タイトル"},  // PgUp stops at the first row; Up then wraps
+    };
+    for (const auto& k : keys) {
+        Then(p, k.keys + "\r", k.caption);
+        p.Type("\x1b");  // the label prompt cancelled: the key as it was
+        ASSERT_TRUE(p.WaitForTextGone("タイトル")) << p.screen.Text();
+    }
+    Leave(p, "Function Key");
+
+    Then(p, "c", "Color", 0);
+    const struct { std::string keys, name; } colours[] = {
+        {kEndKey, "ソースカーソル属性"}, {kHome, "ファンクションキー"},
+        {kPgDn, "ソースカーソル属性"},   {kPgUp, "ファンクションキー"},
+        {kDown + kPgDn, "ソースカーソル属性"},
+    };
+    for (const auto& k : colours) {
+        p.Type(k.keys + "\r");
+        // The picker's name row, inside its frame, under the list's.
+        ASSERT_TRUE(p.WaitFor([&] {
+            for (int r = 0; r < 25; ++r)
+                if (p.screen.RowText(r).find("││ " + k.name) != std::string::npos) return true;
+            return false;
+        })) << k.name << "\n" << p.screen.Text();
+        p.Type("\x1b");
+        ASSERT_TRUE(p.WaitForTextGone("012345678")) << p.screen.Text();
+    }
+    Leave(p, "Color");
+    Quit(p);
+    EXPECT_EQ(ReadFile(config), before);
+}
+
 }  // namespace
 }  // namespace zq::testing

@@ -156,5 +156,94 @@ TEST_F(ResizeEndToEnd, CommandBoxOnSixtyColumnsStaysWithinTheScreen) {
     QuitFromMenu(p);
 }
 
+// On 70 x 20 the colour page (24 rows) and the function-key page (22) cannot fit: the size
+// notice. Other keys stay dropped, but ESC goes back to the main menu, as it was, after C and
+// after Enter alike; a second ESC in the menu quits.
+TEST_F(ResizeEndToEnd, OnSeventyByTwentyEscGoesBackToTheMenuAndQuits) {
+    PtyProgram p(20, 70);
+    p.Start(kProgram, kXtermUtf8, {config.string()});
+    ASSERT_TRUE(p.WaitForText(6, "ZQ riva")) << p.screen.Text();
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver));
+    const std::vector<std::string> menu = Cells(p, 20, 70);
+    const struct { const char* key; const char* notice; } items[] = {
+        {"c", "32x24 が必要"}, {"\r", "30x22 が必要"}};
+    for (const auto& item : items) {
+        p.Type(item.key);
+        ASSERT_TRUE(p.WaitFor([&] { return p.screen.RowText(0).find(item.notice) == 0; }))
+            << p.screen.Text();
+        p.Type("x\x1b[B\r\x1bOP");  // a letter, Down, Enter and F1: dropped
+        p.Pump(300);
+        EXPECT_EQ(p.screen.RowText(0).find(item.notice), 0u) << p.screen.Text();
+        for (int r = 1; r < 20; ++r) EXPECT_EQ(p.screen.RowText(r), std::string(70, ' ')) << r;
+        p.Type("\x1b");
+        ASSERT_TRUE(ScreenIs(p, menu, 20, 70)) << item.key << "\n" << p.screen.Text();
+    }
+    p.Type("\x1b");
+    const int status = p.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(config), original);
+}
+
+// The quit question on a terminal shrunk to 20 x 3 shows only the notice, yet its Q still quits
+// without saving; a Japanese character typed there (ゲ, whose second byte is a Q) does nothing.
+TEST_F(ResizeEndToEnd, TheQuitQuestionStillAnswersUnderTheNotice) {
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
+    p.Type("o");
+    ASSERT_TRUE(p.WaitForScreenText("Option"));
+    p.Type(std::string("\x1b[B") + "\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\r");  // 横スクロール
+    ASSERT_TRUE(p.WaitForScreenText("横ｽｸﾛｰﾙ"));
+    p.Type("\x1b[B\r");  // OFF: a change
+    ASSERT_TRUE(p.WaitForTextGone("横ｽｸﾛｰﾙ"));
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForText(8, "ZQ riva"));
+    p.Type("q");
+    ASSERT_TRUE(p.WaitForScreenText("未セーブの変更")) << p.screen.Text();
+    ASSERT_TRUE(ResizeTo(p, 3, 20, [&] { return p.screen.RowText(0).find("が必要") == 5; }))
+        << p.screen.Text();
+    p.Type("ゲ\r");
+    p.Pump(300);
+    EXPECT_NE(p.screen.RowText(0).find("が必要"), std::string::npos) << "still running";
+    p.Type("q");
+    const int status = p.WaitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(config), original) << "quit without saving";
+}
+
+// In the picker, F1 and a resize to 120 x 40 and back give the screen back cell for cell, the
+// sample line in the candidate's colour under the help too; closing the help, the picker.
+TEST_F(ResizeEndToEnd, ThePickerUnderItsHelpComesBackCellForCell) {
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
+    p.Type("c");
+    ASSERT_TRUE(p.WaitForText(0, "Color"));
+    p.Type("\r\x1b[C");  // the picker, its background stepped to red
+    ASSERT_TRUE(p.WaitForText(4, "属性 $40")) << p.screen.Text();
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver));
+    const std::vector<std::string> picker = Cells(p, 25, 80);
+    p.Type("\x1bOP");
+    ASSERT_TRUE(p.WaitForScreenText("キー操作")) << p.screen.Text();
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver));
+    const std::vector<std::string> help = Cells(p, 25, 80);
+
+    ASSERT_TRUE(ResizeTo(p, 40, 120, [&] {
+        return p.screen.Text().find("キー操作") != std::string::npos;
+    })) << p.screen.Text();
+    EXPECT_TRUE(p.WaitForScreenText("012345678 abcdfghi")) << p.screen.Text();
+    p.Resize(25, 80);
+    p.screen.Feed("\x1b[2J");
+    ASSERT_TRUE(ScreenIs(p, help, 25, 80)) << p.screen.Text();
+    EXPECT_NE(p.screen.RowText(3).find("012345678 abcdfghi"), std::string::npos);
+    p.Type("x");  // closes the help, and does nothing else
+    ASSERT_TRUE(ScreenIs(p, picker, 25, 80)) << p.screen.Text();
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForTextGone("012345678"));
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForText(8, "ZQ riva"));
+    QuitFromMenu(p);
+}
+
 }  // namespace
 }  // namespace zq::testing

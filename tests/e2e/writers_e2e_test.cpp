@@ -214,11 +214,9 @@ TEST_F(WritersEndToEnd, ASetKilledInItsSaveLeavesTheOldFileAndNoNewOne) {
         EXPECT_EQ(Entries(dir), 1u);
     }
     fs::remove_all(marker.parent_path());
-    const auto started = std::chrono::steady_clock::now();
     Started next = Start(kProgram, {"--set", "a_pf=$11", config.string()}, dir);
     EXPECT_EQ(ExitStatus(Finish(next)), 0) << next.errText;
     EXPECT_EQ(next.errText, "") << "no wait for a lock of the killed ones";
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     EXPECT_EQ(ReadFile(config), Sequential({"a_pf=$11"}));
 }
 

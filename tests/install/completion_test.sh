@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The bash completion against the built program, driven as readline drives it: for each line
-# (the cursor at its end, or at "|"), the words split at blanks and at COMP_WORDBREAKS' = and :,
-# the candidates it offers. Needs bash only.
+# The bash completion against the built program, driven as bash drives it: for each line (the
+# cursor at its end, or at "|"), the words split at blanks and at COMP_WORDBREAKS' = and :, the
+# candidates it offers. Needs bash only.
 set -euo pipefail
 build=$1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,26 +15,34 @@ export PATH=$build:$PATH ZQCFG=$work/none.cfg
 source "$source_dir/packaging/bash-completion/zqcust"
 compopt() { :; }  # only readline can take it, and it changes no candidate
 
-# The candidates for a line, one string, each followed by "|".
+# The candidates for a line, one string, each followed by "|". Split as bash splits it for
+# completion: the whole line into words, the current one the first that ends at the cursor or
+# after it (a word after the cursor when it stands between words), an empty one at the end.
 complete_line() {
-  local line=${1%%|*} after="" cur="" c i
-  [[ $1 == *"|"* ]] && after=${1#*|}
-  COMP_LINE=$line$after
-  COMP_POINT=${#line}
-  local -a words=()
+  local line=${1/|/} c i cur="" start=0
+  COMP_POINT=${#1}
+  [[ $1 == *"|"* ]] && { c=${1%%|*}; COMP_POINT=${#c}; }
+  COMP_LINE=$line
+  local -a words=() ends=()
+  flush() { [[ -n $cur ]] && { words+=("$cur"); ends+=("$1"); }; cur=""; }
   for ((i = 0; i < ${#line}; ++i)); do
     c=${line:i:1}
     case $c in
-    ' ') [[ -n $cur ]] && words+=("$cur"); cur="" ;;
-    '=' | ':') [[ -n $cur ]] && words+=("$cur"); words+=("$c"); cur="" ;;
+    ' ') flush "$i" ;;
+    '=' | ':') flush "$i"; words+=("$c"); ends+=("$((i + 1))") ;;
     *) cur+=$c ;;
     esac
   done
-  words+=("$cur")
-  COMP_CWORD=$((${#words[@]} - 1))
-  local -a rest=()
-  read -r -a rest <<<"$after" || true
-  COMP_WORDS=("${words[@]}" "${rest[@]}")
+  flush "${#line}"
+  COMP_CWORD=-1
+  for ((i = 0; i < ${#words[@]}; ++i)); do
+    ((${ends[i]} >= COMP_POINT)) && { COMP_CWORD=$i; break; }
+  done
+  if ((COMP_CWORD < 0)); then
+    words+=("")
+    COMP_CWORD=$((${#words[@]} - 1))
+  fi
+  COMP_WORDS=("${words[@]}")
   COMPREPLY=()
   _zqcust
   ((${#COMPREPLY[@]} == 0)) || printf "%s|" "${COMPREPLY[@]}"
