@@ -1,12 +1,15 @@
 // The process entry: answers --help and --version and runs the scripted commands without
 // touching the terminal, refuses a terminal that cannot show a screen before touching it,
 // otherwise puts the terminal machine under the program and gives the terminal back.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/standard_options.h"
 #include "app/startup.h"
+#include "errors/language.h"
+#include "errors/texts.h"
 #include "platform/terminal/codeset.h"
 #include "platform/terminal/locale_text.h"
 #include "platform/terminal/terminal_machine.h"
@@ -37,6 +40,23 @@ int RunScripted(int argc, char** argv) {
     return status;
 }
 
+// Why the terminal is refused, in the message language as start-up would choose it: the
+// locale's, English with the English switch or on a plain display.
+std::string RefusalLine(zq::TerminalMachine& machine, int argc, char** argv,
+                        const std::string& type) {
+    bool english = false;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i)
+        if (zq::IsEnglishSwitch(argv[i])) english = true;
+    const uint8_t* leadBytes = machine.LeadByteTable();
+    const bool plain = leadBytes == nullptr || leadBytes[0] == 0;
+    const int japanese = !english && !plain && zq::LocaleNamesJapanese();
+    const auto text = [&](zq::TextId id) {
+        return machine.FileTextToSystem(zq::ProgramTextIn(id, japanese));
+    };
+    return "zqcust: " + text(zq::kTextTerminalType) + " \"" + type + "\" " +
+           text(zq::kTextTerminalRefused);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,11 +70,12 @@ int main(int argc, char** argv) {
     }
     if (zq::IsScriptedCommand(argc, argv)) return RunScripted(argc, argv);
     zq::TerminalMachine machine;
-    if (std::string why = machine.TerminalRefusal(); !why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
+    zq::InstallPlatform(&machine);
+    if (std::string type; machine.TerminalRefused(&type)) {
+        std::fprintf(stderr, "%s\n", RefusalLine(machine, argc, argv, type).c_str());
+        zq::InstallPlatform(nullptr);
         return 1;
     }
-    zq::InstallPlatform(&machine);
     // The program's directory comes from its full path, which argv[0] need not be on Linux.
     if (argc > 0) argv[0] = const_cast<char*>(machine.ProgramPath());
     int status = zq::ZqMain(argc, argv);

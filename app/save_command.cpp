@@ -156,6 +156,9 @@ int LockForSave(const char* target, const char* name) {
 uint16_t noteBlock[SavedRectWords(256, 1)];
 int16_t noteRow = -1;
 int16_t noteColumns = 0, noteRows = 0;
+// How many earlier lines of repeated keys the last save took out, counted on the lines it
+// wrote over: the loaded file's, or after a merge the file's on disk.
+int repeatsDropped = 0;
 
 // Whether an open window lies over the row.
 bool RowCovered(int16_t row) {
@@ -178,7 +181,7 @@ void RemoveNote() {
 
 // The confirmation's text, as much of the name as fits (its tail when not all of it does), and
 // how many keys the save changed and removed, and how many earlier lines of repeated keys went.
-void ShowNote(const char* name, const ChangeCounts& counts, int repeatsDropped) {
+void ShowNote(const char* name, const ChangeCounts& counts, int repeats) {
     const int16_t columns = int16_t(displayState.screenColumns);
     const int16_t row = int16_t(displayState.screenRows - 1);
     if (columns <= 0 || columns > 256 || row < 0) return;
@@ -188,9 +191,8 @@ void ShowNote(const char* name, const ChangeCounts& counts, int repeatsDropped) 
     char tail[96];
     int n = std::snprintf(tail, sizeof tail, ProgramText(kTextSavedCounts), counts.keys,
                           counts.removed);
-    if (repeatsDropped > 0 && n > 0 && size_t(n) < sizeof tail)
-        std::snprintf(tail + n, sizeof tail - size_t(n), ProgramText(kTextSavedRepeats),
-                      repeatsDropped);
+    if (repeats > 0 && n > 0 && size_t(n) < sizeof tail)
+        std::snprintf(tail + n, sizeof tail - size_t(n), ProgramText(kTextSavedRepeats), repeats);
     const int free = columns - 1 - int(std::strlen(lead)) - int(std::strlen(tail));
     const size_t room = free > 0 ? size_t(free) : 0;
     const char* shown = name;
@@ -268,8 +270,10 @@ int SaveCommand() {
     const int lock = LockForSave(target, name);
     if (lock < 0) return 0;
     int written = 0;
-    if (UnreadableValueKey() != nullptr || SettleChangedOnDisk(name, target))
+    if (UnreadableValueKey() != nullptr || SettleChangedOnDisk(name, target)) {
+        repeatsDropped = EarlierLinesDropped(-1);
         written = WriteConfiguration(target);
+    }
     m.UnlockFile(lock);
     return written;
 }
@@ -277,12 +281,12 @@ int SaveCommand() {
 void ForgetSaveNote() {
     noteRow = -1;
     noteColumns = noteRows = 0;
+    repeatsDropped = 0;
 }
 
 void SaveFromMenu() {
     // Counted before the save, after which the file holds them all.
     const ChangeCounts counts = CountChanges();
-    const int repeatsDropped = EarlierLinesDropped(-1);
     if (!SaveCommand()) return;
     char shown[kSystemNameSize];
     Machine().NameFromSystem(LastSavedName(), shown, sizeof shown);

@@ -46,8 +46,7 @@ uint64_t Hash(uint64_t h, const char* bytes, size_t length) {
 }
 
 size_t TextEnd(const char* bytes, size_t length) {
-    // An empty store may have no bytes at all, and memchr takes no null pointer even for none.
-    if (length == 0) return 0;
+    if (length == 0) return 0;  // the bytes of an empty store may be none at all
     const void* z = std::memchr(bytes, kCtrlZ, length);
     return z != nullptr ? size_t(static_cast<const char*>(z) - bytes) : length;
 }

@@ -48,8 +48,12 @@ char AskRetryOrFail(const char* line) {
     // On the first of the prompt's two closing blanks, right after the question mark.
     ErrorBoxCursorAfterPrompt(&box);
     char answer = 0;
+    // R and F answer under the size notice too, so that a terminal that cannot grow is not held
+    // here for good.
+    const char* answersBefore = SetAnswersWhileHeld("RF");
     // Input that has ended can never answer: the operation fails, as a user's F would have it.
     while (answer == 0) answer = KeysEnded() ? 'F' : ReadAnswer();
+    SetAnswersWhileHeld(answersBefore);
     SetCursorVisible(0);
     RestoreWindow(w);
     return answer;

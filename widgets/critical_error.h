@@ -14,8 +14,8 @@ void InstallCriticalErrorHandler();
 int CriticalErrorHandler(uint16_t deviceError, uint16_t errorCode);
 
 // Shows the "hard err" box with the line and returns 'R' or 'F' as the user answers; every other
-// key is ignored. Once the keyboard's input has ended the answer is 'F'. Leaves the screen as
-// it was and the cursor hidden.
+// key is ignored, also while the size notice shows. Once the keyboard's input has ended the
+// answer is 'F'. Leaves the screen as it was and the cursor hidden.
 char AskRetryOrFail(const char* line);
 
 }  // namespace zq

@@ -354,9 +354,11 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
     e.width = width;
     e.limit = maxLength < kLongestEditText ? maxLength : kLongestEditText;
     e.color = color;
+    // Inside the window as it was asked for: one that the size notice's screen cuts short still
+    // holds its field, which follows it once the screen does.
     const Window* top = TopWindow();
-    if (top != nullptr && column > top->left && column < top->right && row > top->top &&
-        row < top->bottom) {
+    if (top != nullptr && column > top->left && column < top->left + top->width - 1 &&
+        row > top->top && row < top->top + top->height - 1) {
         e.host = top;
         e.hostColumn = int16_t(column - top->left);
         e.hostRow = int16_t(row - top->top);

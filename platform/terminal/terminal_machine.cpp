@@ -146,15 +146,13 @@ void TerminalMachine::FindTerminal() {
     if (!settings_.output.LinesAsUtf8()) leave_ = settings_.output.lines.leave + leave_;
 }
 
-std::string TerminalMachine::TerminalRefusal() {
+bool TerminalMachine::TerminalRefused(std::string* type) {
     FindTerminal();
-    if (ttyFd_ < 0 || addressable_) return "";
+    if (ttyFd_ < 0 || addressable_) return false;
     const char* term = std::getenv("TERM");
     if (term == nullptr) term = "";
-    std::string name = term::VisibleText(term, strlen(term), settings_.output.codeset);
-    return "zqcust: the terminal type \"" + name +
-           "\" cannot move the cursor, so no screen can be shown; set TERM to the type of "
-           "the terminal (xterm, linux, vt220 ...)";
+    *type = term::VisibleText(term, strlen(term), settings_.output.codeset);
+    return true;
 }
 
 void TerminalMachine::EnsureTaken() {

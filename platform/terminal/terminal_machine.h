@@ -41,11 +41,12 @@ public:
     TerminalMachine(const TerminalMachine&) = delete;
     TerminalMachine& operator=(const TerminalMachine&) = delete;
 
-    // Why the terminal the machine would draw on cannot show the program's screens (its terminfo
-    // entry, TERM=dumb for one, has no cursor addressing), as a line for standard error; empty
-    // when it can, and when there is no terminal at all. Looks for the terminal and reads its
-    // terminfo entry, but writes nothing to it and changes none of its settings.
-    std::string TerminalRefusal();
+    // True when the terminal the machine would draw on cannot show the program's screens (its
+    // terminfo entry, TERM=dumb for one, has no cursor addressing), with the terminal's type
+    // (TERM, its control bytes as stand-ins) in *type for the message; false when it can, and
+    // when there is no terminal at all. Looks for the terminal and reads its terminfo entry, but
+    // writes nothing to it and changes none of its settings.
+    bool TerminalRefused(std::string* type);
 
     // Gives the terminal back exactly as it was found (settings, main screen, cursor shown), if
     // the machine ever took it. Idempotent; the destructor, the signal handlers and an atexit

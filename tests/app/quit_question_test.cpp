@@ -18,6 +18,7 @@
 #include "config/history.h"
 #include "config/loaded_file.h"
 #include "console/display.h"
+#include "console/draw.h"
 #include "errors/language.h"
 #include "tests/widgets/box_view.h"
 #include "tests/support/main_menu_actions.h"
@@ -160,11 +161,21 @@ TEST_F(QuitAndSaveTest, UnderTheSizeNoticeTheAnswersStillAct) {
     Key('s');  // the save dialog, under the notice too
     machine.PushIdle(1);
     Key('q');  // typed into no field: dropped
-    Esc();     // the dialog cancelled: back to the menu, under the notice
+    machine.PushResize(25, 80);
+    std::string field;
+    machine.PushProbe([&] {
+        for (int r = 0; r < 25; ++r)
+            if (machine.RowText(r).find(kName) != std::string::npos) field = machine.RowText(r);
+    });
+    machine.PushResize(3, 20);
+    Esc();  // the dialog cancelled: back to the menu, under the notice
     Esc();     // the question again
     Key('Q');
     EXPECT_EQ(Run(), kLoaded);
     EXPECT_EQ(notice, "needs 25x4" + std::string(10, ' '));
+    const std::string frame(1, char(BoxCharacter(BOX_DOUBLE_VERTICAL)));
+    EXPECT_NE(field.find(frame + " " + kName + "  "), std::string::npos)
+        << "the dialog opened under the notice shows the offered name in its field: " << field;
 }
 
 TEST_F(QuitAndSaveTest, AfterASaveQuittingAsksNothing) {
@@ -266,6 +277,22 @@ TEST_F(QuitAndSaveTest, TheConfirmationCountsTheEarlierLinesOfRepeatedKeysThatWe
     EXPECT_EQ(note, shown + std::string(80 - shown.size(), ' '));
     EXPECT_EQ(saved, std::string("a_fm\t$01\r\n") + kLoaded + "a_pf\t$30\r\na_fm\t$02\r\n")
         << "a_fm, unchanged, keeps both its lines";
+}
+
+// Merged with a file changed on disk, the save writes over that file's lines: the earlier
+// lines it repeats are the ones counted.
+TEST_F(QuitAndSaveTest, AfterAMergeTheRepeatsCountedAreTheFileOnDisks) {
+    configArea.colors[a_pf] = 0x30;
+    // The other writer left a_pf as loaded (its last line counts), so the merge is clean.
+    machine.EditFile(kName, std::string("a_pf\t$07\r\n") + kLoaded + "a_pf\t$00\r\na_gl\t$1e\r\n");
+    SaveKeys();
+    Key('m');  // the changed-on-disk question: merge
+    std::string note;
+    machine.PushProbe([&] { note = machine.RowText(24); });
+    Key('q');
+    const std::string saved = Run();
+    EXPECT_NE(note.find("(repeated lines removed: 1)"), std::string::npos) << note;
+    EXPECT_EQ(saved, std::string(kLoaded) + "a_pf\t$30\r\na_gl\t$1e\r\n");
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ const TerminalCase kCases[] = {
     {"LinuxInLatin1", kLinux, kLatin1},
     {"RxvtUnicodeInEucJp", kRxvt, kEucJp},
     {"DumbInEucJp", kDumb, kEucJp},
+    {"DumbInC", kDumb, kC},
 };
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
@@ -301,9 +302,19 @@ void TerminalsEndToEnd::Refused() {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(p.output, "") << "nothing at all on the terminal";
     EXPECT_EQ(p.Stty(), stty);
-    EXPECT_EQ(ReadFile(errors), "zqcust: the terminal type \"" + TermName(GetParam().terminal) +
-                                    "\" cannot move the cursor, so no screen can be shown; set "
-                                    "TERM to the type of the terminal (xterm, linux, vt220 ...)\n");
+    // In the locale's language and codeset, as a terminal of that codeset reads it.
+    CodesetReader read(GetParam().locale.iconvName);
+    const std::string said = read.Read(ReadFile(errors));
+    EXPECT_EQ(read.fault(), "");
+    if (GetParam().locale.japanese) {
+        EXPECT_EQ(said, "zqcust: 端末の種類 \"" + TermName(GetParam().terminal) +
+                            "\" はカーソルを動かせないので画面を出せません。TERM に端末の種類 "
+                            "(xterm, linux, vt220 ...) を設定してください\n");
+    } else {
+        EXPECT_EQ(said, "zqcust: the terminal type \"" + TermName(GetParam().terminal) +
+                            "\" cannot move the cursor, so no screen can be shown; set "
+                            "TERM to the type of the terminal (xterm, linux, vt220 ...)\n");
+    }
 }
 
 void TerminalsEndToEnd::MainMenuTitleAndSave() {

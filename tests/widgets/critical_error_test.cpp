@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "config/config_area.h"
+#include "console/display.h"
+#include "console/keys.h"
 #include "errors/language.h"
 #include "widgets/critical_error.h"
 #include "tests/support/bios_keys.h"
@@ -118,6 +120,22 @@ TEST_F(CriticalErrorTest, OnlyROrFAnswerWhateverTheShiftKeys) {
         EXPECT_EQ(AskRetryOrFail("Seek error."), c.answer);
         EXPECT_EQ(machine.KeysLeft(), 0u);
     }
+}
+
+// On a screen too small for the box the size notice holds it, and R and F still answer there,
+// nothing else; the answers named before the box (the quit question's) are named again after.
+TEST_F(CriticalErrorTest, RAndFAnswerUnderTheSizeNotice) {
+    machine.SetBiosScreen(3, 20);  // 20 x 4
+    SetUpScreen();
+    SetRelayout([] { return 0; });
+    SetAnswersWhileHeld("Q");
+    PushKeys(machine, {{'q', 0, 0}, kEnter, {'f', 0, 0}});
+    EXPECT_EQ(AskRetryOrFail("Seek error."), 'F');
+    EXPECT_EQ(ScreenHeld(), 1);
+    PushKeys(machine, {{'r', 0, 0}, {'q', 0, 0}});
+    EXPECT_EQ(PollKey(), 0) << "R is no answer any more";
+    EXPECT_EQ(PollKey(), 'q');
+    SetAnswersWhileHeld(nullptr);
 }
 
 // Input that has ended can never say R or F: the box answers Fail rather than wait for ever,
