@@ -46,6 +46,7 @@ uint64_t Hash(uint64_t h, const char* bytes, size_t length) {
 }
 
 size_t TextEnd(const char* bytes, size_t length) {
+    if (length == 0) return 0;  // the bytes of an empty store may be none at all
     const void* z = std::memchr(bytes, kCtrlZ, length);
     return z != nullptr ? size_t(static_cast<const char*>(z) - bytes) : length;
 }

@@ -481,12 +481,12 @@ void* ScriptedMachine::Allocate(size_t bytes) {
     void* p = std::malloc(bytes == 0 ? 1 : bytes);
     if (p == nullptr) return nullptr;
     ++allocations_;
-    live_.insert(p);
+    live_.blocks.insert(p);
     return p;
 }
 
 void ScriptedMachine::Release(void* block) {
-    if (live_.erase(block) == 0) {
+    if (live_.blocks.erase(block) == 0) {
         ++badReleases_;
         return;
     }

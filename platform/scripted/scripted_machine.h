@@ -3,12 +3,14 @@
 // so that tests can look at it.
 #pragma once
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -141,7 +143,7 @@ public:
     // Heap: the next `n` allocations succeed, later ones fail (-1: never fail).
     void FailAllocationsAfter(int n) { allocationsLeft_ = n; }
     void SetHeapStatus(HeapStatus status) { heapStatus_ = status; }
-    int LiveBlocks() const { return int(live_.size()); }
+    int LiveBlocks() const { return int(live_.blocks.size()); }
     int Allocations() const { return allocations_; }
     int BadReleases() const { return badReleases_; }
 
@@ -313,7 +315,29 @@ private:
     int allocationsLeft_ = -1;
     int allocations_ = 0;
     int badReleases_ = 0;
-    std::set<void*> live_;
+    // The blocks handed out and not yet released. They go with the machine, as a program's heap
+    // goes when it ends, so that a test that drops the program's records (ResetProgramState)
+    // leaks nothing; a machine put in its place takes its own.
+    struct HeapBlocks {
+        std::set<void*> blocks;
+        HeapBlocks() = default;
+        HeapBlocks(const HeapBlocks&) = delete;
+        HeapBlocks& operator=(const HeapBlocks&) = delete;
+        HeapBlocks(HeapBlocks&& other) noexcept : blocks(std::exchange(other.blocks, {})) {}
+        HeapBlocks& operator=(HeapBlocks&& other) noexcept {
+            if (this != &other) {
+                FreeAll();
+                blocks = std::exchange(other.blocks, {});
+            }
+            return *this;
+        }
+        ~HeapBlocks() { FreeAll(); }
+        void FreeAll() {
+            for (void* block : blocks) std::free(block);
+            blocks.clear();
+        }
+    };
+    HeapBlocks live_;
     HeapStatus heapStatus_ = HeapStatus::kOk;
 
     std::vector<uint8_t> modeSets_;
