@@ -38,6 +38,9 @@ struct Editor {
     char text[kLongestEditText + 1];
     int cursor;  // on the first byte of a character, or at the end
     int first;   // the byte shown in the field's first cell: a character boundary
+    // The first byte as the last key (or the opening) left it: a relayout starts from it, so
+    // that a field widened and narrowed back shows again what it showed.
+    int keptFirst;
     int recallPosition;
     Recall recallDirection;
     // The line that is the user's own, not an entry recalled from the history: kept when a
@@ -339,6 +342,7 @@ void ForgetEditedField() { editing = nullptr; }
 void RedrawEditedField() {
     if (editing == nullptr) return;
     Place(editing);
+    editing->first = editing->keptFirst;
     Scroll(editing);
     Redraw(editing);
     PlaceCursor(editing);
@@ -369,6 +373,7 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
     SetText(&e, text, kLongestEditText);
     e.ownShown = true;
     Scroll(&e);
+    e.keptFirst = e.first;
     Redraw(&e);
     PlaceCursor(&e);
     SetCursorVisible(1);
@@ -389,6 +394,7 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
         if (outcome == Outcome::kAccepted && Refused(&e, check)) outcome = Outcome::kGoOn;
         if (outcome != Outcome::kGoOn) break;
         Scroll(&e);
+        e.keptFirst = e.first;
         Redraw(&e);
         PlaceCursor(&e);
     }

@@ -125,13 +125,17 @@ TEST_F(RelayoutTest, UnderTheSizeNoticeEscGoesBackToWhatFits) {
 
 // On 60 columns the 80-column command box lies within the screen: its frame on the first and
 // last columns of each of its rows and nowhere else, the field and the macro lines cut before
-// the right frame, a long text too; laid out for 80 columns and back it is the same again.
+// the right frame, a long text too; laid out for 80 columns and back it is the same again, the
+// field scrolled as it was with its cursor moved back from the end.
 TEST_F(RelayoutTest, TheCommandBoxOnSixtyColumnsIsNarrowedNeverWrapped) {
     Start(25, 60);
     Push({kEnter});          // F01's row: the label prompt
     machine.PushIdle(1);     // the prompt drops what was typed before it
     Push({kEnter});          // the label as it was: the command box
-    machine.PushText(std::string(70, 'x'));
+    std::string text;  // letters that tell each cell's place in the text
+    for (int i = 0; i < 70; ++i) text += char('a' + i % 26);
+    machine.PushText(text);
+    Push({kLeft, kLeft, kLeft, kLeft, kLeft});  // the cursor 5 back from the end
     std::string narrow;
     Probe([&] {
         int top = -1;
@@ -142,8 +146,8 @@ TEST_F(RelayoutTest, TheCommandBoxOnSixtyColumnsIsNarrowedNeverWrapped) {
         EXPECT_EQ(machine.CharAt(0, top + 13), BoxCharacter(BOX_DOUBLE_BOTTOM_LEFT));
         EXPECT_EQ(machine.CharAt(59, top + 13), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
         for (int r = top + 1; r < top + 13; ++r) EXPECT_EQ(FrameColumns(r), "0 59 ") << r;
-        // Scrolled so that the cursor after the last x is seen in the 57 cells shown.
-        EXPECT_EQ(machine.TextAt(2, top + 2, 57), std::string(56, 'x') + " ");
+        // Scrolled to the text's end: the 57 cells shown hold its last 57 letters.
+        EXPECT_EQ(machine.TextAt(2, top + 2, 57), text.substr(13));
         EXPECT_EQ(machine.AttrAt(2, top + 2), 0x30);
         narrow = machine.Dump();
     });
@@ -154,7 +158,7 @@ TEST_F(RelayoutTest, TheCommandBoxOnSixtyColumnsIsNarrowedNeverWrapped) {
             if (machine.CharAt(0, r) == BoxCharacter(BOX_DOUBLE_TOP_LEFT)) top = r;
         ASSERT_GE(top, 0);
         EXPECT_EQ(machine.CharAt(79, top), BoxCharacter(BOX_DOUBLE_TOP_RIGHT)) << "whole again";
-        EXPECT_EQ(machine.TextAt(2, top + 2, 72), std::string(70, 'x') + "  ");
+        EXPECT_EQ(machine.TextAt(2, top + 2, 72), text + "  ");
     });
     machine.PushResize(25, 60);
     Probe([&] { EXPECT_EQ(machine.Dump(), narrow); });
