@@ -55,10 +55,10 @@ constexpr int16_t kPickerRows = 8;
 
 // The 16 colours' names, by their number in an attribute's half.
 constexpr TextId kShadeNames[16] = {
-    kTextShadeBlack,     kTextShadeBlue,       kTextShadeGreen,      kTextShadeCyan,
-    kTextShadeRed,       kTextShadeMagenta,    kTextShadeBrown,      kTextShadeLightGrey,
-    kTextShadeDarkGrey,  kTextShadeLightBlue,  kTextShadeLightGreen, kTextShadeLightCyan,
-    kTextShadeLightRed,  kTextShadeLightMagenta, kTextShadeYellow,   kTextShadeWhite,
+    kTextShadeBlack,    kTextShadeBlue,         kTextShadeGreen,      kTextShadeCyan,
+    kTextShadeRed,      kTextShadeMagenta,      kTextShadeBrown,      kTextShadeLightGrey,
+    kTextShadeDarkGrey, kTextShadeLightBlue,    kTextShadeLightGreen, kTextShadeLightCyan,
+    kTextShadeLightRed, kTextShadeLightMagenta, kTextShadeYellow,     kTextShadeWhite,
 };
 
 constexpr TextId kPickerHelpLines[] = {kTextHelpPicker1, kTextHelpPicker2, kTextHelpPicker3,
@@ -109,7 +109,8 @@ void PickerLine(Window* window, int16_t row, TextId label, const char* value) {
 }
 
 // The rows that follow the candidate: the sample in its colour, its attribute as the file writes
-// it (a word above FFh as it came, in decimal, until the first step), and its two colours' names.
+// it (a word above FFh in decimal, until the loop's first pass keeps its low byte), and its two
+// colours' names.
 void PaintCandidate(Window* window, const PickerView& view) {
     int16_t cells = int16_t(window->right - window->left - 2);
     if (cells > kSampleCells) cells = kSampleCells;
