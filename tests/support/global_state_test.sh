@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's table of the program's global state against the built code: every variable of
 # static storage that the program can change (in .data or .bss of its libraries, not the test
-# machine's) must be named there in backticks, so that a new global cannot slip in unlisted.
+# machine's; not the compiler's or a sanitizer's own, named __...) must be named there in
+# backticks, so that a new global cannot slip in unlisted.
 # Usage: global_state_test.sh README LIBRARY...
 set -euo pipefail
 readme=$1
@@ -20,6 +21,6 @@ while IFS= read -r symbol; do
 done < <(for lib in "$@"; do
            nm -C --format=sysv "$lib" | awk -F'|' '
              { section = $7; gsub(/ /, "", section); name = $1; sub(/ +$/, "", name) }
-             section ~ /^\.(bss|data)(\.|$)/ && section !~ /rel\.ro/ && $3 ~ /[bBdD]/ && name !~ /^guard variable/ { print name }'
+             section ~ /^\.(bss|data)(\.|$)/ && section !~ /rel\.ro/ && $3 ~ /[bBdD]/ && name !~ /^guard variable/ && name !~ /^__/ { print name }'
          done | sort -u)
 exit $missing
