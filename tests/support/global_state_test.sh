@@ -19,8 +19,11 @@ while IFS= read -r symbol; do
     missing=1
   fi
 done < <(for lib in "$@"; do
-           nm -C --format=sysv "$lib" | awk -F'|' '
+           # Raw names first: an optimiser that splits a record into its fields names each part
+           # NAME.0, NAME.1 ..., which is the record itself once the suffix is gone.
+           nm --format=sysv "$lib" | awk -F'|' '
              { section = $7; gsub(/ /, "", section); name = $1; sub(/ +$/, "", name) }
-             section ~ /^\.(bss|data)(\.|$)/ && section !~ /rel\.ro/ && $3 ~ /[bBdD]/ && name !~ /^guard variable/ && name !~ /^__/ { print name }'
-         done | sort -u)
+             section ~ /^\.(bss|data)(\.|$)/ && section !~ /rel\.ro/ && $3 ~ /[bBdD]/ && name !~ /^__/ {
+               sub(/\..*$/, "", name); print name }'
+         done | c++filt | grep -v '^guard variable' | sort -u)
 exit $missing
