@@ -118,12 +118,20 @@ public:
     Output(const TextConversion& conversion, FILE* out, FILE* err)
         : conversion_(conversion), out_(out), err_(err) {}
 
-    // A file value in the locale's codeset, its control characters as \xHH; false when it has
-    // a character the codeset cannot show.
-    bool Shown(const std::string& sjis, std::string* text) const {
+    // A file value in the locale's codeset; false, with the reason, when it cannot be printed as
+    // it is: a character the codeset cannot show, or a control character (but the tab), whose
+    // \xHH stand-in --set would take as four characters of text.
+    bool Shown(const std::string& sjis, std::string* text, TextId* refusal) const {
         std::string converted;
-        if (!conversion_.fromShiftJis(sjis, &converted)) return false;
-        *text = Visible(converted);
+        if (!conversion_.fromShiftJis(sjis, &converted)) {
+            *refusal = kTextCliNotLocale;
+            return false;
+        }
+        if (Visible(converted) != converted) {
+            *refusal = kTextCliControl;
+            return false;
+        }
+        *text = converted;
         return true;
     }
 
@@ -198,8 +206,9 @@ TextId FaultText(ValueFault fault) {
 // One key's line for --list, or its value for --get; false when it cannot be shown.
 bool ShowKey(const Output& output, const FileKey& key, bool withKey) {
     std::string value;
-    if (!output.Shown(ShownValue(key), &value)) {
-        output.Message(key.name, kTextCliNotLocale);
+    TextId refusal = kTextCliNotLocale;
+    if (!output.Shown(ShownValue(key), &value, &refusal)) {
+        output.Message(key.name, refusal);
         return false;
     }
     output.Line(withKey ? std::string(key.name) + "\t" + value : value);

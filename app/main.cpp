@@ -1,4 +1,4 @@
-// The process entry: answers --help and --version and runs the scripted commands without
+// The process entry: answers --help and --version in the run's language and runs the scripted commands without
 // touching the terminal, refuses a terminal that cannot show a screen before touching it,
 // otherwise puts the terminal machine under the program and gives the terminal back.
 #include <cstdint>
@@ -40,16 +40,43 @@ int RunScripted(int argc, char** argv) {
     return status;
 }
 
-// Why the terminal is refused, in the message language as start-up would choose it: the
+// The message language as start-up would choose it, for texts printed before it runs: the
 // locale's, English with the English switch or on a plain display.
-std::string RefusalLine(zq::TerminalMachine& machine, int argc, char** argv,
-                        const std::string& type) {
+int RunLanguage(zq::TerminalMachine& machine, int argc, char** argv) {
     bool english = false;
     for (int i = 1; i < argc && argv[i] != nullptr; ++i)
         if (zq::IsEnglishSwitch(argv[i])) english = true;
     const uint8_t* leadBytes = machine.LeadByteTable();
     const bool plain = leadBytes == nullptr || leadBytes[0] == 0;
-    const int japanese = !english && !plain && zq::LocaleNamesJapanese();
+    return !english && !plain && zq::LocaleNamesJapanese();
+}
+
+// --help or --version on standard output, the usage text in the run's language and the
+// locale's codeset; the terminal is never looked for. Status 0, or 1 when standard output could
+// not take the text: a closed or full one must not pass for a printed text.
+int PrintStandardOption(zq::StandardOption option, int argc, char** argv) {
+    zq::TerminalMachine machine;
+    zq::InstallPlatform(&machine);
+    const int japanese = RunLanguage(machine, argc, argv);
+    zq::InstallPlatform(nullptr);
+    std::string text = zq::StandardOptionText(option, 0);
+    if (japanese) {
+        std::string shown;
+        const zq::term::LocaleCharacters locale = zq::term::ReadLocaleCharacters();
+        if (zq::term::ShiftJisToLocale(zq::StandardOptionText(option, 1), locale, &shown))
+            text = shown;
+    }
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::perror("zqcust: standard output");
+        return 1;
+    }
+    return 0;
+}
+
+// Why the terminal is refused, in the message language as start-up would choose it.
+std::string RefusalLine(zq::TerminalMachine& machine, int argc, char** argv,
+                        const std::string& type) {
+    const int japanese = RunLanguage(machine, argc, argv);
     const auto text = [&](zq::TextId id) {
         return machine.FileTextToSystem(zq::ProgramTextIn(id, japanese));
     };
@@ -60,14 +87,9 @@ std::string RefusalLine(zq::TerminalMachine& machine, int argc, char** argv,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const char* text = zq::StandardOptionText(argc, argv)) {
-        // A closed or full standard output must not pass for a printed text.
-        if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
-            std::perror("zqcust: standard output");
-            return 1;
-        }
-        return 0;
-    }
+    if (const zq::StandardOption option = zq::StandardOptionAsked(argc, argv);
+        option != zq::StandardOption::kNone)
+        return PrintStandardOption(option, argc, argv);
     if (zq::IsScriptedCommand(argc, argv)) return RunScripted(argc, argv);
     zq::TerminalMachine machine;
     zq::InstallPlatform(&machine);

@@ -7,13 +7,15 @@ namespace zq {
 // The version, as the build sets it.
 extern const char kZqcustVersion[];
 
-// The usage text -h and --help print: arguments, files, environment and the keys of every
-// screen.
-extern const char kUsageText[];
-
-// The text to print when an argument after the program path is exactly -h, --help or
-// --version (the first such argument decides), else null: every other argument, -l, -H, -help
+// The option asked for when an argument after the program path is exactly -h, --help or
+// --version (the first such argument decides), else kNone: every other argument, -l, -H, -help
 // and -x included, keeps its meaning for the program (the English switch or a file name).
-const char* StandardOptionText(int argc, char** argv);
+enum class StandardOption { kNone, kHelp, kVersion };
+StandardOption StandardOptionAsked(int argc, char** argv);
+
+// The text the option prints: the version, or the usage text (arguments, files, environment and
+// the keys of every screen) in the language asked for, 1 its Shift-JIS Japanese, 0 its English.
+// Null for kNone.
+const char* StandardOptionText(StandardOption option, int japanese);
 
 }  // namespace zq

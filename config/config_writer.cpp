@@ -142,14 +142,17 @@ void PutKeptLines(Output* o) {
 void Compose(Output* o) {
     if (LoadedPieces() == 0) {
         for (int key = 0; key < kFileKeyCount; ++key) PutKeyLine(o, key, kCrLf);
-        return;
+    } else {
+        PutKeptLines(o);
+        // A file whose lines hold none of the keys: the new ones at the end.
+        if (NextLoadedKey(-1) == kFileKeyCount)
+            PutNewKeys(o, 0, kFileKeyCount, FileLineEnd(LoadedBytes(), LoadedTextEnd()));
     }
-    PutKeptLines(o);
-    // A file whose lines hold none of the keys: the new ones at the end.
-    if (NextLoadedKey(-1) == kFileKeyCount)
-        PutNewKeys(o, 0, kFileKeyCount, FileLineEnd(LoadedBytes(), LoadedTextEnd()));
-    // The end-of-file byte and whatever follows it, as they were.
-    Put(o, LoadedBytes() + LoadedTextEnd(), LoadedLength() - LoadedTextEnd());
+    // The end-of-file byte and whatever follows it, as they were: the filer never reads them,
+    // but they are the user's, also in a file that begins with that byte. (An empty store has
+    // no bytes to point into.)
+    if (LoadedLength() > LoadedTextEnd())
+        Put(o, LoadedBytes() + LoadedTextEnd(), LoadedLength() - LoadedTextEnd());
 }
 
 WriteOutcome Failed(int number) { return WriteOutcome{0, nullptr, number != 0 ? number : EIO}; }

@@ -46,7 +46,7 @@ struct WriteOutcome {
 // without a line end (which first gets one) and before an end-of-file byte; an added line ends
 // as the file's last line with an end does (CR LF when none has). A file of no lines at all
 // gets the writer's full form: every key in order, the empty ones left out, each line ended by
-// CR LF. Refused before anything is written: a value that would not read back
+// CR LF, before an end-of-file byte it began with and all that follows it. Refused before anything is written: a value that would not read back
 // (UnreadableValueKey), and a terminal as the target (ENOTTY). The file is replaced only when
 // everything was written; on any failure the old file stays as it was. After a save the saved
 // lines and values are what the next save keeps and compares against (RememberSavedFile).

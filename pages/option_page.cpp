@@ -103,8 +103,12 @@ void EditText(const OptionRow& row, int16_t x, int16_t y) {
 void EditTime(const OptionRow& row, int16_t x, int16_t y) {
     char text[ValueLimit(ValueKind::kTime) + 1];
     TimeText(text, sizeof text);
-    if (TextPrompt(x, y, kTimeField, ValueLimit(ValueKind::kTime), text, ProgramText(row.prompt)))
-        configArea.ZQSHUTTIME = int16_t(uint16_t(uint32_t(ParseDecimal(text))));  // low 16 bits
+    if (!TextPrompt(x, y, kTimeField, ValueLimit(ValueKind::kTime), text, ProgramText(row.prompt)))
+        return;
+    const int16_t typed = int16_t(uint16_t(uint32_t(ParseDecimal(text))));  // low 16 bits
+    // The field shows only the low 16 bits: a text that gives the bits it showed leaves the time
+    // whole, so that a file's 40000 is not turned into -25536, which reads back as 1.
+    if (typed != int16_t(uint16_t(configArea.ZQSHUTTIME))) configArea.ZQSHUTTIME = typed;
 }
 
 void EditSwitch(const OptionRow& row, int16_t x, int16_t y) {

@@ -106,14 +106,15 @@ TEST(Program, ConfigurationThatCannotBeLoadedEndsWithItsLinesOnStandardErrorAndS
 // looked for; every other argument, -l and -help included, still names the configuration file.
 TEST(Program, HelpAndVersionPrintTheirTextAndEndWithStatusZero) {
     const std::string version = std::string("zqcust ") + zq::kZqcustVersion + "\n";
+    const std::string usage = zq::StandardOptionText(zq::StandardOption::kHelp, 0);
     struct { std::vector<std::string> args; std::string out; int status; } cases[] = {
-        {{"--help"}, zq::kUsageText, 0},
+        {{"--help"}, usage, 0},
         {{"--version"}, version, 0},
-        {{"missing.cfg", "--help"}, zq::kUsageText, 0},
+        {{"missing.cfg", "--help"}, usage, 0},
         {{"--version", "--help"}, version, 0},
         {{"/LE", "--version"}, version, 0},
-        {{"-h"}, zq::kUsageText, 0},
-        {{"missing.cfg", "-h"}, zq::kUsageText, 0},
+        {{"-h"}, usage, 0},
+        {{"missing.cfg", "-h"}, usage, 0},
         {{"--HELP"}, "", 1},
         {{"-help"}, "", 1},
         {{"-H"}, "", 1},
@@ -129,7 +130,7 @@ TEST(Program, HelpAndVersionPrintTheirTextAndEndWithStatusZero) {
     }
     EXPECT_NE(std::string(zq::kZqcustVersion), "unknown") << "the build sets the version";
     for (const char* word : {"ZQCFG", "ZQHIST", "ZQHIST.DAT", "zq.cfg", "/LE", "ESC", "Save"})
-        EXPECT_NE(std::string(zq::kUsageText).find(word), std::string::npos) << word;
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
 
     Outcome full = RunProgram("/", {"--help"}, nullptr, "/dev/full");
     EXPECT_EQ(full.status, 1) << "a text that could not be written is no success";

@@ -57,6 +57,11 @@ struct LayoutCase {
     std::string written;
 };
 
+// An end-of-file byte first, then what the filer never reads: a line, another such byte, a NUL,
+// a byte of no codeset and a key line with LF.
+const std::string kAfterEndOfFile = std::string("\x1a whatever\r\n\x1a") + '\0' +
+                                    "\xff[F01]\tA;a\n";
+
 const std::string kKept =
     "# kept by hand\r\n"
     "\r\n"
@@ -182,11 +187,16 @@ TEST_F(LoadedFileTest, TheFilesOwnLinesAreKeptAndChangedKeysWrittenIn) {
              a.colors[a_pf] = 0x30;
              return WriterForm(a);
          }()},
-        {"so does a file with no line before its end-of-file byte", "\x1a whatever", [] {},
+        // The filer never reads what follows the byte, but it is the user's and stays.
+        {"a file with no line before its end-of-file byte: the writer's bytes before the byte, "
+         "which stays with all that follows it",
+         kAfterEndOfFile,
+         [] { configArea.colors[a_pf] = 0x30; },
          [] {
              ConfigArea a;
              SetDefaults(&a);
-             return WriterForm(a);
+             a.colors[a_pf] = 0x30;
+             return WriterForm(a) + kAfterEndOfFile;
          }()},
     };
     for (const LayoutCase& c : cases) {

@@ -225,8 +225,17 @@ TEST(ScriptedCommands, CheckListAndGetReadTheFileAsStartUpDoes) {
         {"get: a Japanese value the C locale cannot show", "example",
          {"--get", "m_menu[1]", "cfg"}, kPlainC, "",
          "zqcust: m_menu[1]: holds a character the locale's codeset cannot show\n", 2, "="},
-        {"get: a control character shows as a stand-in", "ZQFMAN\ta\x1b]2;x\x07\r\n",
-         {"--get", "ZQFMAN", "cfg"}, kUtf8, "a\\x1b]2;x\\x07\n", "", 0, "="},
+        // Printed as a stand-in, it would be no value --set takes back: it is refused, never sent.
+        {"get: a control character is refused", "ZQFMAN\ta\x1b]2;x\x07\r\n",
+         {"--get", "ZQFMAN", "cfg"}, kUtf8, "", "zqcust: ZQFMAN: 制御文字が入っています\n", 2, "="},
+        {"list: a control character leaves its key out", "ZQFMAN\tok\r\n[F01]\tC\x01;x\x7fy\r\n",
+         {"/LE", "--list", "cfg"}, kUtf8, "ZQFMAN\tok\nZQSHUTTIME\t60\n"
+         "o_wc\t0\no_ys\t0\no_sp\t0\no_ss\t0\no_qm\t0\n"
+         "a_pf\t$00\na_gl\t$00\na_gm\t$00\na_ms\t$00\na_bm\t$00\na_be\t$00\na_ke\t$00\n"
+         "a_bp\t$00\na_kp\t$00\na_fm\t$00\na_tr\t$00\na_dn\t$00\na_dp\t$00\na_dc\t$00\n"
+         "a_fn\t$00\na_fv\t$00\na_fs\t$00\na_fh\t$00\na_fo\t$00\na_fd\t$00\na_ca\t$00\n"
+         "a_cs\t$00\n",
+         "zqcust: [F01]: holds a control character\n", 2, "="},
         // What the bash completion offers after --set; no file is read, not even a missing one.
         {"keys: every key of the format, in the writer's order", "", {"--keys"}, kUtf8,
          [] {

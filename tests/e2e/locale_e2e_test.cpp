@@ -197,6 +197,53 @@ TEST_F(LocaleEndToEnd, StandardOutputStaysEmptyOnEveryError) {
     EXPECT_EQ(ReadFile(config), original) << "nothing was written";
 }
 
+// Bytes that are UTF-8 throughout: each lead byte followed by as many continuation bytes as it
+// says, so that no Shift-JIS pair passes.
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2
+                       : (c & 0xF8) == 0xF0 ? 3 : 4;
+        if (n == 4 || i + n >= text.size()) return false;
+        for (size_t k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+// --help speaks the run's language as every other text does, in the locale's codeset; the
+// English switch and a plain display give English.
+TEST_F(LocaleEndToEnd, HelpIsInTheRunsLanguage) {
+    const std::string locales = std::string(ZQ_BINARY_DIR) + "/locales";
+    const std::string english = "Usage: zqcust [/LE] [FILE]\n       zqcust [/LE] --check";
+    struct {
+        std::vector<std::string> arguments, environment;
+        std::string start;
+    } cases[] = {
+        {{"--help"}, {"LC_ALL=ja_JP.UTF-8"},
+         "使い方: zqcust [/LE] [FILE]\n        zqcust [/LE] --check"},
+        {{"-h"}, {"LANGUAGE=ja", "LANG=C.UTF-8"}, "使い方: zqcust [/LE] [FILE]\n"},
+        {{"--help"}, {"LC_ALL=ja_JP.eucJP", "LOCPATH=" + locales},
+         "\xbb\xc8\xa4\xa4\xca\xfd: zqcust [/LE] [FILE]\n"},
+        {{"/LE", "--help"}, {"LC_ALL=ja_JP.UTF-8"}, english},
+        {{"--help"}, {"LC_ALL=C.UTF-8"}, english},
+        {{"--help"}, {"LC_ALL=en_US.UTF-8"}, english},
+        {{"--help"}, {"LANGUAGE=ja", "LANG=C"}, english},  // a plain display
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment[0] + " " + c.arguments[0]);
+        const Outcome r = RunInFolder(kProgram, dir, c.arguments, c.environment);
+        EXPECT_EQ(r.out.substr(0, c.start.size()), c.start);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+        if (c.environment[0].find("UTF-8") != std::string::npos) {
+            EXPECT_TRUE(IsUtf8(r.out)) << "no byte of the Shift-JIS text comes through raw";
+        }
+        EXPECT_NE(r.out.find("zq.cfg(5)"), std::string::npos) << "the text runs to its end";
+    }
+}
+
 // The program installed somewhere with no zq.cfg beside it, started without a file: it says
 // that no file was chosen and how to choose one, in the locale's language; ZQCFG then finds it.
 TEST_F(LocaleEndToEnd, TheInstalledProgramWithoutAFileSaysHowToChooseOne) {

@@ -138,7 +138,7 @@ TEST_F(MainMenuEndToEnd, ConfigurationErrorLeavesTheTerminalAlone) {
 // its settings stay as they were.
 TEST_F(MainMenuEndToEnd, HelpAndVersionLeaveTheTerminalAlone) {
     struct { std::string argument, start; } cases[] = {
-        {"--help", "Usage: zqcust [/LE] [FILE]\r\n"},
+        {"--help", "使い方: zqcust [/LE] [FILE]\r\n"},  // the Japanese locale's
         {"--version", "zqcust "},
     };
     for (const auto& c : cases) {

@@ -122,6 +122,18 @@ TEST_F(OptionPageTest, TimeIsReadAsASignedSixteenBitNumber) {
         OptionPage();
         EXPECT_EQ(configArea.ZQSHUTTIME, c.stored);
     }
+    // A time beyond 16 bits, which the field shows as its low 16 bits, stays whole when the field
+    // is confirmed with the bits it showed: 40000 is not made -25536 (read back as 1).
+    for (const char* keys : {"\r", "-25536\r"}) {
+        SCOPED_TRACE(keys);
+        configArea.ZQSHUTTIME = 40000;
+        Choose(3);
+        if (keys[0] != '\r') Del(6);  // the -25536 the prompt starts with
+        Type(keys);
+        Esc();
+        OptionPage();
+        EXPECT_EQ(configArea.ZQSHUTTIME, 40000);
+    }
 }
 
 // The bar opens on the item of the switch's value, so that Enter keeps it (a value on as the
