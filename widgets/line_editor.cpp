@@ -335,6 +335,18 @@ bool Refused(const Editor* e, EntryCheck check) {
     return true;
 }
 
+// A field inside the top window as it was asked for belongs to it: one that the size notice's
+// screen cuts short still holds its field, which follows it once the screen does.
+void HostInTopWindow(Editor* e) {
+    const Window* top = TopWindow();
+    if (top == nullptr || e->column <= top->left || e->column >= top->left + top->width - 1 ||
+        e->row <= top->top || e->row >= top->top + top->height - 1)
+        return;
+    e->host = top;
+    e->hostColumn = int16_t(e->column - top->left);
+    e->hostRow = int16_t(e->row - top->top);
+}
+
 }  // namespace
 
 void ForgetEditedField() { editing = nullptr; }
@@ -358,15 +370,7 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
     e.width = width;
     e.limit = maxLength < kLongestEditText ? maxLength : kLongestEditText;
     e.color = color;
-    // Inside the window as it was asked for: one that the size notice's screen cuts short still
-    // holds its field, which follows it once the screen does.
-    const Window* top = TopWindow();
-    if (top != nullptr && column > top->left && column < top->left + top->width - 1 &&
-        row > top->top && row < top->top + top->height - 1) {
-        e.host = top;
-        e.hostColumn = int16_t(column - top->left);
-        e.hostRow = int16_t(row - top->top);
-    }
+    HostInTopWindow(&e);
     Place(&e);
     // Kept whole even beyond the limit: the buffer that holds it takes it back, and typing waits
     // until deletions bring it under the limit.
