@@ -182,7 +182,8 @@ public:
     // come one after another and none loses another's update. It lives with the process: the
     // system drops it when the process ends, however it ends, and it leaves no file behind. A
     // file that does not exist yet is locked through its directory. Waits up to
-    // `waitMilliseconds` (0: one try) while another process holds it; then -1 with EWOULDBLOCK.
+    // `waitMilliseconds` (0: one try) while another process holds it, or keeps putting another
+    // file in its place; then -1 with EWOULDBLOCK.
     // Otherwise a lock number >= 0 for UnlockFile. A name with nothing to lock (a device, a
     // name that cannot be opened, a file system without locks) gives a number all the same,
     // holding nothing: the save then meets whatever is wrong with the name on its own.

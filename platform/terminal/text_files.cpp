@@ -684,7 +684,9 @@ int TextFiles::TryLock(const char* name, int* fd) {
 
 int TextFiles::Lock(const char* name, int waitMilliseconds) {
     constexpr long kPollMilliseconds = 2;
-    constexpr int kMovesTaken = 1000;  // a name replaced this often by others: go on unlocked
+    // A name replaced this often in a row by others is taken as busy: waited for like a holder,
+    // and given up at the end of the wait, never gone on with unlocked.
+    constexpr int kMovesTaken = 1000;
     timespec start {};
     clock_gettime(CLOCK_MONOTONIC, &start);
     int moves = 0;
@@ -692,7 +694,8 @@ int TextFiles::Lock(const char* name, int waitMilliseconds) {
         int fd = -1;
         const int result = TryLock(name, &fd);
         if (result == ESTALE && ++moves < kMovesTaken) continue;
-        if (result == EWOULDBLOCK) {
+        if (result == EWOULDBLOCK || result == ESTALE) {
+            moves = 0;
             const long left = waitMilliseconds - MillisecondsSince(start);
             if (left <= 0) return Fail(EWOULDBLOCK);
             SleepMilliseconds(std::min(left, kPollMilliseconds));

@@ -74,7 +74,8 @@ public:
 
     // The writer's lock, as Platform::LockFile describes it: flock on the final target of
     // `name` (on its directory while it does not exist), taken again until the name still leads
-    // to what is held, tried every 2 ms until `waitMilliseconds` have passed.
+    // to what is held, tried every 2 ms until `waitMilliseconds` have passed. A name that others
+    // keep replacing under every try counts as held by them.
     int Lock(const char* name, int waitMilliseconds);
     void Unlock(int lock);
 

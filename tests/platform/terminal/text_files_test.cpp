@@ -802,6 +802,29 @@ TEST_F(TextFilesTest, TheLockIsOnWhatTheNameLeadsToOnceHeld) {
     EXPECT_EQ(EntriesInFolder(), 3u) << "zq.cfg, link.cfg and fresh.cfg: no lock file";
 }
 
+// A name that others replace under every try is never locked in passing: the lock is waited
+// for, as behind a holder, and refused at the end of the wait, with nothing left open.
+TEST_F(TextFilesTest, ANameReplacedUnderEveryTryIsNotGoneOnWithUnlocked) {
+    Put("zq.cfg", "old\r\n");
+    const std::string path = Path("zq.cfg");
+    // Each look at what is held finds another file than the name leads to.
+    FileLayer().fstat = [](int fd, struct stat* st) {
+        static ino_t moved = 1;
+        const int result = ::fstat(fd, st);
+        st->st_ino += ++moved;
+        return result;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(files_.Lock(path.c_str(), 60), -1);
+    EXPECT_GE(MillisecondsOf(std::chrono::steady_clock::now() - start), 60);
+    EXPECT_EQ(files_.ErrorNumber(), EWOULDBLOCK);
+    EXPECT_TRUE(Lockable(path)) << "nothing of the tries is held";
+    ResetFileLayer();
+    const int lock = files_.Lock(path.c_str(), 0);
+    EXPECT_GE(lock, 0) << "once the name stays, it is locked";
+    files_.Unlock(lock);
+}
+
 // --- the looks at names go through the file layer ---
 
 // Each of the calls a save makes besides reading and writing can be made to fail from the
