@@ -43,10 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckEnded(c.menuCommand[i], zq::kCommandSize);
     }
     if (c.ZQSHUTTIME < 1) std::abort();
-    // A failure says so on standard error, "config err" first; success says nothing, and
-    // standard output never hears of it.
+    // A failure says so on standard error, "config err" first; success says nothing.
     const std::string& err = machine.StandardError();
-    if (!machine.StandardOutput().empty()) std::abort();
     if (loaded ? !err.empty() : err.rfind("config err\n", 0) != 0) std::abort();
     if (machine.OpenFiles() != 0) std::abort();
     if (loaded && zq::LoadedPieces() > 0) {

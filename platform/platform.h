@@ -204,12 +204,10 @@ public:
     virtual void SetErrorNumber(int number) = 0;
     virtual const char* ErrorText(int number) = 0;
 
-    // Writes `text`, in the system's codeset, and a line feed to standard output: only for what
-    // a command was asked to print, every diagnostic goes to standard error. Control bytes in
-    // the text reach the output as visible stand-ins, never as themselves, so no file's bytes
-    // can drive the user's terminal.
-    virtual void WriteStandardLine(const char* text) = 0;
-    // The same on standard error.
+    // Writes `text`, in the system's codeset, and a line feed to standard error, where every
+    // diagnostic goes (standard output carries only what a command was asked to print). Control
+    // bytes in the text reach the output as visible stand-ins, never as themselves, so no
+    // file's bytes can drive the user's terminal.
     virtual void WriteErrorLine(const char* text) = 0;
     // The file's Shift-JIS `text` in the system's codeset, for a line of those two: each
     // character converted as a value the scripted commands print, a control byte and the bytes

@@ -459,11 +459,6 @@ const char* ScriptedMachine::ErrorText(int number) {
     return errorText_.c_str();
 }
 
-void ScriptedMachine::WriteStandardLine(const char* text) {
-    stdout_ += text;
-    stdout_ += '\n';
-}
-
 void ScriptedMachine::WriteErrorLine(const char* text) {
     stderr_ += text;
     stderr_ += '\n';

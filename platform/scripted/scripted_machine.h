@@ -155,7 +155,6 @@ public:
     const std::vector<CursorPlace>& CursorPlaces() const { return cursorPlaces_; }
     const std::vector<UpdateCall>& UpdateCalls() const { return updates_; }
     void ClearRecords();
-    const std::string& StandardOutput() const { return stdout_; }
     uint8_t BreakFlag() const { return breakFlag_; }
     void SetBreakFlagValue(uint8_t on) { breakFlag_ = on; }
     uint16_t DeviceInfo(int handle) { return GetDeviceInfo(handle); }
@@ -223,9 +222,7 @@ public:
     const char* ErrorText(int number) override;
     // The run time's text for a number from now on (instead of the host's).
     void SetErrorText(int number, const std::string& text) { errorTexts_[number] = text; }
-    // Recorded as the program hands them over (StandardOutput, StandardError), each line with
-    // its line feed.
-    void WriteStandardLine(const char* text) override;
+    // Recorded as the program hands them over (StandardError), each line with its line feed.
     void WriteErrorLine(const char* text) override;
     const std::string& StandardError() const { return stderr_; }
     // The system's codeset is Shift-JIS: the text as it stands, its control bytes as stand-ins.
@@ -310,7 +307,7 @@ private:
 
     std::map<std::string, std::string> env_;
     std::string programPath_ = "C:\\ZQ\\ZQCUST.EXE";
-    std::string stdout_, stderr_;
+    std::string stderr_;
 
     int allocationsLeft_ = -1;
     int allocations_ = 0;

@@ -486,12 +486,6 @@ int TerminalMachine::NameToSystem(const char* name, char* out, size_t size) {
 
 const char* TerminalMachine::ErrorText(int number) { return strerror(number); }
 
-void TerminalMachine::WriteStandardLine(const char* text) {
-    std::string line = term::VisibleText(text, strlen(text), settings_.output.codeset);
-    line += '\n';
-    term::WriteAll(STDOUT_FILENO, line.data(), line.size());
-}
-
 void TerminalMachine::WriteErrorLine(const char* text) {
     std::string line = term::VisibleText(text, strlen(text), settings_.output.codeset);
     line += '\n';

@@ -116,7 +116,6 @@ public:
     const char* ErrorText(int number) override;
     // Written to file descriptor 1 (the program only does so before it has a screen), control
     // bytes as the stand-ins of term::VisibleText.
-    void WriteStandardLine(const char* text) override;
     void WriteErrorLine(const char* text) override;
     // term::ShiftJisShown in the locale's codeset.
     std::string FileTextToSystem(const char* text) override;

@@ -57,7 +57,6 @@ TEST_F(StartupTest, ConfigurationErrorsEndBeforeTheScreenIsTouched) {
         machine.PutFile("bad.cfg", "a_pf $07\r\nno such key\r\n");
         if (c.env) machine.SetEnvironment("ZQCFG", c.env);
         EXPECT_EQ(Run(c.args), 1) << c.out;
-        EXPECT_EQ(machine.StandardOutput(), "");
         EXPECT_EQ(machine.StandardError().substr(0, std::string(c.out).size()), c.out);
         ExpectMachineUntouched();
     }
@@ -143,7 +142,6 @@ TEST_F(RunTest, EscapeEndsWithStatusZeroAndPutsTheMachineBack) {
         EXPECT_NE(machine.InstalledHandler(), nullptr);
         EXPECT_EQ(machine.LiveBlocks(), 0) << "history and windows released";
         EXPECT_EQ(machine.FileBytes("zq.cfg"), before);
-        EXPECT_EQ(machine.StandardOutput(), "");
     }
 }
 

@@ -26,9 +26,8 @@ protected:
         ConfigFileArgument = "zq.cfg";
         return LoadConfiguration();
     }
-    // The start-up lines: the first two on standard error. Standard output stays empty.
+    // The start-up lines: the first two on standard error, the machine's only stream.
     std::string Out() const {
-        EXPECT_EQ(machine.StandardOutput(), "");
         return machine.StandardError().substr(0, SecondLineEnd());
     }
     // The lines after them: where and why.

@@ -119,7 +119,7 @@ protected:
     void Load(const std::string& bytes) {
         machine.PutFile(kName, bytes);
         ResetConfiguration();
-        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardOutput();
+        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
     }
 };
 
