@@ -114,13 +114,28 @@ int ReadContent(const char* name, size_t* length, uint64_t* hash) {
     return n == 0 ? 1 : 0;
 }
 
-// 1 when the file under `name` reads as the record says: the same bytes, or unreadable still.
-int SameContent(const char* name, const FileRecord& r) {
+// What a file holds now, as a record keeps it: whether it reads, and its length and hash.
+struct Content {
+    int readable = 0;
     size_t length = 0;
     uint64_t hash = 0;
-    const int readable = ReadContent(name, &length, &hash);
-    if (readable != r.readable) return 0;
-    return !readable || (length == r.length && hash == r.hash);
+};
+
+// The file under `name` read once: streamed through, or kept whole in `bytes` when given.
+Content ContentNow(const char* name, ByteStore* bytes) {
+    Content c;
+    if (bytes == nullptr) {
+        c.readable = ReadContent(name, &c.length, &c.hash);
+    } else if (ReadWholeFile(name, bytes) == LoadResult::kRead) {
+        c = Content{1, bytes->length, Hash(kHashStart, bytes->bytes, bytes->length)};
+    }
+    return c;
+}
+
+// 1 when the file reads as the record says: the same bytes, or unreadable still.
+int SameContent(const Content& now, const FileRecord& r) {
+    if (now.readable != r.readable) return 0;
+    return !now.readable || (now.length == r.length && now.hash == r.hash);
 }
 
 // The ConfigArea's values are what later changes are measured against, the lines of the memory
@@ -146,15 +161,22 @@ bool Recognised(const FileRecord& r, const char* name, const FileStamp& now) {
 
 // The record of the loaded or last saved file that `name` stands for and whose bytes are no
 // longer there; null when there is none (nothing there, nothing of ours, or the same bytes).
-FileRecord* ChangedRecord(const char* name) {
+// The file is read at most once, its bytes kept in `bytes` when given (ContentNow), and what it
+// holds now in `content`.
+FileRecord* ChangedRecord(const char* name, ByteStore* bytes, Content* content) {
     Platform& m = Machine();
     FileStamp now;
     if (!m.StampFile(name, &now)) {
         m.SetErrorNumber(0);
         return nullptr;
     }
-    for (FileRecord* r : {&g_loaded, &g_saved})
-        if (Recognised(*r, name, now) && !SameContent(name, *r)) return r;
+    bool read = false;
+    for (FileRecord* r : {&g_loaded, &g_saved}) {
+        if (!Recognised(*r, name, now)) continue;
+        if (!read) *content = ContentNow(name, bytes);
+        read = true;
+        if (!SameContent(*content, *r)) return r;
+    }
     return nullptr;
 }
 
@@ -279,15 +301,26 @@ int EarlierLinesDropped(int key) {
 
 int ConfigurationChanged() { return SameConfiguration(configArea, g_values) ? 0 : 1; }
 
-int FileChangedOnDisk(const char* name) { return ChangedRecord(name) != nullptr ? 1 : 0; }
+int FileChangedOnDisk(const char* name) {
+    Content content;
+    return ChangedRecord(name, nullptr, &content) != nullptr ? 1 : 0;
+}
 
 int ReadChangedFile(const char* name, DiskFile* file) {
     file->loads = 0;
-    const FileRecord* r = ChangedRecord(name);
-    if (r == nullptr) return 0;
+    // The bytes compared are the bytes merged with: the file is read once.
+    ByteStore read;
+    Content content;
+    const FileRecord* r = ChangedRecord(name, &read, &content);
+    if (r == nullptr) {
+        ReleaseBytes(&read);
+        return 0;
+    }
+    ReleaseBytes(&file->bytes);
+    file->bytes = read;
     file->base = r->values;
     // A file that cannot be read now changed all the same: it is asked about, with no merge.
-    if (ReadWholeFile(name, &file->bytes) != LoadResult::kRead) {
+    if (!content.readable) {
         Machine().SetErrorNumber(0);
         return 1;
     }
