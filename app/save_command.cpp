@@ -62,10 +62,7 @@ void ConflictLine(const MergeOutcome& outcome, char* line, size_t size) {
 // cancels (so does the end of the input). Other keys are ignored.
 DiskAnswer AskChangedOnDisk(const char* name, const PreparedMerge& merge) {
     char bracketed[80];
-    bracketed[0] = '[';
-    const int n = CopyWhole(bracketed + 1, name, 76);
-    bracketed[n + 1] = ']';
-    bracketed[n + 2] = '\0';
+    Bracketed(bracketed, name, 76);
     const bool mergeable = MergeIsClean(merge);
     char why[80] = "";
     if (!merge.disk.loads) std::snprintf(why, sizeof why, "%s", ProgramText(kTextNoMerge));
@@ -117,10 +114,7 @@ struct WaitBox {
 };
 
 void OpenWaitBox(WaitBox* wait, const char* name) {
-    wait->bracketed[0] = '[';
-    const int n = CopyWhole(wait->bracketed + 1, name, 76);
-    wait->bracketed[n + 1] = ']';
-    wait->bracketed[n + 2] = '\0';
+    Bracketed(wait->bracketed, name, 76);
     const char* message = ProgramText(kTextLockWaitBox);
     const char* prompt = ProgramText(kTextLockWaitPrompt);
     int width = int(std::strlen(message));

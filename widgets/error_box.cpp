@@ -46,10 +46,7 @@ void ShowMessageBox(const char* message, const char* detail) {
     char bracketed[kDetailLimit + 3];
     int width = int(std::strlen(message));
     if (detail != nullptr) {
-        bracketed[0] = '[';
-        int n = CopyWhole(bracketed + 1, detail, kDetailLimit);
-        bracketed[n + 1] = ']';
-        bracketed[n + 2] = '\0';
+        const int n = Bracketed(bracketed, detail, kDetailLimit);
         if (n > width) width = n;
     }
     ErrorBox box;
@@ -126,6 +123,14 @@ int CopyWhole(char* out, const char* text, int limit) {
         ++n;
     }
     out[n] = '\0';
+    return n;
+}
+
+int Bracketed(char* out, const char* text, int limit) {
+    out[0] = '[';
+    const int n = CopyWhole(out + 1, text, limit);
+    out[n + 1] = ']';
+    out[n + 2] = '\0';
     return n;
 }
 

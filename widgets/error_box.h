@@ -62,4 +62,8 @@ void ShowSystemError(const char* fileName);
 // keeping double-byte characters whole; returns the length copied.
 int CopyWhole(char* out, const char* text, int limit);
 
+// "[text]" into `out` (limit + 3 bytes), the text cut as CopyWhole cuts it; returns the length
+// of the text copied, without the brackets.
+int Bracketed(char* out, const char* text, int limit);
+
 }  // namespace zq
