@@ -1,6 +1,6 @@
-// The process entry: answers --help and --version in the run's language and runs the scripted commands without
-// touching the terminal, refuses a terminal that cannot show a screen before touching it,
-// otherwise puts the terminal machine under the program and gives the terminal back.
+// The process entry: answers --help and --version in the run's language and runs the scripted
+// commands without touching the terminal, refuses a terminal that cannot show a screen before
+// touching it, otherwise puts the terminal machine under the program and gives the terminal back.
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -23,20 +23,20 @@ constexpr int kLockStepMilliseconds = 100;
 // but not confirmed on the disk:" with the system's error.
 int WriteConfiguration(const char* fileName);
 
-// Offers ConfigFileName, in the program's characters, in a centred TextPrompt, where F2 shows
-// the changes list (ShowChanges); ESC (or a dialog that cannot open) cancels without a word. Enter saves under the name exactly as edited, even
-// an empty one, whose failure the system-error box shows: in the system's characters, or as
-// it stands when it does not convert (an offered name that does not is saved under its own
-// bytes). The save holds the file's writer's lock (Platform::LockFile) from before the look at
-// the disk until the file is in place, so that no other writer comes in between; while another
-// process holds it the save waits, after a second in a box that ESC closes, cancelling the
-// save. When the name leads to the file loaded or last saved (FileChangedOnDisk: by name or
-// by device and inode) and its bytes changed since, a box asks first: O overwrites, C or ESC
-// cancels and writes nothing, and M, offered when the file on disk loads and no key was changed
-// on both sides, merges (merge.h): the file's own lines are kept with this side's changes
-// written in, and the ConfigArea takes the other side's changes too. Where keys conflict, the
-// box names the first few (as the file writes them) and how many more. Otherwise the
-// ConfigArea is not changed. 1 when the file was written.
+// Offers ConfigFileName, in the program's characters, in a centred TextPrompt, where F2 shows the
+// changes list (ShowChanges); ESC (or a dialog that cannot open) cancels without a word. Enter
+// saves under the name exactly as edited, even an empty one, whose failure the system-error box
+// shows: in the system's characters, or as it stands when it does not convert (an offered name
+// that does not is saved under its own bytes). The save holds the file's writer's lock
+// (Platform::LockFile) from before the look at the disk until the file is in place, so that no
+// other writer comes in between; while another process holds it the save waits, after a second in
+// a box that ESC closes, cancelling the save. When the name leads to the file loaded or last saved
+// (FileChangedOnDisk: by name or by device and inode) and its bytes changed since, a box asks
+// first: O overwrites, C or ESC cancels and writes nothing, and M, offered when the file on disk
+// loads and no key was changed on both sides, merges (merge.h): the file's own lines are kept with
+// this side's changes written in, and the ConfigArea takes the other side's changes too. Where
+// keys conflict, the box names the first few (as the file writes them) and how many more.
+// Otherwise the ConfigArea is not changed. 1 when the file was written.
 int SaveCommand();
 
 // The main menu's save: SaveCommand, then after a successful save a line on the screen's last

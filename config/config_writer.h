@@ -33,23 +33,24 @@ struct WriteOutcome {
     int unconfirmed = 0;
 };
 
-// Saves the ConfigArea under `fileName` (as the system names files) and says how it went,
-// showing nothing and touching no screen. The bytes keep the file last loaded or saved, line
-// for line: comment lines, blank lines and the lines of keys whose value did not change stay
-// byte for byte; a changed key's line that counts (its last) becomes the line the writer writes
-// for it (FileKeyLine), ended as the line it replaces (CR LF, LF, or nothing at the text's end),
-// or goes when the writer leaves the key out, and its earlier lines go too, each whole (a line
-// over kLinePiece characters with the pieces the reader skipped). A key the file lacks is added
-// when its value is no longer the default a file without it reads as, beside its group: after
-// the line of the nearest key before it in the writer's order that the file has, else before the
-// line of the nearest one after it, else (a file without keys) at the end, after a last line
-// without a line end (which first gets one) and before an end-of-file byte; an added line ends
-// as the file's last line with an end does (CR LF when none has). A file of no lines at all
-// gets the writer's full form: every key in order, the empty ones left out, each line ended by
-// CR LF, before an end-of-file byte it began with and all that follows it. Refused before anything is written: a value that would not read back
-// (UnreadableValueKey), and a terminal as the target (ENOTTY). The file is replaced only when
-// everything was written; on any failure the old file stays as it was. After a save the saved
-// lines and values are what the next save keeps and compares against (RememberSavedFile).
+// Saves the ConfigArea under `fileName` (as the system names files) and says how it went, showing
+// nothing and touching no screen. The bytes keep the file last loaded or saved, line for line:
+// comment lines, blank lines and the lines of keys whose value did not change stay byte for byte;
+// a changed key's line that counts (its last) becomes the line the writer writes for it
+// (FileKeyLine), ended as the line it replaces (CR LF, LF, or nothing at the text's end), or goes
+// when the writer leaves the key out, and its earlier lines go too, each whole (a line over
+// kLinePiece characters with the pieces the reader skipped). A key the file lacks is added when
+// its value is no longer the default a file without it reads as, beside its group: after the line
+// of the nearest key before it in the writer's order that the file has, else before the line of
+// the nearest one after it, else (a file without keys) at the end, after a last line without a
+// line end (which first gets one) and before an end-of-file byte; an added line ends as the file's
+// last line with an end does (CR LF when none has). A file of no lines at all gets the writer's
+// full form: every key in order, the empty ones left out, each line ended by CR LF, before an
+// end-of-file byte it began with and all that follows it. Refused before anything is written: a
+// value that would not read back (UnreadableValueKey), and a terminal as the target (ENOTTY). The
+// file is replaced only when everything was written; on any failure the old file stays as it was.
+// After a save the saved lines and values are what the next save keeps and compares against
+// (RememberSavedFile).
 WriteOutcome WriteConfigurationFile(const char* fileName);
 
 }  // namespace zq

@@ -367,8 +367,9 @@ void RememberSavedFile(const char* name, const FileStamp* before, ByteStore* byt
         Machine().SetErrorNumber(0);
     }
     r.values = g_values;
-    const bool loadedThere = std::strcmp(g_loaded.name, name) == 0 ||
-                             (before != nullptr && g_loaded.stamped && SameFile(g_loaded.stamp, *before));
+    const bool loadedThere =
+        std::strcmp(g_loaded.name, name) == 0 ||
+        (before != nullptr && g_loaded.stamped && SameFile(g_loaded.stamp, *before));
     if (g_loaded.valid && loadedThere) g_loaded = r;
     g_saved = r;
 }

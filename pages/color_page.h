@@ -37,7 +37,8 @@ extern const ColorName kColorNameTable[kColorSlots + 1];
 void ColorPage();
 
 // The list's callback: opens the picker for the chosen colour on the chosen row, the preview
-// following its candidate, and draws the preview again whatever the picker's outcome. Leaves `done` 0: only ESC closes the list.
+// following its candidate, and draws the preview again whatever the picker's outcome. Leaves
+// `done` 0: only ESC closes the list.
 void OnColorChosen(MenuPick* pick);
 
 // A box of max(name length, 20) + 4 columns and 8 rows, at (x, y), or centred when x or y is
