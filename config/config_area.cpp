@@ -15,10 +15,6 @@ EntryFields MenuEntry(int index) {
     return EntryFields{configArea.menuTitle[index], configArea.menuCommand[index]};
 }
 
-EntryFields EntryOf(const EntryKey& key) {
-    return key.menu ? MenuEntry(key.index) : FunctionKeyEntry(key.index);
-}
-
 void SetDefaults(ConfigArea* area) {
     std::memset(area, 0, sizeof *area);
     std::memcpy(area->marker, "ZQCNGAREA", 10);

@@ -67,7 +67,4 @@ struct EntryKey {
 constexpr int kEntryKeys = kMenuEntries + kFunctionKeys;
 extern const std::array<EntryKey, kEntryKeys> kEntryKeyTable;
 
-// The label and command a key of the table names.
-EntryFields EntryOf(const EntryKey& key);
-
 }  // namespace zq
