@@ -102,10 +102,7 @@ void Follow(ChangesList* list, int shown) {
 void PaintChanges(Window* w, void* context) {
     ChangesList* list = static_cast<ChangesList*>(context);
     ClearWindow(WindowColor(a_kp), w);
-    const char* title = ProgramText(kTextChangesTitle);
-    int titleCells = int(std::strlen(title));
-    if (titleCells > w->right - w->left - 2) titleCells = w->right - w->left - 2;
-    PutField(int16_t(w->left + 2), w->top, w->frameColor, int16_t(titleCells), title);
+    FrameText(w, w->top, w->frameColor, ProgramText(kTextChangesTitle));
     const Columns c = ColumnsOf(w);
     Put(w, 0, c.key, kKeyCells, ProgramText(kTextChangesKey));
     Put(w, 0, c.before, c.cells, ProgramText(kTextChangesOld));

@@ -39,12 +39,7 @@ void PaintHelp(Window* window, void* context) {
     const KeyHelp& help = *static_cast<const KeyHelp*>(context);
     const uint16_t interior = WindowColor(a_kp);
     ClearWindow(interior, window);
-    const char* title = ProgramText(kTextHelpTitle);
-    int16_t titleCells = int16_t(std::strlen(title));
-    if (titleCells > window->right - window->left - 2)
-        titleCells = int16_t(window->right - window->left - 2);
-    if (titleCells > 0)
-        PutField(int16_t(window->left + 2), window->top, window->frameColor, titleCells, title);
+    FrameText(window, window->top, window->frameColor, ProgramText(kTextHelpTitle));
     const int shown = window->bottom - window->top - 1;
     for (int i = 0; i < help.count && i < shown; ++i)
         WindowText(1, int16_t(i), interior, ProgramText(help.lines[i]), window);

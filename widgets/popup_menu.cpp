@@ -27,13 +27,6 @@ struct List {
     const ListExtras* extras;  // null for none
 };
 
-// A text on the window's frame row `row` from its third column, cut before the corner.
-void FrameText(const Window* w, int16_t row, uint16_t color, const char* text) {
-    int16_t cells = int16_t(std::strlen(text));
-    if (cells > w->right - w->left - 2) cells = int16_t(w->right - w->left - 2);
-    PutField(int16_t(w->left + 2), row, color, cells, text);
-}
-
 // The list's painter: the title in the top frame, the items, and the bar on the current item.
 void PaintList(Window* w, void* context) {
     const List* list = static_cast<const List*>(context);

@@ -224,6 +224,13 @@ void ClearWindow(uint16_t color, Window* window) {
     }
 }
 
+void FrameText(const Window* window, int16_t row, uint16_t color, const char* text) {
+    const int room = window->right - window->left - 2;
+    int16_t cells = int16_t(std::strlen(text));
+    if (cells > room) cells = int16_t(room);
+    PutField(int16_t(window->left + 2), row, color, cells, text);
+}
+
 void WindowText(int16_t column, int16_t row, uint16_t color, const char* text, Window* window) {
     if (column < 0) {
         if (TextLength(text) + column <= 0) return;

@@ -113,6 +113,10 @@ void ClearWindow(uint16_t color, Window* window);
 // negative column drops the text's head.
 void WindowText(int16_t column, int16_t row, uint16_t color, const char* text, Window* window);
 
+// Writes a title on the frame's screen row `row` (the top or bottom frame) from the window's
+// third column, cut before the corner.
+void FrameText(const Window* window, int16_t row, uint16_t color, const char* text);
+
 // Writes a null-terminated list of texts on the rows from `firstRow`, aligned as asked.
 void WindowList(int16_t firstRow, uint16_t alignment, uint16_t color, const char* const* list,
                 Window* window);
