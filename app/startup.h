@@ -6,7 +6,7 @@ namespace zq {
 
 // Runs the program on the installed machine. argv[0] is the program's full path, the list ends
 // with a null entry. Returns the exit status: 0 after quitting, 1 when the configuration could
-// not be loaded (its two lines are on standard output then, and the screen is untouched).
+// not be loaded (its lines are on standard error then, and the screen is untouched).
 int ZqMain(int argc, char** argv);
 
 // Reads the arguments after the program path: the English switch (-le or /le in any case, only

@@ -1,5 +1,5 @@
 // The configuration file reader: keyed lines into the ConfigArea, strictly. Any malformed line
-// stops loading with two lines on standard output.
+// stops loading with two lines on standard error.
 #pragma once
 
 #include <cstddef>

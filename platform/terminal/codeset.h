@@ -1,6 +1,6 @@
 // The locale's codeset, which is the terminal's: which bytes are characters and which character
 // each is. Found in one place, for the display kind, the bytes the screen is drawn in, the keys
-// and the error lines on standard output.
+// and the lines on standard output and error.
 #pragma once
 
 #include <array>

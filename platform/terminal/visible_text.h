@@ -1,4 +1,4 @@
-// Text for standard output with every byte that could act on a terminal made visible. The
+// Text for standard output or error with every byte that could act on a terminal made visible. The
 // configuration reader's error lines echo bytes of a file and names from the command line, which
 // must not retitle, clear or otherwise drive the user's terminal.
 #pragma once
