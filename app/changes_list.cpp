@@ -153,14 +153,15 @@ bool HandleKey(ChangesList* list, Window* w) {
     }
     if (letter != 0) return true;  // no other function key acts here
     const int page = RowsShown(w) > 1 ? RowsShown(w) - 1 : 1;
+    if (const int to = BarAfterListKey(uint8_t(key), list->current, list->count - 1, page);
+        to >= 0) {
+        MoveTo(list, w, to);
+        return true;
+    }
     switch (uint8_t(key)) {
     case KEY_ESC: return false;
     case KEY_UP: MoveTo(list, w, list->current > 0 ? list->current - 1 : list->count - 1); break;
     case KEY_DOWN: MoveTo(list, w, list->current + 1 < list->count ? list->current + 1 : 0); break;
-    case KEY_HOME: MoveTo(list, w, 0); break;
-    case KEY_END: MoveTo(list, w, list->count - 1); break;
-    case KEY_PGUP: MoveTo(list, w, list->current - page); break;
-    case KEY_PGDN: MoveTo(list, w, list->current + page); break;
     case KEY_LEFT: Shift(list, w, -kShiftStep); break;
     case KEY_RIGHT: Shift(list, w, kShiftStep); break;
     default: break;

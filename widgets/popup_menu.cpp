@@ -74,20 +74,6 @@ int16_t ItemForHotKey(const char* const* items, uint8_t c) {
     return -1;
 }
 
-// Where a cursor key other than Up and Down puts the bar of a list whose last item is `last`:
-// Home and End on the first and last item; PgUp and PgDn by the list's height less one, to the
-// end they head for at the most. -1 for any other key.
-int16_t BarAfterKey(uint8_t c, int16_t current, int16_t last) {
-    const int16_t page = last;  // the list's height (last + 1 rows) less one
-    switch (c) {
-    case KEY_HOME: return 0;
-    case KEY_END: return last;
-    case KEY_PGUP: return current - page < 0 ? 0 : int16_t(current - page);
-    case KEY_PGDN: return current + page > last ? last : int16_t(current + page);
-    default: return -1;
-    }
-}
-
 bool IsLetterOrDigit(uint8_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -123,8 +109,9 @@ int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
     default:
         break;
     }
-    if (const int16_t to = BarAfterKey(c, list->current, last); to >= 0) {
-        MoveBar(list, to, barMask);
+    // A list shows every item: a page is its height (last + 1 rows) less one.
+    if (const int to = BarAfterListKey(c, list->current, last, last); to >= 0) {
+        MoveBar(list, int16_t(to), barMask);
         return kNoChoice;
     }
     if (!IsLetterOrDigit(c)) return kNoChoice;
@@ -135,6 +122,16 @@ int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
 }
 
 }  // namespace
+
+int BarAfterListKey(uint8_t key, int current, int last, int page) {
+    switch (key) {
+    case KEY_HOME: return 0;
+    case KEY_END: return last;
+    case KEY_PGUP: return current - page < 0 ? 0 : current - page;
+    case KEY_PGDN: return current + page > last ? last : current + page;
+    default: return -1;
+    }
+}
 
 void ToggleMenuBar(const Window* window, int16_t row, uint16_t barMask) {
     // A mask of 8 alone spares the interior's last column.

@@ -59,6 +59,11 @@ uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKin
 // has none.
 uint8_t ItemHotKey(const char* text);
 
+// Where a cursor key other than Up and Down puts the bar of a list whose last row is `last`
+// (from 0): Home and End on the first and last row; PgUp and PgDn by `page` rows, to the end
+// they head for at the most. -1 for any other key.
+int BarAfterListKey(uint8_t key, int current, int last, int page);
+
 // Draws or removes (the same call) the selection bar of a list window on screen row `row`.
 void ToggleMenuBar(const Window* window, int16_t row, uint16_t barMask);
 
