@@ -57,25 +57,13 @@ Outcome RunScripted(const fs::path& dir, const std::vector<std::string>& argumen
     close(out[1]);
     close(err[1]);
     Outcome r;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int fds[2] = {out[0], err[0]};
     std::string* texts[2] = {&r.out, &r.err};
-    for (int open = 2; open > 0;) {
-        if (poll(fds, 2, PtyProgram::kWaitMs) <= 0) break;  // a hang fails the case below
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[4096];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                texts[i]->append(buffer, size_t(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
+    // A hang stops the reading and fails the case below.
+    while ((fds[0] >= 0 || fds[1] >= 0) && ReadPipes(fds, texts, PtyProgram::kWaitMs)) {
     }
-    for (const pollfd& p : fds)
-        if (p.fd >= 0) close(p.fd);
+    for (int fd : fds)
+        if (fd >= 0) close(fd);
     kill(pid, SIGKILL);  // only if it hung: a finished program is no longer there to kill
     int status = 0;
     waitpid(pid, &status, 0);

@@ -443,6 +443,26 @@ private:
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
+// Reads what the pipes `fds` (standard output and error of a program, say) give within `ms`
+// milliseconds into `texts`; a pipe at its end is closed and becomes -1, which later calls pass
+// over. 0 when nothing came in that time, else 1.
+inline int ReadPipes(int fds[2], std::string* texts[2], int ms) {
+    pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
+    if (poll(polled, 2, ms) <= 0) return 0;
+    for (int i = 0; i < 2; ++i) {
+        if (fds[i] < 0 || polled[i].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(fds[i], buffer, sizeof buffer);
+        if (n > 0) {
+            texts[i]->append(buffer, size_t(n));
+        } else {
+            close(fds[i]);
+            fds[i] = -1;
+        }
+    }
+    return 1;
+}
+
 // What a program run without any terminal did: how it ended and what it wrote on standard output
 // and standard error.
 struct DetachedRun {

@@ -78,22 +78,12 @@ Started Start(const std::string& program, const std::vector<std::string>& argume
 
 // Reads what is there within `ms` milliseconds; false once both pipes are closed.
 bool ReadSome(Started& s, int ms) {
-    pollfd fds[2] = {{s.out, POLLIN, 0}, {s.err, POLLIN, 0}};
     if (s.out < 0 && s.err < 0) return false;
-    if (poll(fds, 2, ms) <= 0) return true;
+    int fds[2] = {s.out, s.err};
     std::string* texts[2] = {&s.outText, &s.errText};
-    int* ends[2] = {&s.out, &s.err};
-    for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-        char buffer[4096];
-        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-        if (n > 0) {
-            texts[i]->append(buffer, size_t(n));
-        } else {
-            close(fds[i].fd);
-            *ends[i] = -1;
-        }
-    }
+    ReadPipes(fds, texts, ms);
+    s.out = fds[0];
+    s.err = fds[1];
     return true;
 }
 
