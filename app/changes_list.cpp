@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/loaded_file.h"
+#include "config/merge.h"
 #include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
@@ -138,10 +140,22 @@ void Shift(ChangesList* list, Window* w, int by) {
     PaintChanges(w, list);
 }
 
+// Del and Backspace: the key under the bar takes its loaded value back, in the record the pages
+// show. The changes are found again, so that the row goes and the bar stays where it was (on
+// the row after, or the last), and "No changes" shows once none remain.
+void TakeBack(ChangesList* list, Window* w) {
+    if (list->count == 0) return;
+    CopyKeyValue(list->changes[list->current].key, LoadedValues(), &configArea);
+    list->count = ListChanges(list->changes);
+    if (list->current > list->count - 1) list->current = list->count > 0 ? list->count - 1 : 0;
+    PaintChanges(w, list);
+}
+
 constexpr TextId kChangesHelpLines[] = {kTextHelpList1,        kTextHelpListEnds,
                                         kTextHelpListPages,    kTextHelpChangesShift,
-                                        kTextHelpList4,        kTextHelpList5};
-constexpr KeyHelp kChangesHelp = {kChangesHelpLines, 6};
+                                        kTextHelpChangesUndo,  kTextHelpList4,
+                                        kTextHelpSuspend,      kTextHelpList5};
+constexpr KeyHelp kChangesHelp = {kChangesHelpLines, int(std::size(kChangesHelpLines))};
 
 // Acts on one key; false for ESC, which closes the list.
 bool HandleKey(ChangesList* list, Window* w) {
@@ -164,6 +178,8 @@ bool HandleKey(ChangesList* list, Window* w) {
     case KEY_DOWN: MoveTo(list, w, list->current + 1 < list->count ? list->current + 1 : 0); break;
     case KEY_LEFT: Shift(list, w, -kShiftStep); break;
     case KEY_RIGHT: Shift(list, w, kShiftStep); break;
+    case KEY_DEL:
+    case KEY_BACKSPACE: TakeBack(list, w); break;
     default: break;
     }
     return true;

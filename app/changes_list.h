@@ -15,8 +15,9 @@ namespace zq {
 // and as wide as its values, within the screen it opens on; it scrolls through rows that do not
 // fit. Up and Down move the bar, round; Home and End put it on the first and the last row, PgUp
 // and PgDn move it by the rows shown less one, stopping at either end; Left and Right shift the
-// values sideways, to show the rest of long ones; F1 shows these keys. Other keys do nothing. A
-// relayout places it again and shares its new width out between the values.
+// values sideways, to show the rest of long ones; Del and Backspace put the loaded value of the
+// key under the bar back into configArea, and its row goes; F1 shows these keys. Other keys
+// do nothing. A relayout places it again and shares its new width out between the values.
 void ShowChanges();
 
 // F1's helps where F2 opens the list: a list's keys, and an input field's, with F2 added.

@@ -33,7 +33,8 @@ void FunctionKeyPage() {
 }
 
 void OnFunctionKeyChosen(MenuPick* pick) {
-    EditEntryRow(pick, FunctionKeyEntry(pick->index), kFunctionKeyCaptions[pick->index]);
+    EditEntryRow(pick, FunctionKeyEntry(pick->index), kFunctionKeyCaptions[pick->index],
+                 kTextPromptLabel);
 }
 
 }  // namespace zq

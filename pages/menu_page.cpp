@@ -23,6 +23,6 @@ void BuildMenuItems() {
 
 void MenuPage() { RunTextPage({kTitle, kMenuEntries, BuildMenuItems, OnMenuEntryChosen}); }
 
-void OnMenuEntryChosen(MenuPick* pick) { EditEntryRow(pick, MenuEntry(pick->index), ""); }
+void OnMenuEntryChosen(MenuPick* pick) { EditEntryRow(pick, MenuEntry(pick->index), "", kTextPromptTitle); }
 
 }  // namespace zq

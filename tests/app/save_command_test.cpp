@@ -80,7 +80,7 @@ TEST_F(SaveCommandTest, OffersTheLoadedNameCentredAndEnterReplacesThatFile) {
     ConfigArea before = configArea;
     std::string prompt;
     Keys([&] {
-        machine.PushProbe([&] { prompt = machine.TextAt(8, 11, 31); });
+        machine.PushProbe([&] { prompt = machine.TextAt(8, 11, 43); });
         Enter();
     });
     Save();

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDown = "\x1b[B", kDel = "\x1b[3~";
-const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止)";
+const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止、F2で変更点)";
 const std::string kChanged = "読み込み(セーブ)の後でファイルが変更されています.";
 const std::string kMergePrompt = "上書き(O)/マージ(M)/中止(C)?";
 const std::string kOverwritePrompt = "上書き(O)/中止(C)?";
