@@ -5,15 +5,16 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/loaded_file.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/texts.h"
 #include "widgets/popup_menu.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -80,13 +81,13 @@ void PaintRow(const Window* w, const ChangesList* list, int index, const Columns
     if (change.kind == ChangeKind::kNew) {
         Put(w, row, c.before, c.cells, ProgramText(kTextChangeNew));
     } else {
-        ShownKeyValue(change.key, LoadedValues(), value);
+        ShownKeyValue(change.key, LoadedValues(Program().loaded), value);
         PutValue(w, row, c.before, c.cells, value, list->shift);
     }
     if (change.kind == ChangeKind::kRemoved) {
         Put(w, row, c.after, c.cells, ProgramText(kTextChangeRemoved));
     } else {
-        ShownKeyValue(change.key, configArea, value);
+        ShownKeyValue(change.key, Program().config, value);
         PutValue(w, row, c.after, c.cells, value, list->shift);
     }
 }
@@ -174,7 +175,7 @@ int WidestValue(ChangesList* list) {
     int widest = 0;
     for (TextId id : {kTextChangesOld, kTextChangesNew, kTextChangeRemoved, kTextChangeNew})
         if (Length(id) > widest) widest = Length(id);
-    const ConfigArea* const areas[] = {&LoadedValues(), &configArea};
+    const ConfigArea* const areas[] = {&LoadedValues(Program().loaded), &Program().config};
     char value[kKeyLineSize];
     for (int i = 0; i < list->count; ++i) {
         for (const ConfigArea* area : areas) {
@@ -204,7 +205,7 @@ const KeyHelp& Added(AddedHelp* added, const KeyHelp& base, TextId line) {
 
 void ShowChanges() {
     ChangesList list{};
-    list.count = ListChanges(list.changes);
+    list.count = ListChanges(Program().loaded, Program().config, list.changes);
     int width = 2 + kEdges + kKeyCells + 2 * kGap + 2 * WidestValue(&list);
     if (list.count == 0 && width < 2 + kEdges + Length(kTextChangesNone))
         width = 2 + kEdges + Length(kTextChangesNone);

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "app/changes_list.h"
+#include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/config_writer.h"
@@ -17,7 +18,6 @@
 #include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "config/merge.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -27,6 +27,7 @@
 #include "widgets/error_box.h"
 #include "widgets/input_dialog.h"
 #include "widgets/line_editor.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -98,10 +99,11 @@ DiskAnswer AskChangedOnDisk(const char* name, const PreparedMerge& merge) {
 // Where the file to be replaced changed on disk since it was loaded or saved, the question and
 // what it answers: 1 to go on with the save (over the file, or merged with it), 0 to cancel.
 int SettleChangedOnDisk(const char* name, const char* target) {
+    ProgramState& p = Program();
     PreparedMerge merge;
-    if (!PrepareMerge(target, &merge)) return 1;
+    if (!PrepareMerge(p.loaded, p.config, target, &merge)) return 1;
     const DiskAnswer answer = AskChangedOnDisk(name, merge);
-    if (answer == DiskAnswer::kMerge) ApplyMerge(target, &merge);
+    if (answer == DiskAnswer::kMerge) ApplyMerge(&p.loaded, &p.config, target, &merge);
     DropMerge(&merge);
     return answer != DiskAnswer::kCancel;
 }
@@ -220,7 +222,8 @@ void ShowUnconfirmed(const char* shown, int number) {
 }
 
 int WriteConfiguration(const char* fileName) {
-    const WriteOutcome outcome = WriteConfigurationFile(fileName);
+    ProgramState& p = Program();
+    const WriteOutcome outcome = WriteConfigurationFile(p.config, &p.loaded, fileName);
     if (outcome.written && !outcome.unconfirmed) return 1;
     if (outcome.unreadableKey != nullptr) {
         ShowError(kErrorConfigFile, outcome.unreadableKey);
@@ -245,8 +248,9 @@ int WriteConfiguration(const char* fileName) {
 }
 
 int SaveCommand() {
+    ProgramState& p = Program();
     char system[kFileNameSize];
-    ConfigFileName(system, sizeof system);
+    ConfigFileName(p.names, system, sizeof system);
     Platform& m = Machine();
     char offered[kNameBufferSize], name[kNameBufferSize];
     const int converted = m.NameFromSystem(system, offered, sizeof offered);
@@ -264,8 +268,8 @@ int SaveCommand() {
     const int lock = LockForSave(target, name);
     if (lock < 0) return 0;
     int written = 0;
-    if (UnreadableValueKey() != nullptr || SettleChangedOnDisk(name, target)) {
-        repeatsDropped = EarlierLinesDropped(-1);
+    if (UnreadableValueKey(p.config) != nullptr || SettleChangedOnDisk(name, target)) {
+        repeatsDropped = EarlierLinesDropped(p.loaded, p.config, -1);
         written = WriteConfiguration(target);
     }
     m.UnlockFile(lock);
@@ -280,10 +284,10 @@ void ForgetSaveNote() {
 
 void SaveFromMenu() {
     // Counted before the save, after which the file holds them all.
-    const ChangeCounts counts = CountChanges();
+    const ChangeCounts counts = CountChanges(Program().loaded, Program().config);
     if (!SaveCommand()) return;
     char shown[kSystemNameSize];
-    Machine().NameFromSystem(LastSavedName(), shown, sizeof shown);
+    Machine().NameFromSystem(LastSavedName(Program().loaded), shown, sizeof shown);
     ShowNote(shown, counts, repeatsDropped);
 }
 
