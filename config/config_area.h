@@ -1,5 +1,5 @@
 // The filer's configuration in memory: the record the reader fills, the pages change in place
-// and the writer writes out. A fresh record (ConfigArea{}) holds the defaults.
+// and the writer writes out. A fresh record (however it is made) holds the defaults.
 #pragma once
 
 #include <array>
@@ -17,21 +17,21 @@ constexpr int kColorSlots = 22;
 
 struct ConfigArea {
     char marker[10] = "ZQCNGAREA";
-    char ZQFMAN[kProgramTextSize];
-    char ZQEDITOR[kProgramTextSize];
-    char ZQSHUTTER[kProgramTextSize];
+    char ZQFMAN[kProgramTextSize]{};
+    char ZQEDITOR[kProgramTextSize]{};
+    char ZQSHUTTER[kProgramTextSize]{};
     int32_t ZQSHUTTIME = 60;
-    char escCommand[kEscCommandSize];               // "\[ESC]": the Shift+ESC command
-    char functionKeyCommand[kFunctionKeys][kCommandSize];
-    char functionKeyLabel[kFunctionKeys][kLabelSize];
-    char menuCommand[kMenuEntries][kCommandSize];
-    char menuTitle[kMenuEntries][kLabelSize];
-    int16_t o_wc;  // directory-name case: 1 upper
-    int16_t o_ys;  // horizontal scrolling
-    int16_t o_sp;  // half-width space allowed
-    int16_t o_ss;  // smooth scrolling
-    int16_t o_qm;  // confirmation on exit
-    uint16_t colors[kColorSlots];  // ColorSlot words; the low byte is a text attribute
+    char escCommand[kEscCommandSize]{};               // "\[ESC]": the Shift+ESC command
+    char functionKeyCommand[kFunctionKeys][kCommandSize]{};
+    char functionKeyLabel[kFunctionKeys][kLabelSize]{};
+    char menuCommand[kMenuEntries][kCommandSize]{};
+    char menuTitle[kMenuEntries][kLabelSize]{};
+    int16_t o_wc = 0;  // directory-name case: 1 upper
+    int16_t o_ys = 0;  // horizontal scrolling
+    int16_t o_sp = 0;  // half-width space allowed
+    int16_t o_ss = 0;  // smooth scrolling
+    int16_t o_qm = 0;  // confirmation on exit
+    uint16_t colors[kColorSlots]{};  // ColorSlot words; the low byte is a text attribute
 };
 
 // ColorSlot numbers, in slot order (the writer's order).
