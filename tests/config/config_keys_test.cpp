@@ -30,7 +30,8 @@ protected:
     static std::string TableLines() {
         std::string lines;
         for (const FileKey& key : kFileKeyTable)
-            if (KeyIsWritten(key, Config())) lines += std::string(key.name) + "\t" + FileValue(key, Config()) + "\r\n";
+            if (KeyIsWritten(key, Config()))
+                lines += std::string(key.name) + "\t" + FileValue(key, Config()) + "\r\n";
         return lines;
     }
     // Writes the configuration and reads it back over fresh defaults.
@@ -242,14 +243,16 @@ TEST_F(ConfigKeysTest, AValueSetReadsBackThroughTheFile) {
         {"a_ke", "300", "300"},  // a word above FFh, in decimal as the file keeps it
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SetKeyValue(*FindFileKey(c.key), c.value, &Config()).fault, ValueFault::kNone) << c.key;
+        EXPECT_EQ(SetKeyValue(*FindFileKey(c.key), c.value, &Config()).fault, ValueFault::kNone)
+            << c.key;
     const ConfigArea before = Config();
     for (const auto& [key, value] : {std::pair{"ZQEDITOR", "   "}, std::pair{"o_sp", "x"},
                                      std::pair{"a_gl", "65536"}, std::pair{"[F03]", "x"}})
         EXPECT_NE(SetKeyValue(*FindFileKey(key), value, &Config()).fault, ValueFault::kNone) << key;
     EXPECT_EQ(std::memcmp(&before, &Config(), sizeof before), 0) << "refusals change nothing";
     WriteAndReload();
-    for (const auto& c : cases) EXPECT_EQ(ShownValue(*FindFileKey(c.key), Config()), c.shown) << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownValue(*FindFileKey(c.key), Config()), c.shown) << c.key;
 }
 
 }  // namespace

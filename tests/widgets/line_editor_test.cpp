@@ -78,7 +78,8 @@ protected:
         }
     }
     static void SetHistory(const Texts& newestFirst) {
-        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) HistoryAdd(&Program().history, it->c_str());
+        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
+            HistoryAdd(&Program().history, it->c_str());
     }
     bool Shows(const std::string& text) const {
         for (int r = 0; r < machine.Rows(); ++r)
@@ -87,7 +88,8 @@ protected:
     }
     static Texts History() {
         Texts t;
-        for (int p = 0; HistoryGet(Program().history, p) != nullptr; ++p) t.push_back(HistoryGet(Program().history, p));
+        for (int p = 0; HistoryGet(Program().history, p) != nullptr; ++p)
+            t.push_back(HistoryGet(Program().history, p));
         return t;
     }
     void Run(const std::vector<EditCase>& cases);
