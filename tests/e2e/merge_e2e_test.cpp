@@ -27,14 +27,19 @@ const std::string kChanged = "読み込み(セーブ)の後でファイルが変
 const std::string kMergePrompt = "上書き(O)/マージ(M)/中止(C)?";
 const std::string kOverwritePrompt = "上書き(O)/中止(C)?";
 
-// zqcust --set as another writer runs it, in `dir`, with no terminal: started, and its exit
+// zqcust --set as another writer runs it, in `dir`, with no terminal: started (its standard
+// error on a pipe whose reading end goes to *standardError, when that is given), and its exit
 // status once it ended.
-pid_t StartSet(const fs::path& dir, const std::vector<std::string>& arguments) {
+pid_t StartSet(const fs::path& dir, const std::vector<std::string>& arguments,
+               int* standardError = nullptr) {
+    int error[2] = {-1, -1};
+    if (standardError != nullptr && pipe(error) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
         const int null = open("/dev/null", O_RDWR);
         for (int fd : {0, 1, 2}) dup2(null, fd);
+        if (error[1] >= 0) dup2(error[1], 2);
         if (chdir(dir.c_str()) != 0) _exit(127);
         std::vector<char*> argv{const_cast<char*>(kProgram.c_str()), const_cast<char*>("--set")};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -43,7 +48,24 @@ pid_t StartSet(const fs::path& dir, const std::vector<std::string>& arguments) {
         execve(kProgram.c_str(), argv.data(), envp);
         _exit(127);
     }
+    if (error[1] >= 0) {
+        close(error[1]);
+        *standardError = error[0];
+    }
     return pid;
+}
+
+// What the pipe gives until `text` is among it; false when the pipe ends, or the wait is over,
+// first.
+bool ReadUntil(int fd, const std::string& text, std::string* read) {
+    int fds[2] = {fd, -1};
+    std::string ignored;
+    std::string* texts[2] = {read, &ignored};
+    for (int waited = 0; read->find(text) == std::string::npos; waited += 100) {
+        if (fds[0] < 0 || waited >= PtyProgram::kWaitMs) return false;
+        ReadPipes(fds, texts, 100);
+    }
+    return true;
 }
 int EndOfSet(pid_t pid) {
     int status = 0;
@@ -181,12 +203,15 @@ TEST_F(MergeEndToEnd, ASetWhileTheEditorAsksAppliesItsKeyToTheMergedFile) {
     ASSERT_EQ(SetFromOutside(dir, {"a_pf=$1f", "zq.cfg"}), 0);
     Save(p);
     ASSERT_TRUE(p.WaitForScreenText(kMergePrompt)) << p.screen.Text();
-    const pid_t waiting = StartSet(dir, {"a_gl=$11", "zq.cfg"});
-    usleep(300 * 1000);
+    int error = -1;
+    const pid_t waiting = StartSet(dir, {"a_gl=$11", "zq.cfg"}, &error);
+    std::string said;
+    EXPECT_TRUE(ReadUntil(error, "waiting until it is done", &said)) << said;
     EXPECT_EQ(waitpid(waiting, nullptr, WNOHANG), 0) << "the --set waits for the editor";
     p.Type("m");
     ASSERT_NO_FATAL_FAILURE(ExpectBackAtTheMenu(p));
     EXPECT_EQ(EndOfSet(waiting), 0);
+    close(error);
     EXPECT_EQ(ReadFile(config),
               Changed(Changed(Changed(original, "a_pf\t$30", "a_pf\t$1f"), "ZQSHUTTIME\t300",
                               "ZQSHUTTIME\t120"),

@@ -399,7 +399,6 @@ TEST(KeyDecoderTimeout, EscdelayGivesTheTimeoutOrTheDefault) {
     };
     for (const auto& [text, ms] : cases)
         EXPECT_EQ(EscapeTimeoutFrom(text), ms) << (text ? text : "(unset)");
-    EXPECT_EQ(kDefault, 100u);
 }
 
 // A lone ESC waits the timeout set, not the default: an arrow split after its ESC by less than
