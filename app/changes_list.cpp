@@ -5,15 +5,16 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/loaded_file.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/texts.h"
 #include "widgets/popup_menu.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -236,10 +237,10 @@ void RunChangesList(ChangesList* list) {
 
 void ShowChanges() {
     ChangesList list{};
-    list.count = ListChanges(list.changes);
+    list.count = ListChanges(Program().loaded, Program().config, list.changes);
     list.values = 2;
-    list.areas[0] = &LoadedValues();
-    list.areas[1] = &configArea;
+    list.areas[0] = &LoadedValues(Program().loaded);
+    list.areas[1] = &Program().config;
     list.headings[0] = kTextChangesOld;
     list.headings[1] = kTextChangesNew;
     list.title = kTextChangesTitle;
@@ -252,7 +253,7 @@ void ShowDiskChanges(const ConfigArea& base, const ConfigArea& disk) {
     list.values = 3;
     list.areas[0] = &base;
     list.areas[1] = &disk;
-    list.areas[2] = &configArea;
+    list.areas[2] = &Program().config;
     list.headings[0] = kTextDiskChangesBase;
     list.headings[1] = kTextDiskChangesDisk;
     list.headings[2] = kTextDiskChangesMine;

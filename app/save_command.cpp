@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/changes_list.h"
+#include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/config_writer.h"
@@ -18,7 +19,6 @@
 #include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "config/merge.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -28,6 +28,7 @@
 #include "widgets/error_box.h"
 #include "widgets/input_dialog.h"
 #include "widgets/line_editor.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -55,8 +56,9 @@ struct Look {
 void LookAtDisk(const char* target, Look* look) {
     DropMerge(&look->merge);
     look->merge = PreparedMerge{};
-    if (PrepareMerge(target, &look->merge)) look->kind = DiskLook::kChanged;
-    else look->kind = FileDeletedOnDisk(target) ? DiskLook::kDeleted : DiskLook::kAsKnown;
+    const ProgramState& p = Program();
+    if (PrepareMerge(p.loaded, p.config, target, &look->merge)) look->kind = DiskLook::kChanged;
+    else look->kind = FileDeletedOnDisk(p.loaded, target) ? DiskLook::kDeleted : DiskLook::kAsKnown;
 }
 
 // Whether two looks found the same: a changed file with the same bytes, readable alike.
@@ -166,19 +168,24 @@ DiskAnswer AskAboutDisk(const char* name, const Look& look) {
 }
 
 // Makes what the answer asks of a look that found the file as it was when asked (a merge into
-// the ConfigArea and the loaded file's memory), and counts what the save is to change in the
-// file it replaces: the merged file, the file overwritten (when it loads), else the one loaded.
+// the values being edited and the loaded file's memory), and counts what the save is to change
+// in the file it replaces: the merged file, the file overwritten (when it loads), else the one
+// loaded.
 ChangeCounts SettleAnswer(DiskAnswer answer, const char* target, Look* look) {
+    ProgramState& p = Program();
     PreparedMerge& merge = look->merge;
-    if (look->kind != DiskLook::kChanged) return CountChanges();
+    if (look->kind != DiskLook::kChanged) return CountChanges(p.loaded, p.config);
     switch (answer) {
     case DiskAnswer::kTheirs:
         TheirsOnConflicts(merge.outcome, merge.disk.now, &merge.merged);
-        ApplyMerge(target, &merge);
-        return CountChanges();
-    case DiskAnswer::kMerge: ApplyMerge(target, &merge); return CountChanges();
+        ApplyMerge(&p.loaded, &p.config, target, &merge);
+        return CountChanges(p.loaded, p.config);
+    case DiskAnswer::kMerge:
+        ApplyMerge(&p.loaded, &p.config, target, &merge);
+        return CountChanges(p.loaded, p.config);
     default:
-        return merge.disk.loads ? CountChangesBetween(merge.disk.now, configArea) : CountChanges();
+        return merge.disk.loads ? CountChangesBetween(merge.disk.now, p.config)
+                                : CountChanges(p.loaded, p.config);
     }
 }
 
@@ -327,12 +334,14 @@ int ShowWriteOutcome(const char* fileName, const WriteOutcome& outcome) {
 }  // namespace
 
 int WriteConfiguration(const char* fileName) {
-    return ShowWriteOutcome(fileName, WriteConfigurationFile(fileName));
+    ProgramState& p = Program();
+    return ShowWriteOutcome(fileName, WriteConfigurationFile(p.config, &p.loaded, fileName));
 }
 
 int SaveCommand() {
+    ProgramState& p = Program();
     char system[kFileNameSize];
-    ConfigFileName(system, sizeof system);
+    ConfigFileName(p.names, system, sizeof system);
     Platform& m = Machine();
     char offered[kNameBufferSize], name[kNameBufferSize];
     const int converted = m.NameFromSystem(system, offered, sizeof offered);
@@ -347,7 +356,7 @@ int SaveCommand() {
     if (!converted && std::strcmp(name, offered) == 0) std::strcpy(target, system);
     else m.NameToSystem(name, target, sizeof target);
     // Refused with its box before anything is locked or looked at.
-    if (UnreadableValueKey() != nullptr) return WriteConfiguration(target);
+    if (UnreadableValueKey(p.config) != nullptr) return WriteConfiguration(target);
     // From a look at the disk to the rename no other writer comes in between; no lock is held
     // while the user answers. After the answer the disk is looked at again, and the save goes
     // on only when it found what the question was about; else it asks again.
@@ -361,8 +370,8 @@ int SaveCommand() {
         LookAtDisk(target, &now);
         if (now.kind == DiskLook::kAsKnown || (answered && SameLook(now, asked))) {
             savedCounts = SettleAnswer(answer, target, &now);
-            repeatsDropped = EarlierLinesDropped(-1);
-            const WriteOutcome outcome = WriteConfigurationFile(target);
+            repeatsDropped = EarlierLinesDropped(p.loaded, p.config, -1);
+            const WriteOutcome outcome = WriteConfigurationFile(p.config, &p.loaded, target);
             m.UnlockFile(lock);
             written = ShowWriteOutcome(target, outcome);
             break;
@@ -388,7 +397,7 @@ void ForgetSaveNote() {
 void SaveFromMenu() {
     if (!SaveCommand()) return;
     char shown[kSystemNameSize];
-    Machine().NameFromSystem(LastSavedName(), shown, sizeof shown);
+    Machine().NameFromSystem(LastSavedName(Program().loaded), shown, sizeof shown);
     ShowNote(shown, savedCounts, repeatsDropped);
 }
 

@@ -1,4 +1,4 @@
-// The changes a save would write: the loaded values and the ConfigArea compared key by key, and
+// The changes a save would write: the loaded values and the edited ones compared key by key, and
 // each value in the form the writer gives it.
 #include "config/changes.h"
 
@@ -18,7 +18,9 @@ bool Written(int key, const ConfigArea& area) {
 
 }  // namespace
 
-int ListChanges(KeyChange* changes) { return ListChangesBetween(LoadedValues(), configArea, changes); }
+int ListChanges(const LoadedFile& file, const ConfigArea& config, KeyChange* changes) {
+    return ListChangesBetween(LoadedValues(file), config, changes);
+}
 
 int ListChangesBetween(const ConfigArea& loaded, const ConfigArea& after, KeyChange* changes) {
     int n = 0;
@@ -34,7 +36,9 @@ int ListChangesBetween(const ConfigArea& loaded, const ConfigArea& after, KeyCha
     return n;
 }
 
-ChangeCounts CountChanges() { return CountChangesBetween(LoadedValues(), configArea); }
+ChangeCounts CountChanges(const LoadedFile& file, const ConfigArea& config) {
+    return CountChangesBetween(LoadedValues(file), config);
+}
 
 ChangeCounts CountChangesBetween(const ConfigArea& before, const ConfigArea& after) {
     KeyChange changes[kFileKeyCount];

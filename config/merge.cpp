@@ -55,11 +55,12 @@ MergeOutcome MergeConfigurations(const ConfigArea& base, const ConfigArea& mine,
     return outcome;
 }
 
-int PrepareMerge(const char* name, PreparedMerge* merge) {
-    merge->changed = ReadChangedFile(name, &merge->disk);
+int PrepareMerge(const LoadedFile& file, const ConfigArea& mine, const char* name,
+                 PreparedMerge* merge) {
+    merge->changed = ReadChangedFile(file, name, &merge->disk);
     if (!merge->changed) return 0;
     if (merge->disk.loads)
-        merge->outcome = MergeConfigurations(merge->disk.base, configArea, merge->disk.now,
+        merge->outcome = MergeConfigurations(merge->disk.base, mine, merge->disk.now,
                                              &merge->merged);
     return 1;
 }
@@ -68,9 +69,9 @@ void TheirsOnConflicts(const MergeOutcome& outcome, const ConfigArea& theirs, Co
     for (int i = 0; i < outcome.conflicts; ++i) CopyKeyValue(outcome.conflictKeys[i], theirs, merged);
 }
 
-void ApplyMerge(const char* name, PreparedMerge* merge) {
-    AdoptChangedFile(name, &merge->disk);
-    configArea = merge->merged;
+void ApplyMerge(LoadedFile* file, ConfigArea* mine, const char* name, PreparedMerge* merge) {
+    AdoptChangedFile(file, name, &merge->disk);
+    *mine = merge->merged;
 }
 
 void DropMerge(PreparedMerge* merge) { ReleaseBytes(&merge->disk.bytes); }

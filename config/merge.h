@@ -35,20 +35,22 @@ void TheirsOnConflicts(const MergeOutcome& outcome, const ConfigArea& theirs, Co
 void CopyKeyValue(int key, const ConfigArea& from, ConfigArea* to);
 
 // A save's merge with the file it is to replace, when that file changed on disk since it was
-// loaded or last saved: the file as it is now, and the ConfigArea merged with it.
+// loaded or last saved: the file as it is now, and the values being edited merged with it.
 struct PreparedMerge {
     int changed = 0;  // the file changed on disk (FileChangedOnDisk) and could be read
     DiskFile disk;
     MergeOutcome outcome{};
     ConfigArea merged{};
 };
-// Reads the file under `name` and merges the ConfigArea with it (base: what it held then); 1
-// when it changed on disk, else 0 with nothing to merge. The ConfigArea is not changed.
-int PrepareMerge(const char* name, PreparedMerge* merge);
-// Makes the merge: the file on disk becomes the memory of the loaded file (its lines the
-// next save keeps, its values what changes are measured against), and the merged values the
-// ConfigArea, so that the pages show the other writer's changes as well as this one's.
-void ApplyMerge(const char* name, PreparedMerge* merge);
+// Reads the file under `name` and merges `mine` with it (base: what it held when `file` loaded
+// or last saved it); 1 when it changed on disk, else 0 with nothing to merge. Neither `file` nor
+// `mine` changes.
+int PrepareMerge(const LoadedFile& file, const ConfigArea& mine, const char* name,
+                 PreparedMerge* merge);
+// Makes the merge: the file on disk becomes `file`, the memory of the loaded file (its lines the
+// next save keeps, its values what changes are measured against), and the merged values `mine`,
+// so that the pages show the other writer's changes as well as this one's.
+void ApplyMerge(LoadedFile* file, ConfigArea* mine, const char* name, PreparedMerge* merge);
 // Gives back what PrepareMerge read.
 void DropMerge(PreparedMerge* merge);
 

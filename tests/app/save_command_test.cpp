@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "app/main_menu.h"
+#include "app/save_command.h"
 #include "config/config_area.h"
 #include "config/file_names.h"
 #include "config/history.h"
 #include "config/loaded_file.h"
-#include "app/main_menu.h"
-#include "app/save_command.h"
 #include "console/display.h"
-#include "widgets/critical_error.h"
 #include "errors/language.h"
 #include "errors/texts.h"
-#include "tests/widgets/box_view.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
+#include "tests/widgets/box_view.h"
+#include "widgets/critical_error.h"
 
 namespace zq {
 namespace {
@@ -35,20 +36,20 @@ protected:
         machine.UseJapaneseLeadBytes();
         SetUpScreen();
         languageFlag = 0;
-        configArea.colors[a_be] = kBoxFrame;
-        configArea.colors[a_ke] = kBoxText;
-        configArea.colors[a_bp] = 0x1F;
-        configArea.colors[a_kp] = 0x17;
-        configArea.colors[a_dn] = 0x3E;
-        SetProgramDirectory("C:\\ZQ\\ZQCUST.EXE");
+        Config().colors[a_be] = kBoxFrame;
+        Config().colors[a_ke] = kBoxText;
+        Config().colors[a_bp] = 0x1F;
+        Config().colors[a_kp] = 0x17;
+        Config().colors[a_dn] = 0x3E;
+        SetProgramDirectory(&Program().names, "C:\\ZQ\\ZQCUST.EXE");
         machine.PutFile(kLoaded, kOld);
         machine.SetErrorText(ENOENT, "No such file or directory");
         machine.SetErrorText(EIO, "Input/output error");
-        HistoryCreate(kHistoryEntries);
+        HistoryCreate(&Program().history, kHistoryEntries);
         machine.FillPattern();
         screen = machine.Dump();
     }
-    ~SaveCommandTest() override { HistoryFree(); }
+    ~SaveCommandTest() override { HistoryFree(&Program().history); }
 
     // Keys for the dialog, after the point where its drain of typed-ahead keys stops; the first
     // poll in the dialog sees the field as offered.
@@ -77,7 +78,7 @@ protected:
 };
 
 TEST_F(SaveCommandTest, OffersTheLoadedNameCentredAndEnterReplacesThatFile) {
-    ConfigArea before = configArea;
+    ConfigArea before = Config();
     std::string prompt;
     Keys([&] {
         machine.PushProbe([&] { prompt = machine.TextAt(8, 11, 31); });
@@ -89,8 +90,8 @@ TEST_F(SaveCommandTest, OffersTheLoadedNameCentredAndEnterReplacesThatFile) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(machine.FileBytes(kLoaded).substr(0, std::strlen(kSaved)), kSaved);
     EXPECT_EQ(machine.Dump(), screen) << "the dialog gave the screen back";
-    EXPECT_EQ(std::memcmp(&before, &configArea, sizeof before), 0) << "saving changes nothing";
-    EXPECT_STREQ(HistoryGet(0), kLoaded);
+    EXPECT_EQ(std::memcmp(&before, &Config(), sizeof before), 0) << "saving changes nothing";
+    EXPECT_STREQ(HistoryGet(Program().history, 0), kLoaded);
 }
 
 TEST_F(SaveCommandTest, TheNameOfferedFollowsTheCommandLineThenZqcfg) {
@@ -105,7 +106,7 @@ TEST_F(SaveCommandTest, TheNameOfferedFollowsTheCommandLineThenZqcfg) {
         {"", "", ""},  // set but empty
     };
     for (const Case& c : cases) {
-        ConfigFileArgument = c.argument;
+        Program().names.argument = c.argument;
         if (c.zqcfg) machine.SetEnvironment("ZQCFG", c.zqcfg);
         else machine.UnsetEnvironment("ZQCFG");
         Keys([&] { machine.PushKey(0x1B, 0x01); });
@@ -129,7 +130,7 @@ TEST_F(SaveCommandTest, ANewNameIsWrittenAndTheNextSaveOffersTheLoadedOneAgain) 
     Keys([&] { machine.PushKey(0x1B, 0x01); });
     Save();
     EXPECT_EQ(offered, Field(kLoaded));
-    EXPECT_STREQ(HistoryGet(0), "A:\\NEW.CFG") << "recalled with Up next time";
+    EXPECT_STREQ(HistoryGet(Program().history, 0), "A:\\NEW.CFG") << "recalled with Up next time";
 }
 
 TEST_F(SaveCommandTest, EscAfterEditingWritesNothingAndShowsNothing) {
@@ -143,7 +144,7 @@ TEST_F(SaveCommandTest, EscAfterEditingWritesNothingAndShowsNothing) {
     EXPECT_EQ(machine.FileBytes(kLoaded), kOld);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(machine.Dump(), screen);
-    EXPECT_EQ(HistoryGet(0), nullptr);
+    EXPECT_EQ(HistoryGet(Program().history, 0), nullptr);
 }
 
 TEST_F(SaveCommandTest, ADialogThatCannotOpenCountsAsCancelled) {
@@ -184,7 +185,7 @@ TEST_F(SaveCommandTest, DeviceErrorAnsweredInTheCriticalErrorBox) {
         SCOPED_TRACE(c.answer);
         // A fresh start on the old file: the save before this one is no longer remembered, so
         // putting the file back is no change on the disk to ask about.
-        ForgetLoadedFile();
+        ReleaseLoadedFile(&Loaded());
         machine.PutFile(kLoaded, kOld);
         boxes.clear();
         machine.FailFileOperation(machine.FileOperations() + all, 1, 0x8100, 10, EIO);
@@ -258,20 +259,20 @@ TEST_F(SaveCommandTest, AFileChangedOnDiskIsMergedOverwrittenOrMadeAgainOnlyWhen
         {"deleted, made again", gone, "mr", deleted, {}, create, kSaved},
         {"a new file with the same bytes: nothing to lose", kOld, "", "", {}, "", kSaved},
     };
-    const ConfigArea fresh = configArea;
+    const ConfigArea fresh = Config();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         machine.PutFile(kLoaded, kOld);
-        configArea = fresh;  // a merge took the other side's values
-        configArea.colors[a_pf] = 0;
-        ASSERT_EQ(LoadConfiguration(), 1);
-        configArea.ZQSHUTTIME = 60;
-        std::strcpy(FunctionKeyEntry(1).label, "a");
-        std::strcpy(FunctionKeyEntry(1).command, "b");
-        for (int slot : {a_pf, a_gl, a_gm}) configArea.colors[slot] = 0x42;
+        Config() = fresh;  // a merge took the other side's values
+        Config().colors[a_pf] = 0;
+        ASSERT_EQ(LoadProgramConfiguration(), 1);
+        Config().ZQSHUTTIME = 60;
+        std::strcpy(FunctionKeyEntry(Config(), 1).label, "a");
+        std::strcpy(FunctionKeyEntry(Config(), 1).command, "b");
+        for (int slot : {a_pf, a_gl, a_gm}) Config().colors[slot] = 0x42;
         if (c.disk == theirs) {
-            std::memset(FunctionKeyEntry(1).label, 0, kLabelSize);
-            for (int slot : {a_pf, a_gl, a_gm}) configArea.colors[slot] = 0;
+            std::memset(FunctionKeyEntry(Config(), 1).label, 0, kLabelSize);
+            for (int slot : {a_pf, a_gl, a_gm}) Config().colors[slot] = 0;
         }
         if (c.disk == gone) machine.RemoveFile(kLoaded);
         else machine.PutFile(kLoaded, c.disk);
@@ -307,8 +308,8 @@ TEST_F(SaveCommandTest, AFileChangedOnDiskIsMergedOverwrittenOrMadeAgainOnlyWhen
 // Laid out again for 60 x 20 while it waits, the changed-on-disk box keeps its cursor after its
 // prompt, where it now lies, and does not leave it where the box was on 80 x 25.
 TEST_F(SaveCommandTest, TheChangedOnDiskBoxKeepsItsCursorThroughAResize) {
-    ASSERT_EQ(LoadConfiguration(), 1);
-    configArea.ZQSHUTTIME = 60;
+    ASSERT_EQ(LoadProgramConfiguration(), 1);
+    Config().ZQSHUTTIME = 60;
     machine.EditFile(kLoaded, "# theirs\r\n");
     SetRelayout(RelayoutScreen);
     BoxView box;
@@ -351,7 +352,7 @@ TEST_F(SaveCommandTest, NamesAreShownAndSavedInTheirOwnCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ConfigFileArgument = c.argument.c_str();
+        Program().names.argument = c.argument.c_str();
         Keys([&] {
             if (!c.typed.empty()) {
                 Del(int(c.shown.size()));
@@ -372,8 +373,8 @@ TEST_F(SaveCommandTest, NamesAreShownAndSavedInTheirOwnCharacters) {
 // is held: a file the other writer changed meanwhile is asked about with no lock held, and once
 // answered the save takes the lock again and looks again before it writes.
 TEST_F(SaveCommandTest, TheSaveWaitsForAnotherWritersLockInABoxThatEscCloses) {
-    ASSERT_EQ(LoadConfiguration(), 1);
-    configArea.ZQSHUTTIME = 60;
+    ASSERT_EQ(LoadProgramConfiguration(), 1);
+    Config().ZQSHUTTIME = 60;
     BoxView waiting;
     std::vector<std::string> heldWhileAsked;
     machine.HoldLock(kLoaded, 11, [this] { machine.EditFile(kLoaded, "# theirs\r\n"); });
@@ -430,8 +431,8 @@ TEST_F(SaveCommandTest, TheSaveWaitsForAnotherWritersLockInABoxThatEscCloses) {
 // could not confirm it on the disk; the file is the program's own save, so the next save asks
 // nothing about it.
 TEST_F(SaveCommandTest, ASaveInPlaceButUnconfirmedIsSaidSoAndIsTheProgramsOwn) {
-    ASSERT_EQ(LoadConfiguration(), 1);
-    configArea.ZQSHUTTIME = 60;
+    ASSERT_EQ(LoadProgramConfiguration(), 1);
+    Config().ZQSHUTTIME = 60;
     machine.LeaveNextUnconfirmed(EIO);
     Keys([&] {
         Enter();
@@ -445,7 +446,7 @@ TEST_F(SaveCommandTest, ASaveInPlaceButUnconfirmedIsSaidSoAndIsTheProgramsOwn) {
     EXPECT_NE(boxes[0].rows[2].find("[C:\\ZQ\\zq.cfg]"), std::string::npos);
     EXPECT_EQ(machine.FileBytes(kLoaded).substr(0, std::strlen(kSaved)), kSaved);
     boxes.clear();
-    configArea.ZQSHUTTIME = 61;
+    Config().ZQSHUTTIME = 61;
     Keys([&] { Enter(); });
     EXPECT_EQ(SaveCommand(), 1);
     EXPECT_TRUE(boxes.empty()) << "no question about its own save";

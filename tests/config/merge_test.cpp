@@ -17,6 +17,7 @@
 #include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "config/merge.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -128,11 +129,11 @@ constexpr char kName[] = "C:\\ZQ\\zq.cfg";
 
 class MergeFileTest : public ScriptedTest {
 protected:
-    MergeFileTest() { ConfigFileArgument = kName; }
+    MergeFileTest() { Program().names.argument = kName; }
     void Load(const std::string& bytes) {
         machine.PutFile(kName, bytes);
-        ResetConfiguration();
-        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
+        Config() = ConfigArea{};
+        ASSERT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
     }
 };
 
@@ -141,20 +142,20 @@ protected:
 // into the other writer's lines.
 TEST_F(MergeFileTest, AMergedSaveKeepsTheDiskFilesLinesWithBothSidesChanges) {
     Load("# mine\r\nZQSHUTTIME\t60\r\na_pf\t$07\r\n[F01]\tCopy;copy\r\n");
-    configArea.ZQSHUTTIME = 90;
-    std::strcpy(FunctionKeyEntry(0).command, "copy %f");
+    Config().ZQSHUTTIME = 90;
+    std::strcpy(FunctionKeyEntry(Config(), 0).command, "copy %f");
     machine.EditFile(kName, "# theirs\nZQSHUTTIME\t60\na_pf\t$1f\n[F01]\tCopy;copy %f\n\x1a");
     PreparedMerge merge;
-    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
     ASSERT_EQ(merge.outcome.conflicts, 0) << "both set [F01] alike";
-    ApplyMerge(kName, &merge);
+    ApplyMerge(&Loaded(), &Config(), kName, &merge);
     DropMerge(&merge);
-    EXPECT_EQ(configArea.ZQSHUTTIME, 90);
-    EXPECT_EQ(configArea.colors[a_pf], 0x1f) << "the pages show the other writer's colour";
-    EXPECT_EQ(LoadedValues().colors[a_pf], 0x1f);
-    EXPECT_EQ(ConfigurationChanged(), 1) << "the time is still this side's change";
-    EXPECT_EQ(FileChangedOnDisk(kName), 0) << "the file merged with is what the memory holds";
-    ASSERT_EQ(WriteConfigurationFile(kName).written, 1);
+    EXPECT_EQ(Config().ZQSHUTTIME, 90);
+    EXPECT_EQ(Config().colors[a_pf], 0x1f) << "the pages show the other writer's colour";
+    EXPECT_EQ(LoadedValues(Loaded()).colors[a_pf], 0x1f);
+    EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 1) << "the time is still this side's change";
+    EXPECT_EQ(FileChangedOnDisk(Loaded(), kName), 0) << "the file merged with is what the memory holds";
+    ASSERT_EQ(WriteConfigurationFile(Config(), &Loaded(), kName).written, 1);
     EXPECT_EQ(machine.FileBytes(kName), "# theirs\nZQSHUTTIME\t90\na_pf\t$1f\n[F01]\tCopy;copy %f\n\x1a");
 }
 
@@ -162,11 +163,11 @@ TEST_F(MergeFileTest, AMergedSaveKeepsTheDiskFilesLinesWithBothSidesChanges) {
 // last saved elsewhere: a change saved to another name first is still this side's change.
 TEST_F(MergeFileTest, TheBaseIsWhatThatFileHeld) {
     Load("ZQSHUTTIME\t60\r\na_pf\t$07\r\n");
-    configArea.ZQSHUTTIME = 90;
-    ASSERT_EQ(WriteConfigurationFile("B.CFG").written, 1);
+    Config().ZQSHUTTIME = 90;
+    ASSERT_EQ(WriteConfigurationFile(Config(), &Loaded(), "B.CFG").written, 1);
     machine.EditFile(kName, "ZQSHUTTIME\t60\r\na_pf\t$1f\r\n");
     PreparedMerge merge;
-    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
     EXPECT_EQ(merge.outcome.conflicts, 0);
     EXPECT_EQ(merge.merged.ZQSHUTTIME, 90);
     EXPECT_EQ(merge.merged.colors[a_pf], 0x1f);
@@ -178,24 +179,24 @@ TEST_F(MergeFileTest, TheBaseIsWhatThatFileHeld) {
 // nothing to merge.
 TEST_F(MergeFileTest, NoMergeWithAFileThatDoesNotLoadAndConflictsNamed) {
     Load("ZQSHUTTIME\t60\r\n");
-    configArea.ZQSHUTTIME = 90;
+    Config().ZQSHUTTIME = 90;
     PreparedMerge merge;
-    EXPECT_EQ(PrepareMerge(kName, &merge), 0) << "unchanged";
+    EXPECT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 0) << "unchanged";
     machine.EditFile(kName, "a_PF\t$07\r\n");
-    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
     EXPECT_EQ(merge.disk.loads, 0);
     DropMerge(&merge);
     machine.EditFile(kName, "ZQSHUTTIME\t120\r\n");
-    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
     ASSERT_EQ(merge.outcome.conflicts, 1);
     EXPECT_STREQ(FileKeyName(merge.outcome.conflictKeys[0]), "ZQSHUTTIME");
     DropMerge(&merge);
     machine.RefuseOpen(kName, EACCES);
-    ASSERT_EQ(PrepareMerge(kName, &merge), 1) << "changed, and no longer readable";
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1) << "changed, and no longer readable";
     EXPECT_EQ(merge.disk.loads, 0);
     DropMerge(&merge);
-    EXPECT_EQ(configArea.ZQSHUTTIME, 90);
-    EXPECT_EQ(LoadedValues().ZQSHUTTIME, 60);
+    EXPECT_EQ(Config().ZQSHUTTIME, 90);
+    EXPECT_EQ(LoadedValues(Loaded()).ZQSHUTTIME, 60);
 }
 
 }  // namespace
