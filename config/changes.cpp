@@ -19,11 +19,14 @@ bool Written(int key, const ConfigArea& area) {
 }  // namespace
 
 int ListChanges(const LoadedFile& file, const ConfigArea& config, KeyChange* changes) {
-    const ConfigArea& loaded = LoadedValues(file);
+    return ListChangesBetween(LoadedValues(file), config, changes);
+}
+
+int ListChangesBetween(const ConfigArea& loaded, const ConfigArea& after, KeyChange* changes) {
     int n = 0;
     for (int key = 0; key < kFileKeyCount; ++key) {
-        if (SameKeyValue(key, config, loaded)) continue;
-        const bool before = Written(key, loaded), now = Written(key, config);
+        if (SameKeyValue(key, after, loaded)) continue;
+        const bool before = Written(key, loaded), now = Written(key, after);
         if (!before && !now) continue;
         const ChangeKind kind = !now ? ChangeKind::kRemoved
                                 : !before ? ChangeKind::kNew
@@ -34,8 +37,12 @@ int ListChanges(const LoadedFile& file, const ConfigArea& config, KeyChange* cha
 }
 
 ChangeCounts CountChanges(const LoadedFile& file, const ConfigArea& config) {
+    return CountChangesBetween(LoadedValues(file), config);
+}
+
+ChangeCounts CountChangesBetween(const ConfigArea& before, const ConfigArea& after) {
     KeyChange changes[kFileKeyCount];
-    const int n = ListChanges(file, config, changes);
+    const int n = ListChangesBetween(before, after, changes);
     ChangeCounts counts{n, 0};
     for (int i = 0; i < n; ++i)
         if (changes[i].kind == ChangeKind::kRemoved) ++counts.removed;

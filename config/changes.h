@@ -26,6 +26,8 @@ struct KeyChange {
 // both times (an entry whose label is still empty, whatever its command) writes nothing
 // different and is no change.
 int ListChanges(const LoadedFile& file, const ConfigArea& config, KeyChange* changes);
+// The same between any two records: the keys whose values differ from `before` in `after`.
+int ListChangesBetween(const ConfigArea& before, const ConfigArea& after, KeyChange* changes);
 
 // What ListChanges finds, counted: every key changed, and among them those whose line goes.
 struct ChangeCounts {
@@ -33,6 +35,7 @@ struct ChangeCounts {
     int removed;
 };
 ChangeCounts CountChanges(const LoadedFile& file, const ConfigArea& config);
+ChangeCounts CountChangesBetween(const ConfigArea& before, const ConfigArea& after);
 
 // The key's value in `area` as the changes list shows it: as the writer writes it after the key
 // and its tab, an entry as "label;command" (the tab the writer puts after the ';' dropped),

@@ -302,6 +302,18 @@ int FileChangedOnDisk(const LoadedFile& f, const char* name) {
     return ChangedRecord(f, name, nullptr, &content) != nullptr ? 1 : 0;
 }
 
+int FileDeletedOnDisk(const LoadedFile& f, const char* name) {
+    Platform& m = Machine();
+    FileStamp now;
+    if (m.StampFile(name, &now)) return 0;
+    const bool gone = m.ErrorNumber() == ENOENT;
+    m.SetErrorNumber(0);
+    if (!gone) return 0;
+    for (const FileRecord* r : {&f.loaded, &f.saved})
+        if (r->valid && r->stamped && std::strcmp(r->name, name) == 0) return 1;
+    return 0;
+}
+
 int ReadChangedFile(const LoadedFile& f, const char* name, DiskFile* disk) {
     disk->loads = 0;
     // The bytes compared are the bytes merged with: the file is read once.

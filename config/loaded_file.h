@@ -125,6 +125,11 @@ int ConfigurationChanged(const LoadedFile& file, const ConfigArea& config);
 // another name, answers 0. Reads the file to compare.
 int FileChangedOnDisk(const LoadedFile& file, const char* name);
 
+// 1 when `name` (as the system names files) is the name the file loaded at start-up or the one
+// last saved was read or written under, that file was there then, and nothing is there now:
+// someone deleted it (or renamed it away) since.
+int FileDeletedOnDisk(const LoadedFile& file, const char* name);
+
 // A file found changed on disk as it is now, beside what it held when it was loaded or last
 // saved: the three states of a merge (merge.h) with the values in memory.
 struct DiskFile {

@@ -264,5 +264,45 @@ TEST_F(ChangesListTest, F2OpensTheListFromTheSaveDialogAndTheQuitQuestion) {
         << questionHelp;
 }
 
+// F2 in the question about a file changed on disk lists every key the other writer changed,
+// with its value at load, on disk and in this editor; ESC goes back to the question, whose C
+// writes nothing.
+TEST_F(ChangesListTest, F2InTheChangedOnDiskQuestionShowsTheThreeValues) {
+    FunctionKeyEntry(Config(), 0).label[0] = '\0';
+    Config().colors[a_pf] = 0x2E;
+    Config().ZQSHUTTIME = 90;  // changed here only: no row
+    const std::string theirs =
+        "ZQFMAN\tC:\\FILER.EXE\r\n[F01]\tCopy;cp %f\r\n[F02]\tMove;move %f\r\n[F06]\tTree;tree\r\n"
+        "a_pf\t$07\r\na_bp\t$1f\r\na_kp\t$17\r\na_ca\t$66\r\na_dn\t$30\r\na_tr\t$08\r\n";
+    machine.PutFile(kName, theirs);
+    std::string title, heading, question, questionAgain;
+    std::vector<std::string> rows;
+    machine.PushIdle(1);
+    Push({kEnter});
+    machine.PushIdle(1);
+    Probe([&] { question = machine.Dump(); });
+    Push({kF2});
+    Probe([&] {
+        title = machine.RowText(Top());
+        heading = machine.RowText(Top() + 1);
+        for (int i = 0; i < 4; ++i) rows.push_back(Row(i));
+    });
+    Push({kEsc});
+    Probe([&] { questionAgain = machine.Dump(); });
+    Push({Typed('c')});
+    EXPECT_EQ(SaveCommand(), 0);
+    EXPECT_EQ(machine.FileBytes(kName), theirs);
+    EXPECT_NE(question.find("F2 Changes"), std::string::npos) << question;
+    EXPECT_NE(title.find("Changes on disk"), std::string::npos) << title;
+    EXPECT_NE(heading.find(" Key         At load       On disk       This editor  "),
+              std::string::npos) << heading;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], " [F01]       Copy;copy %f  Copy;cp %f    (removed)    ");
+    EXPECT_EQ(rows[1], " [F06]       (new)         Tree;tree                  ");
+    EXPECT_EQ(rows[2], " a_pf        $1f           $07           $2e          ");
+    EXPECT_EQ(rows[3].find(" ZQSHUTTIME"), std::string::npos) << "the bottom frame";
+    EXPECT_EQ(questionAgain, question);
+}
+
 }  // namespace
 }  // namespace zq

@@ -3,6 +3,7 @@
 // whose own lines the next save keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -52,27 +53,31 @@ struct MergeCase {
     Edit mine, theirs;
     Edit merged;  // on the base
     std::vector<std::string> conflicts;
+    int reverted;  // keys theirs changed that mine has otherwise
 };
 
 TEST(Merge, EachKeyTakesTheSideThatChangedIt) {
     const MergeCase cases[] = {
-        {"nobody changed anything", kNone, kNone, kNone, {}},
-        {"mine only", Time(90), kNone, Time(90), {}},
-        {"theirs only", kNone, Color(a_pf, 0x1f), Color(a_pf, 0x1f), {}},
+        {"nobody changed anything", kNone, kNone, kNone, {}, 0},
+        {"mine only", Time(90), kNone, Time(90), {}, 0},
+        {"theirs only", kNone, Color(a_pf, 0x1f), Color(a_pf, 0x1f), {}, 1},
         {"each a key of its own", Time(90), Color(a_pf, 0x1f), Both(Time(90), Color(a_pf, 0x1f)),
-         {}},
-        {"both the same key alike", Editor("vi"), Editor("vi"), Editor("vi"), {}},
-        {"a text cleared on one side", Editor(""), kNone, Editor(""), {}},
+         {}, 1},
+        {"both the same key alike", Editor("vi"), Editor("vi"), Editor("vi"), {}, 0},
+        {"a text cleared on one side", Editor(""), kNone, Editor(""), {}, 0},
+        // The editor clears a label and keeps its command; --set removes both: one removal.
+        {"an entry removed on both sides", Key(1, "", "copy %f"), Key(1, "", ""),
+         Key(1, "", "copy %f"), {}, 0},
         {"both the same key apart: mine kept, named", Time(90), Time(120), Time(90),
-         {"ZQSHUTTIME"}},
+         {"ZQSHUTTIME"}, 1},
         // An entry is one key: a label changed here and a command there are both changes to it.
         {"an entry's label here and its command there", Key(1, "Copy", "cp"),
-         Key(1, "Kopie", "copy %f"), Key(1, "Copy", "cp"), {"[F02]"}},
+         Key(1, "Kopie", "copy %f"), Key(1, "Copy", "cp"), {"[F02]"}, 1},
         {"conflicts named in the writer's order",
          Both(Both(Color(a_cs, 1), Key(11, "x", "y")), Editor("a")),
          Both(Both(Color(a_cs, 2), Key(11, "x", "z")), Editor("b")),
          Both(Both(Color(a_cs, 1), Key(11, "x", "y")), Editor("a")),
-         {"ZQEDITOR", "\\[F02]", "a_cs"}},
+         {"ZQEDITOR", "\\[F02]", "a_cs"}, 3},
     };
     ConfigArea base;
     SetDefaults(&base);
@@ -90,6 +95,14 @@ TEST(Merge, EachKeyTakesTheSideThatChangedIt) {
         std::vector<std::string> named;
         for (int i = 0; i < outcome.conflicts; ++i) named.push_back(FileKeyName(outcome.conflictKeys[i]));
         EXPECT_EQ(named, c.conflicts);
+        EXPECT_EQ(outcome.reverted, c.reverted);
+        // Theirs on the conflicts: each named key has their value, the rest stays merged.
+        ConfigArea theirsWin = merged;
+        TheirsOnConflicts(outcome, theirs, &theirsWin);
+        for (int key = 0; key < kFileKeyCount; ++key) {
+            const bool conflict = std::find(named.begin(), named.end(), FileKeyName(key)) != named.end();
+            EXPECT_TRUE(SameKeyValue(key, theirsWin, conflict ? theirs : merged)) << FileKeyName(key);
+        }
         // The merge may be written over either side.
         ConfigArea over = mine;
         MergeConfigurations(base, over, theirs, &over);
@@ -134,7 +147,7 @@ TEST_F(MergeFileTest, AMergedSaveKeepsTheDiskFilesLinesWithBothSidesChanges) {
     machine.EditFile(kName, "# theirs\nZQSHUTTIME\t60\na_pf\t$1f\n[F01]\tCopy;copy %f\n\x1a");
     PreparedMerge merge;
     ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
-    ASSERT_EQ(MergeIsClean(merge), 1) << "both set [F01] alike";
+    ASSERT_EQ(merge.outcome.conflicts, 0) << "both set [F01] alike";
     ApplyMerge(&Loaded(), &Config(), kName, &merge);
     DropMerge(&merge);
     EXPECT_EQ(Config().ZQSHUTTIME, 90);
@@ -157,15 +170,16 @@ TEST_F(MergeFileTest, TheBaseIsWhatThatFileHeld) {
     machine.EditFile(kName, "ZQSHUTTIME\t60\r\na_pf\t$1f\r\n");
     PreparedMerge merge;
     ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
-    EXPECT_EQ(MergeIsClean(merge), 1);
+    EXPECT_EQ(merge.outcome.conflicts, 0);
     EXPECT_EQ(merge.merged.ZQSHUTTIME, 90);
     EXPECT_EQ(merge.merged.colors[a_pf], 0x1f);
     DropMerge(&merge);
 }
 
-// What cannot be merged: a file whose lines would stop the reader, and keys changed on both
-// sides apart. Nothing changes until a merge is applied; an unchanged file has nothing to merge.
-TEST_F(MergeFileTest, NoMergeWithAFileThatDoesNotLoadOrThatConflicts) {
+// What cannot be merged, a file whose lines would stop the reader, and what is named, keys
+// changed on both sides apart. Nothing changes until a merge is applied; an unchanged file has
+// nothing to merge.
+TEST_F(MergeFileTest, NoMergeWithAFileThatDoesNotLoadAndConflictsNamed) {
     Load("ZQSHUTTIME\t60\r\n");
     Config().ZQSHUTTIME = 90;
     PreparedMerge merge;
@@ -173,11 +187,9 @@ TEST_F(MergeFileTest, NoMergeWithAFileThatDoesNotLoadOrThatConflicts) {
     machine.EditFile(kName, "a_PF\t$07\r\n");
     ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
     EXPECT_EQ(merge.disk.loads, 0);
-    EXPECT_EQ(MergeIsClean(merge), 0);
     DropMerge(&merge);
     machine.EditFile(kName, "ZQSHUTTIME\t120\r\n");
     ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
-    EXPECT_EQ(MergeIsClean(merge), 0);
     ASSERT_EQ(merge.outcome.conflicts, 1);
     EXPECT_STREQ(FileKeyName(merge.outcome.conflictKeys[0]), "ZQSHUTTIME");
     DropMerge(&merge);
