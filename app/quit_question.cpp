@@ -5,14 +5,15 @@
 #include <cstdio>
 
 #include "app/changes_list.h"
+#include "app/program_state.h"
 #include "app/save_command.h"
 #include "config/changes.h"
 #include "config/config_area.h"
-#include "config/window_colors.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/texts.h"
 #include "widgets/popup_menu.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -24,7 +25,9 @@ namespace {
 char title[32];
 
 void CountInTitle() {
-    std::snprintf(title, sizeof title, ProgramText(kTextQuitTitleCount), CountChanges().keys);
+    const ProgramState& p = Program();
+    std::snprintf(title, sizeof title, ProgramText(kTextQuitTitleCount),
+                  CountChanges(p.loaded, p.config).keys);
 }
 
 // F2: the changes list, then the question under it drawn again with the count as it is now.
