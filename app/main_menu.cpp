@@ -106,7 +106,8 @@ void DrawBanner() {
     if (columns <= 0) return;
     for (int32_t offset = 0; offset < cells; offset += kBannerLength) {
         int32_t n = cells - offset < kBannerLength ? cells - offset : kBannerLength;
-        PutField(int16_t(offset % columns), int16_t(offset / columns), Program().config.colors[a_tr],
+        PutField(int16_t(offset % columns), int16_t(offset / columns),
+                 Program().config.colors[a_tr],
                  int16_t(n), kBanner);
     }
 }

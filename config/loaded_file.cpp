@@ -265,7 +265,9 @@ void RememberLoadedValues(LoadedFile* file, const ConfigArea& config) {
     file->loaded.values = file->values;
 }
 
-const char* LoadedBytes(const LoadedFile& f) { return f.store.bytes != nullptr ? f.store.bytes : ""; }
+const char* LoadedBytes(const LoadedFile& f) {
+    return f.store.bytes != nullptr ? f.store.bytes : "";
+}
 size_t LoadedLength(const LoadedFile& f) { return f.store.length; }
 size_t LoadedTextEnd(const LoadedFile& f) { return f.textEnd; }
 int LoadedPieces(const LoadedFile& f) { return f.pieces; }

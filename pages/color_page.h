@@ -11,8 +11,8 @@
 namespace zq {
 
 // Slot i and the number of the name the list shows for it (ProgramText gives it in the message
-// language), in slot order, ended by a row of slot -1 and kTextCount. Slot 2's name (30 bytes in either language) is the longest; every
-// other name is at most 20 bytes.
+// language), in slot order, ended by a row of slot -1 and kTextCount. Slot 2's name (30 bytes in
+// either language) is the longest; every other name is at most 20 bytes.
 struct ColorName {
     int slot;
     TextId name;

@@ -188,7 +188,8 @@ TEST_F(ReaderTest, FailureSaysWhereAndWhyOnStandardError) {
         EXPECT_EQ(Program().failure.line, c.line);
         char line[300];
         EXPECT_EQ(ConfigFailureLine(Program().failure, line, sizeof line), c.err);
-        EXPECT_EQ(std::string(ConfigFailureLine(Program().failure, line, 12)), c.err.substr(0, 11)) << "cut to fit";
+        EXPECT_EQ(std::string(ConfigFailureLine(Program().failure, line, 12)), c.err.substr(0, 11))
+            << "cut to fit";
     }
 }
 

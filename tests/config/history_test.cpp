@@ -27,7 +27,8 @@ protected:
 
     static Texts Entries() {
         Texts t;
-        for (int p = 0; HistoryGet(Program().history, p) != nullptr; ++p) t.push_back(HistoryGet(Program().history, p));
+        for (int p = 0; HistoryGet(Program().history, p) != nullptr; ++p)
+            t.push_back(HistoryGet(Program().history, p));
         return t;
     }
     static void Add(const Texts& texts) {

@@ -40,7 +40,9 @@ protected:
         Config() = ConfigArea{};
         ASSERT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
     }
-    WriteOutcome Save(const char* name = kName) { return WriteConfigurationFile(Config(), &Loaded(), name); }
+    WriteOutcome Save(const char* name = kName) {
+        return WriteConfigurationFile(Config(), &Loaded(), name);
+    }
     // The file as the reader takes it back, against what the program holds.
     void ExpectReadsBackAsHeld(const std::string& what) {
         const ConfigArea held = Config();
@@ -242,7 +244,8 @@ TEST_F(LoadedFileTest, RepeatedKeysAreCountedWithTheLineThatCounts) {
     EXPECT_EQ(LoadedKeyLineNumber(Loaded(), FileKeyOf("a_cs")), 0);
     EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), -1), 0) << "nothing changed";
     Config().colors[a_gl] = 0x1f;
-    EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), -1), 0) << "a key held once has no earlier line";
+    EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), -1), 0)
+        << "a key held once has no earlier line";
     Config().colors[a_pf] = 0x30;
     EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), pf), 2);
     EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), fm), 0);
@@ -259,7 +262,8 @@ TEST_F(LoadedFileTest, ChangesAreValuesThatDifferFromWhatWasLoaded) {
     EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 0);
     std::strcpy(FunctionKeyEntry(Config(), 0).label, "Cop");
     EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 1);
-    std::strcpy(FunctionKeyEntry(Config(), 0).label, "Copy");  // "Copy\0" over "Cop\0": the same value
+    // "Copy\0" over "Cop\0": the same value.
+    std::strcpy(FunctionKeyEntry(Config(), 0).label, "Copy");
     EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 0);
     std::strcpy(FunctionKeyEntry(Config(), 0).command, "copy ");
     EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 1);

@@ -153,8 +153,10 @@ TEST_F(MergeFileTest, AMergedSaveKeepsTheDiskFilesLinesWithBothSidesChanges) {
     EXPECT_EQ(Config().ZQSHUTTIME, 90);
     EXPECT_EQ(Config().colors[a_pf], 0x1f) << "the pages show the other writer's colour";
     EXPECT_EQ(LoadedValues(Loaded()).colors[a_pf], 0x1f);
-    EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 1) << "the time is still this side's change";
-    EXPECT_EQ(FileChangedOnDisk(Loaded(), kName), 0) << "the file merged with is what the memory holds";
+    EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 1)
+        << "the time is still this side's change";
+    EXPECT_EQ(FileChangedOnDisk(Loaded(), kName), 0)
+        << "the file merged with is what the memory holds";
     ASSERT_EQ(WriteConfigurationFile(Config(), &Loaded(), kName).written, 1);
     EXPECT_EQ(machine.FileBytes(kName), "# theirs\nZQSHUTTIME\t90\na_pf\t$1f\n[F01]\tCopy;copy %f\n\x1a");
 }
@@ -192,7 +194,8 @@ TEST_F(MergeFileTest, NoMergeWithAFileThatDoesNotLoadAndConflictsNamed) {
     EXPECT_STREQ(FileKeyName(merge.outcome.conflictKeys[0]), "ZQSHUTTIME");
     DropMerge(&merge);
     machine.RefuseOpen(kName, EACCES);
-    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1) << "changed, and no longer readable";
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1)
+        << "changed, and no longer readable";
     EXPECT_EQ(merge.disk.loads, 0);
     DropMerge(&merge);
     EXPECT_EQ(Config().ZQSHUTTIME, 90);

@@ -55,7 +55,8 @@ TEST_F(WindowColorsTest, HiddenGroupsTakeTheExamplesColours) {
         Config().colors[a_tr] = 0x00;
         for (int i = 0; i < 6; ++i) Config().colors[kSlots[i]] = c.given[i];
         const ConfigArea before = Config();
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(WindowColor(Config(), kSlots[i]), c.drawn[i]) << kSlots[i];
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(WindowColor(Config(), kSlots[i]), c.drawn[i]) << kSlots[i];
         EXPECT_EQ(WindowColor(Config(), a_tr), 0x00) << "the banner is no window";
         EXPECT_EQ(std::memcmp(&before, &Config(), sizeof before), 0) << "nothing stored";
     }

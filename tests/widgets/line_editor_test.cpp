@@ -78,7 +78,8 @@ protected:
         }
     }
     static void SetHistory(const Texts& newestFirst) {
-        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) HistoryAdd(&Program().history, it->c_str());
+        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
+            HistoryAdd(&Program().history, it->c_str());
     }
     bool Shows(const std::string& text) const {
         for (int r = 0; r < machine.Rows(); ++r)
@@ -87,7 +88,8 @@ protected:
     }
     static Texts History() {
         Texts t;
-        for (int p = 0; HistoryGet(Program().history, p) != nullptr; ++p) t.push_back(HistoryGet(Program().history, p));
+        for (int p = 0; HistoryGet(Program().history, p) != nullptr; ++p)
+            t.push_back(HistoryGet(Program().history, p));
         return t;
     }
     void Run(const std::vector<EditCase>& cases);
@@ -190,6 +192,8 @@ TEST_F(LineEditorTest, UpAndDownRecallEntriesThatBeginWithTheTextLeftOfTheCursor
          2},
         {"and Down after it shows the next newer match", 10, "", h, "ab<UP><UP><UP><DN><ENT>",
          1, "abc2", 2},
+        {"Up after Down shows the older entry again, not the one Down showed", 10, "", h,
+         "<UP><UP><UP><DN><UP><ENT>", 1, "abc1", 0},
         {"Down past the newest match empties the field", 10, "", h, "ab<UP><DN><ENT>", 1, "", 0},
         {"no entry begins with the prefix: the text stays", 10, "", h, "zz<UP><ENT>", 1, "zz",
          2},
