@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDown = "\x1b[B", kDel = "\x1b[3~";
-const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止)";
+const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止、F2で変更点)";
 const std::string kChanged = "読み込み(セーブ)の後でファイルが変更されています.";
 const std::string kMergePrompt = "M マージ  O 上書き  C 中止  F2 変更点";
 const std::string kBothPrompt = "M マージ  T ファイルの値  O 上書き  C 中止  F2 変更点";

@@ -124,16 +124,16 @@ TEST_F(KeyHelpTest, TheBoxIsCentredInTheListColours) {
     languageFlag = 1;
     PushKeys(machine, {kF1});
     machine.PushProbe([&] {
-        // Seven lines, a blank row and the closing line: 11 rows with the frame, rows 7-17.
+        // Eight lines, a blank row and the closing line: 12 rows with the frame, rows 6-17.
         int top = -1;
         for (int r = 0; r < machine.Rows() && top < 0; ++r)
             if (machine.RowText(r).find(ProgramText(kTextHelpTitle)) != std::string::npos) top = r;
-        EXPECT_EQ(top, 7);
+        EXPECT_EQ(top, 6);
         const std::string row = machine.RowText(top);
         const size_t left = row.find(ProgramText(kTextHelpTitle)) - 2;
         EXPECT_EQ(machine.AttrAt(int(left), top), 0x1F);
         EXPECT_EQ(machine.AttrAt(int(left) + 1, top + 1), 0x17);
-        EXPECT_EQ(machine.TextAt(int(left) + 2, top + 9,
+        EXPECT_EQ(machine.TextAt(int(left) + 2, top + 10,
                                  int(std::string(ProgramText(kTextHelpClose)).size())),
                   ProgramText(kTextHelpClose));
     });
