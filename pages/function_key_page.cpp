@@ -34,8 +34,7 @@ void FunctionKeyPage() {
 }
 
 void OnFunctionKeyChosen(MenuPick* pick) {
-    EditEntryRow(pick, FunctionKeyEntry(EditedConfig(), pick->index),
-                 kFunctionKeyCaptions[pick->index]);
+    EditEntryRow(pick, EntryKeyNumber(false, pick->index), kFunctionKeyCaptions[pick->index]);
 }
 
 }  // namespace zq
