@@ -179,16 +179,17 @@ void SetWindowPainter(Window* window, WindowPainter painter, void* context) {
 
 void SetWindowSizer(Window* window, WindowSizer sizer) { window->sizer = sizer; }
 
-void RefitWindow(Window* window) {
-    if (window != topWindow || window->sizer == nullptr || ScreenHeld()) return;
+int RefitWindow(Window* window) {
+    if (window != topWindow || window->sizer == nullptr || ScreenHeld()) return 0;
     int16_t width = window->width, height = window->height;
     window->sizer(window, window->context, &width, &height);
-    if (width == window->width && height == window->height) return;
+    if (width == window->width && height == window->height) return 0;
     if ((window->flags & WINDOW_SAVE) && !(window->flags & WINDOW_HIDDEN))
         RestoreRect(window->left, window->top, window->savedBlock);
     Lay(window);
     if (!(window->flags & WINDOW_HIDDEN) && window->painter != nullptr)
         window->painter(window, window->context);
+    return 1;
 }
 
 Window* TopWindow() { return topWindow; }

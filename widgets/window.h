@@ -111,9 +111,9 @@ void SetWindowPainter(Window* window, WindowPainter painter, void* context);
 void SetWindowSizer(Window* window, WindowSizer sizer);
 
 // The top window placed again at the size its sizer asks for now, when that differs from its
-// size: the cells under it put back, saved again and its painter run. Does nothing otherwise.
-// For an owner whose contents changed what size it needs.
-void RefitWindow(Window* window);
+// size: the cells under it put back, saved again and its painter run; returns 1. Does nothing
+// otherwise, and returns 0. For an owner whose contents changed what size it needs.
+int RefitWindow(Window* window);
 
 // The window placed last and not yet restored; null when none is open.
 Window* TopWindow();
