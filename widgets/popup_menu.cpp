@@ -121,6 +121,11 @@ int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
         return kNoChoice;
     }
     const uint8_t c = uint8_t(key);
+    if (extras != nullptr && letter == 0 && extras->key != 0 && c == extras->key &&
+        extras->keyAction != nullptr) {
+        extras->keyAction(uint16_t(list->current));
+        return kNoChoice;
+    }
     switch (c) {
     case KEY_ESC:
         return kCancelled;
@@ -186,7 +191,16 @@ void ToggleMenuBar(const Window* window, int16_t row, uint16_t barMask) {
 uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
                    uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
                    const char* title, const char* const* items, const KeyHelp* help) {
-    List list{nullptr, 0, 0, 0, 0, barMask, interiorColor, frameColor, title, items, help, nullptr};
+    const ListExtras extras{help, nullptr, 0, nullptr};
+    return PopupMenu(x, y, callback, frameKind, barMask, interiorColor, frameColor, title, items,
+                     extras);
+}
+
+uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
+                   uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
+                   const char* title, const char* const* items, const ListExtras& extras) {
+    List list{nullptr, 0, 0, 0, 0, barMask, interiorColor, frameColor, title, items, extras.help,
+              &extras};
     if (!OpenList(&list, x, y, frameKind)) return 0;
     uint16_t result = 0;
     for (;;) {

@@ -52,16 +52,24 @@ uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKin
                     const char* const* items, const KeyHelp* help = nullptr,
                     uint16_t first = 0);
 
-// What a choice may show and answer besides its items: F1's help (kListHelp when null), a text
-// on its bottom frame (none when null), cut there like the title, and a function key (its
+// What a list may show and answer besides its items: F1's help (kListHelp when null), a text
+// on its bottom frame (none when null), cut there like the title, a function key (its
 // letter as ReadWholeKey gives it, 'B' for F2; 0 for none) whose action runs over the list,
-// which stays open, with the bar where it was.
+// which stays open, with the bar where it was, and the same for a key of its code (Tab, say;
+// 0 for none), whose action is told the item under the bar.
 struct ListExtras {
     const KeyHelp* help;
     const char* footer;
     uint8_t functionLetter;
     void (*functionAction)();
+    uint8_t key = 0;
+    void (*keyAction)(uint16_t item) = nullptr;
 };
+
+// PopupMenu with extras (see ListExtras).
+uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
+                   uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
+                   const char* title, const char* const* items, const ListExtras& extras);
 uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
                     uint16_t barMask, uint16_t interiorColor, const char* title,
                     const char* const* items, const ListExtras& extras, uint16_t first = 0);
