@@ -87,7 +87,8 @@ void PaintHelp(Window* window, void* context) {
     TextLine rows[kMostRows];
     const int count = HelpRows(*view->help, WrapWidth(*view->help, window), rows);
     const int shown = window->bottom - window->top - 1;
-    if (view->first > count - shown) view->first = count - shown > 0 ? count - shown : 0;
+    // Pages follow each other without overlapping; a screen that holds them all shows them all.
+    if (count <= shown) view->first = 0;
     ClearWindow(interior, window);
     if (count > shown) FrameMarks(window, view->first > 0, view->first + shown < count,
                                   window->frameColor);

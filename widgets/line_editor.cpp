@@ -146,6 +146,8 @@ void Place(Editor* e) {
     e->column = int16_t(e->host->left + e->hostColumn);
     e->row = int16_t(e->host->top + e->hostRow);
     e->shown = FieldCells(e->column, uint16_t(e->width), e->host);
+    // A field shown whole needs no marks: it looks as it always has.
+    if (e->shown >= e->width) return;
     if (e->column - 1 > e->host->left) e->leftMarkColor = CellColor(int16_t(e->column - 1), e->row);
     if (e->column + e->shown < e->host->right)
         e->rightMarkColor = CellColor(int16_t(e->column + e->shown), e->row);
@@ -375,8 +377,9 @@ void HostInTopWindow(Editor* e) {
 }  // namespace
 
 int16_t FieldCells(int16_t column, uint16_t width, const Window* host) {
-    const int room = host->right - 1 - column;  // the last interior cell left for the mark
-    return int16_t(room < 0 ? 0 : room < width ? room : width);
+    const int room = host->right - column;  // the cells up to the right frame
+    if (room >= width) return int16_t(width);
+    return int16_t(room - 1 > 0 ? room - 1 : 0);  // one left for the mark
 }
 
 void ForgetEditedField() { editing = nullptr; }
