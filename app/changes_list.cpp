@@ -5,15 +5,16 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/loaded_file.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/texts.h"
 #include "widgets/popup_menu.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -27,9 +28,17 @@ constexpr int kChrome = 3;        // the two frame rows and the heading
 constexpr int kShiftStep = 8;     // bytes Left and Right shift the values by
 constexpr uint32_t kMostCells = 16000;  // what a window's saved block can hold
 
+// The values a row shows, one column each: the loaded and the ConfigArea's, or from the
+// changed-on-disk question the values at load, on disk and in the ConfigArea.
+constexpr int kMostValueColumns = 3;
+
 struct ChangesList {
     KeyChange changes[kFileKeyCount];
     int count;
+    int values;  // the value columns
+    const ConfigArea* areas[kMostValueColumns];
+    TextId headings[kMostValueColumns];
+    TextId title;
     int current;  // the row under the bar
     int first;    // the first row shown
     int keptFirst;  // `first` as the last key left it: a relayout starts from it
@@ -39,16 +48,18 @@ struct ChangesList {
 
 // Where the columns lie in the interior as wide as the window is now.
 struct Columns {
-    int16_t key, before, after;
+    int16_t key;
+    int16_t value[kMostValueColumns];
     int16_t cells;  // of each value column
 };
 
-Columns ColumnsOf(const Window* w) {
+Columns ColumnsOf(const Window* w, int values) {
     const int interior = w->right - w->left - 1;
-    int cells = (interior - kEdges - kKeyCells - 2 * kGap) / 2;
+    int cells = (interior - kEdges - kKeyCells - values * kGap) / values;
     if (cells < 1) cells = 1;
-    const int16_t before = int16_t(1 + kKeyCells + kGap);
-    return Columns{1, before, int16_t(before + cells + kGap), int16_t(cells)};
+    Columns c{1, {}, int16_t(cells)};
+    for (int i = 0; i < values; ++i) c.value[i] = int16_t(1 + kKeyCells + kGap + i * (cells + kGap));
+    return c;
 }
 
 int RowsShown(const Window* w) { return w->bottom - w->top - kChrome + 1; }
@@ -73,22 +84,20 @@ void PutValue(const Window* w, int16_t row, int16_t column, int cells, const cha
     Put(w, row, int16_t(column + pad), cells - pad, value + i);
 }
 
+// A key the writer leaves out is marked: new in the first column, removed in a later one where
+// the first has it, and blank where neither has.
 void PaintRow(const Window* w, const ChangesList* list, int index, const Columns& c) {
     const KeyChange& change = list->changes[index];
     const int16_t row = int16_t(1 + index - list->first);
     char value[kKeyLineSize];
     Put(w, row, c.key, kKeyCells, FileKeyName(change.key));
-    if (change.kind == ChangeKind::kNew) {
-        Put(w, row, c.before, c.cells, ProgramText(kTextChangeNew));
-    } else {
-        ShownKeyValue(change.key, LoadedValues(), value);
-        PutValue(w, row, c.before, c.cells, value, list->shift);
-    }
-    if (change.kind == ChangeKind::kRemoved) {
-        Put(w, row, c.after, c.cells, ProgramText(kTextChangeRemoved));
-    } else {
-        ShownKeyValue(change.key, configArea, value);
-        PutValue(w, row, c.after, c.cells, value, list->shift);
+    const bool first = ShownKeyValue(change.key, *list->areas[0], value) > 0;
+    for (int i = 0; i < list->values; ++i) {
+        if (ShownKeyValue(change.key, *list->areas[i], value) > 0)
+            PutValue(w, row, c.value[i], c.cells, value, list->shift);
+        else
+            Put(w, row, c.value[i], c.cells,
+                i == 0 ? ProgramText(kTextChangeNew) : first ? ProgramText(kTextChangeRemoved) : "");
     }
 }
 
@@ -99,11 +108,11 @@ void PaintChanges(Window* w, void* context) {
     list->first = RowsInView(list->keptFirst, list->current, shown, list->count);
     ClearWindow(WindowColor(a_kp), w);
     FrameMarks(w, list->first > 0, list->first + shown < list->count, w->frameColor);
-    FrameText(w, w->top, w->frameColor, ProgramText(kTextChangesTitle));
-    const Columns c = ColumnsOf(w);
+    FrameText(w, w->top, w->frameColor, ProgramText(list->title));
+    const Columns c = ColumnsOf(w, list->values);
     Put(w, 0, c.key, kKeyCells, ProgramText(kTextChangesKey));
-    Put(w, 0, c.before, c.cells, ProgramText(kTextChangesOld));
-    Put(w, 0, c.after, c.cells, ProgramText(kTextChangesNew));
+    for (int i = 0; i < list->values; ++i)
+        Put(w, 0, c.value[i], c.cells, ProgramText(list->headings[i]));
     if (list->count == 0) {
         Put(w, 1, c.key, w->right - w->left - 2, ProgramText(kTextChangesNone));
         return;
@@ -126,7 +135,7 @@ void MoveTo(ChangesList* list, Window* w, int to) {
 // Left and Right: by a step, no further than shows the longest value's end.
 void Shift(ChangesList* list, Window* w, int by) {
     int to = list->shift + by;
-    const int most = list->longest - ColumnsOf(w).cells;
+    const int most = list->longest - ColumnsOf(w, list->values).cells;
     if (to > most) to = most;
     if (to < 0) to = 0;
     if (to == list->shift) return;
@@ -168,13 +177,14 @@ bool HandleKey(ChangesList* list, Window* w) {
 // The values' column width that shows every value whole, the headings and marks too.
 int WidestValue(ChangesList* list) {
     int widest = 0;
-    for (TextId id : {kTextChangesOld, kTextChangesNew, kTextChangeRemoved, kTextChangeNew})
+    for (TextId id : {kTextChangeRemoved, kTextChangeNew})
         if (Length(id) > widest) widest = Length(id);
-    const ConfigArea* const areas[] = {&LoadedValues(), &configArea};
+    for (int i = 0; i < list->values; ++i)
+        if (Length(list->headings[i]) > widest) widest = Length(list->headings[i]);
     char value[kKeyLineSize];
     for (int i = 0; i < list->count; ++i) {
-        for (const ConfigArea* area : areas) {
-            const int n = ShownKeyValue(list->changes[i].key, *area, value);
+        for (int column = 0; column < list->values; ++column) {
+            const int n = ShownKeyValue(list->changes[i].key, *list->areas[column], value);
             if (n > list->longest) list->longest = n;
         }
     }
@@ -196,18 +206,15 @@ const KeyHelp& Added(AddedHelp* added, const KeyHelp& base, TextId line) {
     return added->help;
 }
 
-}  // namespace
-
-void ShowChanges() {
-    ChangesList list{};
-    list.count = ListChanges(list.changes);
-    int width = 2 + kEdges + kKeyCells + 2 * kGap + 2 * WidestValue(&list);
-    if (list.count == 0 && width < 2 + kEdges + Length(kTextChangesNone))
+// Opens the list and runs it until ESC.
+void RunChangesList(ChangesList* list) {
+    int width = 2 + kEdges + kKeyCells + list->values * (kGap + WidestValue(list));
+    if (list->count == 0 && width < 2 + kEdges + Length(kTextChangesNone))
         width = 2 + kEdges + Length(kTextChangesNone);
     if (width > displayState.screenColumns) width = displayState.screenColumns;
     // As tall as its rows, shortened to the screen above its last row down to a single row; a
     // block for the whole of it.
-    int rows = list.count > 0 ? list.count : 1;
+    int rows = list->count > 0 ? list->count : 1;
     if (width < 1) width = 1;
     if (uint32_t(width) * uint32_t(rows + kChrome) > kMostCells)
         rows = int(kMostCells / uint32_t(width)) - kChrome;
@@ -215,11 +222,39 @@ void ShowChanges() {
                            WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, WindowColor(a_bp),
                            kChrome + 1);
     if (w == nullptr) return;
-    SetWindowPainter(w, PaintChanges, &list);
-    PaintChanges(w, &list);
-    while (HandleKey(&list, w)) {
+    SetWindowPainter(w, PaintChanges, list);
+    PaintChanges(w, list);
+    while (HandleKey(list, w)) {
     }
     CloseWindow(w);
+}
+
+}  // namespace
+
+void ShowChanges() {
+    ChangesList list{};
+    list.count = ListChanges(Program().loaded, Program().config, list.changes);
+    list.values = 2;
+    list.areas[0] = &LoadedValues(Program().loaded);
+    list.areas[1] = &Program().config;
+    list.headings[0] = kTextChangesOld;
+    list.headings[1] = kTextChangesNew;
+    list.title = kTextChangesTitle;
+    RunChangesList(&list);
+}
+
+void ShowDiskChanges(const ConfigArea& base, const ConfigArea& disk) {
+    ChangesList list{};
+    list.count = ListChangesBetween(base, disk, list.changes);
+    list.values = 3;
+    list.areas[0] = &base;
+    list.areas[1] = &disk;
+    list.areas[2] = &Program().config;
+    list.headings[0] = kTextDiskChangesBase;
+    list.headings[1] = kTextDiskChangesDisk;
+    list.headings[2] = kTextDiskChangesMine;
+    list.title = kTextDiskChangesTitle;
+    RunChangesList(&list);
 }
 
 const KeyHelp& ListHelpWithChanges() {

@@ -5,21 +5,24 @@
 #include <cstdio>
 
 #include "app/changes_list.h"
+#include "app/program_state.h"
 #include "app/save_command.h"
 #include "config/changes.h"
 #include "config/config_area.h"
-#include "config/window_colors.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/texts.h"
 #include "widgets/popup_menu.h"
+#include "widgets/records.h"
 
 namespace zq {
 
 int QuitQuestion() {
     const char* items[] = {ProgramText(kTextQuitSave), ProgramText(kTextQuitDiscard), nullptr};
     char title[32];
-    std::snprintf(title, sizeof title, ProgramText(kTextQuitTitleCount), CountChanges().keys);
+    const ProgramState& p = Program();
+    std::snprintf(title, sizeof title, ProgramText(kTextQuitTitleCount),
+                  CountChanges(p.loaded, p.config).keys);
     const ListExtras extras{&ListHelpWithChanges(), ProgramText(kTextQuitBack), 'B', ShowChanges};
     // Its answers act under the size notice too: a screen too small for anything can be left.
     const char* answersBefore = SetAnswersWhileHeld("SQ");

@@ -6,10 +6,10 @@
 
 #include "config/config_area.h"
 #include "config/value_rules.h"
-#include "config/window_colors.h"
 #include "console/draw.h"
 #include "errors/texts.h"
 #include "widgets/input_dialog.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {

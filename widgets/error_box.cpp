@@ -8,11 +8,11 @@
 #include <iterator>
 
 #include "config/config_area.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "platform/platform.h"
+#include "widgets/records.h"
 
 namespace zq {
 

@@ -6,10 +6,10 @@
 #include <iterator>
 
 #include "config/config_area.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {

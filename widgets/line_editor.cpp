@@ -12,6 +12,7 @@
 #include "errors/errors.h"
 #include "widgets/error_box.h"
 #include "widgets/key_help.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -233,7 +234,7 @@ void RecallOlder(Editor* e) {
     if (e->recallDirection == Recall::kNewer) ++e->recallPosition;
     e->recallDirection = Recall::kOlder;
     for (int k = e->recallPosition;; ++k) {
-        const char* entry = HistoryGet(k);
+        const char* entry = HistoryGet(InputHistory(), k);
         if (entry == nullptr) return;  // nothing older matches: the text stays
         if (Matches(e, entry)) {
             Show(e, entry);
@@ -248,7 +249,7 @@ void RecallNewer(Editor* e) {
     e->recallDirection = Recall::kNewer;
     const int start = k;
     for (; k > 0; --k) {
-        const char* entry = HistoryGet(k - 1);
+        const char* entry = HistoryGet(InputHistory(), k - 1);
         if (entry == nullptr) {
             e->recallPosition = start;
             return;
@@ -439,7 +440,7 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
 
     SetCursorVisible(0);
     std::strcpy(text, e.text);
-    if (e.text[0] != '\0' && outcome == Outcome::kAccepted) HistoryAdd(e.text);
+    if (e.text[0] != '\0' && outcome == Outcome::kAccepted) HistoryAdd(&InputHistory(), e.text);
     CheckHeap(6);
     return outcome == Outcome::kAccepted ? 1 : 0;
 }

@@ -24,6 +24,7 @@
 #include "errors/language.h"
 #include "tests/support/bios_keys.h"
 #include "tests/support/main_menu_actions.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -46,13 +47,13 @@ protected:
         SetUpScreen();
         languageFlag = 0;
         machine.PutFile(kName, kLoaded);
-        ConfigFileArgument = kName;
-        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardError();
-        HistoryCreate(kHistoryEntries);
+        Program().names.argument = kName;
+        EXPECT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
+        HistoryCreate(&Program().history, kHistoryEntries);
         DrawBanner();
         SetRelayout(RelayoutScreen);
     }
-    ~ChangesListTest() override { HistoryFree(); }
+    ~ChangesListTest() override { HistoryFree(&Program().history); }
 
     void Push(const std::vector<BiosKey>& keys) { PushKeys(machine, keys); }
     void Probe(std::function<void()> check) { machine.PushProbe(std::move(check)); }
@@ -86,10 +87,10 @@ protected:
 };
 
 TEST_F(ChangesListTest, EachChangedKeyWithItsOldAndNewValueAndEscPutsTheScreenBack) {
-    FunctionKeyEntry(0).label[0] = '\0';
-    std::strcpy(FunctionKeyEntry(2).label, "View");
-    std::strcpy(FunctionKeyEntry(2).command, "more < %f");
-    configArea.colors[a_pf] = 0x2E;
+    FunctionKeyEntry(Config(), 0).label[0] = '\0';
+    std::strcpy(FunctionKeyEntry(Config(), 2).label, "View");
+    std::strcpy(FunctionKeyEntry(Config(), 2).command, "more < %f");
+    Config().colors[a_pf] = 0x2E;
     const std::string before = machine.Dump();
     const int blocks = machine.LiveBlocks();
     std::string heading, under;
@@ -133,8 +134,8 @@ TEST_F(ChangesListTest, NothingChangedIsOneRowThatSaysSo) {
 TEST_F(ChangesListTest, LongValuesAreCutToTheirColumnAndShiftedSideways) {
     std::string path = "C:\\";
     for (char c = 'a'; path.size() < 120; c = c == 'z' ? 'a' : char(c + 1)) path += c;
-    std::strcpy(configArea.ZQFMAN, path.c_str());
-    std::strcpy(FunctionKeyEntry(1).label, "\x88\xda\x93\xae");  // a Japanese label
+    std::strcpy(Config().ZQFMAN, path.c_str());
+    std::strcpy(FunctionKeyEntry(Config(), 1).label, "\x88\xda\x93\xae");  // a Japanese label
     std::vector<std::string> shown;
     auto look = [&] { Probe([&] { shown.push_back(Row(0) + "|" + Row(1)); }); };
     look();
@@ -167,17 +168,17 @@ TEST_F(ChangesListTest, LongValuesAreCutToTheirColumnAndShiftedSideways) {
 
 // 28 rows, 21 of them shown on 25 rows.
 TEST_F(ChangesListTest, TheBarMovesAsInEveryListAndTheRowsFollowIt) {
-    configArea.ZQSHUTTIME = 90;
-    FunctionKeyEntry(0).label[0] = '\0';
-    FunctionKeyEntry(1).label[0] = '\0';
-    for (int16_t* o : {&configArea.o_wc, &configArea.o_ys, &configArea.o_sp, &configArea.o_ss,
-                       &configArea.o_qm})
+    Config().ZQSHUTTIME = 90;
+    FunctionKeyEntry(Config(), 0).label[0] = '\0';
+    FunctionKeyEntry(Config(), 1).label[0] = '\0';
+    for (int16_t* o : {&Config().o_wc, &Config().o_ys, &Config().o_sp, &Config().o_ss,
+                       &Config().o_qm})
         *o = 1;
     // Every colour but the bar's two, so that it can still be found.
     for (int s = 0; s < kColorSlots; ++s)
-        if (s != a_kp && s != a_ca) configArea.colors[s] = uint16_t(configArea.colors[s] ^ 0x01);
+        if (s != a_kp && s != a_ca) Config().colors[s] = uint16_t(Config().colors[s] ^ 0x01);
     KeyChange all[kFileKeyCount];
-    ASSERT_EQ(ListChanges(all), 28);
+    ASSERT_EQ(ListChanges(Loaded(), Config(), all), 28);
     struct Step {
         BiosKey key;
         int bar, first;  // the bar's row under the heading, the first row shown
@@ -204,7 +205,7 @@ TEST_F(ChangesListTest, TheBarMovesAsInEveryListAndTheRowsFollowIt) {
 }
 
 TEST_F(ChangesListTest, ARelayoutSharesTheNewWidthOutAndTheFirstSizeComesBackCellForCell) {
-    std::strcpy(configArea.ZQFMAN, "C:\\A\\VERY\\LONG\\PATH\\TO\\THE\\FILER\\FILER.EXE");
+    std::strcpy(Config().ZQFMAN, "C:\\A\\VERY\\LONG\\PATH\\TO\\THE\\FILER\\FILER.EXE");
     std::string first, narrow;
     Probe([&] { first = machine.Dump(); });
     machine.PushResize(20, 60);
@@ -225,7 +226,7 @@ TEST_F(ChangesListTest, ARelayoutSharesTheNewWidthOutAndTheFirstSizeComesBackCel
 // both; the question says how many changes would go and what ESC does, and its Q quits.
 TEST_F(ChangesListTest, F2OpensTheListFromTheSaveDialogAndTheQuitQuestion) {
     ScopedMainMenuActions actions{nullptr, nullptr, nullptr, nullptr, SaveFromMenu};
-    configArea.colors[a_pf] = 0x2E;
+    Config().colors[a_pf] = 0x2E;
     std::string dialog, listed, dialogHelp, question, questionHelp;
     std::string dialogAgain, questionAgain;
     Push({Typed('s')});
@@ -261,6 +262,46 @@ TEST_F(ChangesListTest, F2OpensTheListFromTheSaveDialogAndTheQuitQuestion) {
     EXPECT_EQ(questionAgain, question);
     EXPECT_NE(questionHelp.find("F2           list the changes"), std::string::npos)
         << questionHelp;
+}
+
+// F2 in the question about a file changed on disk lists every key the other writer changed,
+// with its value at load, on disk and in this editor; ESC goes back to the question, whose C
+// writes nothing.
+TEST_F(ChangesListTest, F2InTheChangedOnDiskQuestionShowsTheThreeValues) {
+    FunctionKeyEntry(Config(), 0).label[0] = '\0';
+    Config().colors[a_pf] = 0x2E;
+    Config().ZQSHUTTIME = 90;  // changed here only: no row
+    const std::string theirs =
+        "ZQFMAN\tC:\\FILER.EXE\r\n[F01]\tCopy;cp %f\r\n[F02]\tMove;move %f\r\n[F06]\tTree;tree\r\n"
+        "a_pf\t$07\r\na_bp\t$1f\r\na_kp\t$17\r\na_ca\t$66\r\na_dn\t$30\r\na_tr\t$08\r\n";
+    machine.PutFile(kName, theirs);
+    std::string title, heading, question, questionAgain;
+    std::vector<std::string> rows;
+    machine.PushIdle(1);
+    Push({kEnter});
+    machine.PushIdle(1);
+    Probe([&] { question = machine.Dump(); });
+    Push({kF2});
+    Probe([&] {
+        title = machine.RowText(Top());
+        heading = machine.RowText(Top() + 1);
+        for (int i = 0; i < 4; ++i) rows.push_back(Row(i));
+    });
+    Push({kEsc});
+    Probe([&] { questionAgain = machine.Dump(); });
+    Push({Typed('c')});
+    EXPECT_EQ(SaveCommand(), 0);
+    EXPECT_EQ(machine.FileBytes(kName), theirs);
+    EXPECT_NE(question.find("F2 Changes"), std::string::npos) << question;
+    EXPECT_NE(title.find("Changes on disk"), std::string::npos) << title;
+    EXPECT_NE(heading.find(" Key         At load       On disk       This editor  "),
+              std::string::npos) << heading;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], " [F01]       Copy;copy %f  Copy;cp %f    (removed)    ");
+    EXPECT_EQ(rows[1], " [F06]       (new)         Tree;tree                  ");
+    EXPECT_EQ(rows[2], " a_pf        $1f           $07           $2e          ");
+    EXPECT_EQ(rows[3].find(" ZQSHUTTIME"), std::string::npos) << "the bottom frame";
+    EXPECT_EQ(questionAgain, question);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(ResizeEndToEnd, CommandBoxOnSixtyColumnsStaysWithinTheScreen) {
     p.Type(std::string(70, 'x'));
     // The field scrolls with the cursor, which stands after the typed x's in its 56 cells.
     ASSERT_TRUE(p.WaitForScreenText(std::string(55, 'x') + "c>")) << p.screen.Text();
-    p.Pump(100);
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the x's all taken";
 
     int top = -1;
     for (int r = 0; r < 25 && top < 0; ++r)
@@ -177,7 +177,7 @@ TEST_F(ResizeEndToEnd, OnThirtyByEightTheNoticeNamesEscWhichTakesTheWayOut) {
     for (int r = 1; r < 8; ++r) EXPECT_EQ(p.screen.RowText(r), std::string(30, ' ')) << r;
     p.Type("x\x1b[B\r\x1bOP");  // a letter, Down, Enter and F1: dropped
     p.Type("\x1b");               // the colour page closed; the menu does not fit either
-    p.Pump(300);
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the keys all taken";
     EXPECT_EQ(p.screen.RowText(0), "40x12 が必要 (ESCで戻る)      ") << p.screen.Text();
     p.Type("\x1b");
     const int status = p.WaitForExit();
@@ -204,7 +204,7 @@ TEST_F(ResizeEndToEnd, TheQuitQuestionStillAnswersUnderTheNotice) {
     ASSERT_TRUE(ResizeTo(p, 3, 20, [&] { return p.screen.RowText(0).find("が必要") == 6; }))
         << p.screen.Text();
     p.Type("ゲ\r");
-    p.Pump(300);
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the keys all taken";
     EXPECT_NE(p.screen.RowText(0).find("が必要"), std::string::npos) << "still running";
     p.Type("q");
     const int status = p.WaitForExit();

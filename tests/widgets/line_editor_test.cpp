@@ -8,8 +8,9 @@
 
 #include "config/history.h"
 #include "console/draw.h"
-#include "widgets/line_editor.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
+#include "widgets/line_editor.h"
 
 namespace zq {
 namespace {
@@ -39,9 +40,9 @@ protected:
     LineEditorTest() {
         machine.UseJapaneseLeadBytes();
         SetUpScreen();
-        HistoryCreate(kHistoryEntries);
+        HistoryCreate(&Program().history, kHistoryEntries);
     }
-    ~LineEditorTest() override { HistoryFree(); }
+    ~LineEditorTest() override { HistoryFree(&Program().history); }
 
     // Pushes a script: bytes are typed as they stand, and <NAME> presses a key.
     void Script(const std::string& s) {
@@ -77,7 +78,8 @@ protected:
         }
     }
     static void SetHistory(const Texts& newestFirst) {
-        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) HistoryAdd(it->c_str());
+        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
+            HistoryAdd(&Program().history, it->c_str());
     }
     bool Shows(const std::string& text) const {
         for (int r = 0; r < machine.Rows(); ++r)
@@ -86,7 +88,8 @@ protected:
     }
     static Texts History() {
         Texts t;
-        for (int p = 0; HistoryGet(p) != nullptr; ++p) t.push_back(HistoryGet(p));
+        for (int p = 0; HistoryGet(Program().history, p) != nullptr; ++p)
+            t.push_back(HistoryGet(Program().history, p));
         return t;
     }
     void Run(const std::vector<EditCase>& cases);
@@ -95,8 +98,8 @@ protected:
 void LineEditorTest::Run(const std::vector<EditCase>& cases) {
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HistoryFree();
-        HistoryCreate(kHistoryEntries);
+        HistoryFree(&Program().history);
+        HistoryCreate(&Program().history, kHistoryEntries);
         SetHistory(c.history);
         Script(c.keys);
         char buffer[300] = {};
@@ -189,6 +192,8 @@ TEST_F(LineEditorTest, UpAndDownRecallEntriesThatBeginWithTheTextLeftOfTheCursor
          2},
         {"and Down after it shows the next newer match", 10, "", h, "ab<UP><UP><UP><DN><ENT>",
          1, "abc2", 2},
+        {"Up after Down shows the older entry again, not the one Down showed", 10, "", h,
+         "<UP><UP><UP><DN><UP><ENT>", 1, "abc1", 0},
         {"Down past the newest match empties the field", 10, "", h, "ab<UP><DN><ENT>", 1, "", 0},
         {"no entry begins with the prefix: the text stays", 10, "", h, "zz<UP><ENT>", 1, "zz",
          2},
@@ -247,8 +252,8 @@ TEST_F(LineEditorTest, EnterAddsTheTextToTheHistoryAndEscAddsNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HistoryFree();
-        HistoryCreate(kHistoryEntries);
+        HistoryFree(&Program().history);
+        HistoryCreate(&Program().history, kHistoryEntries);
         SetHistory({"a", "b", "c"});
         Script(c.keys);
         char buffer[32] = {};
@@ -332,9 +337,9 @@ TEST_F(LineEditorTest, AFieldScrollsSidewaysWithTheCursorAndKeepsCharactersWhole
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HistoryFree();
-        HistoryCreate(kHistoryEntries);
-        HistoryAdd("abcdefghijk");
+        HistoryFree(&Program().history);
+        HistoryCreate(&Program().history, kHistoryEntries);
+        HistoryAdd(&Program().history, "abcdefghijk");
         Script(c.keys);
         std::string shown;
         int cell = -1;
@@ -361,7 +366,7 @@ TEST_F(LineEditorTest, ANameOfAnyLengthLinuxTakesIsEditedWhole) {
     name.copy(buffer.data(), name.size());
     EXPECT_EQ(EditLine(kColumn, kRow, 64, kLongestEditText, kField, buffer.data()), 1);
     EXPECT_EQ(std::string(buffer.data()), name.substr(0, name.size() - 1) + "d");
-    EXPECT_EQ(HistoryGet(0), std::string(buffer.data()));
+    EXPECT_EQ(HistoryGet(Program().history, 0), std::string(buffer.data()));
 }
 
 TEST_F(LineEditorTest, F1ShowsTheFieldsKeysAndTheKeyThatClosesItDoesNothingElse) {
