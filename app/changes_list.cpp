@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/loaded_file.h"
+#include "config/merge.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -39,6 +41,7 @@ struct ChangesList {
     const ConfigArea* areas[kMostValueColumns];
     TextId headings[kMostValueColumns];
     TextId title;
+    bool takesBack;  // Del puts the loaded value back (the list of what a save would change)
     int current;  // the row under the bar
     int first;    // the first row shown
     int keptFirst;  // `first` as the last key left it: a relayout starts from it
@@ -143,17 +146,36 @@ void Shift(ChangesList* list, Window* w, int by) {
     PaintChanges(w, list);
 }
 
+// Del and Backspace: the key under the bar takes its loaded value back, in the record the pages
+// show. The changes are found again, so that the row goes and the bar stays where it was (on
+// the row after, or the last), and "No changes" shows once none remain.
+void TakeBack(ChangesList* list, Window* w) {
+    if (!list->takesBack || list->count == 0) return;
+    ProgramState& p = Program();
+    CopyKeyValue(list->changes[list->current].key, LoadedValues(p.loaded), &p.config);
+    list->count = ListChanges(p.loaded, p.config, list->changes);
+    if (list->current > list->count - 1) list->current = list->count > 0 ? list->count - 1 : 0;
+    PaintChanges(w, list);
+}
+
 constexpr TextId kChangesHelpLines[] = {kTextHelpList1,        kTextHelpListEnds,
                                         kTextHelpListPages,    kTextHelpChangesShift,
-                                        kTextHelpList4,        kTextHelpList5};
-constexpr KeyHelp kChangesHelp = {kChangesHelpLines, 6};
+                                        kTextHelpChangesUndo,  kTextHelpList4,
+                                        kTextHelpSuspend,      kTextHelpList5};
+constexpr KeyHelp kChangesHelp = {kChangesHelpLines, int(std::size(kChangesHelpLines))};
+constexpr TextId kDiskChangesHelpLines[] = {kTextHelpList1,        kTextHelpListEnds,
+                                            kTextHelpListPages,    kTextHelpChangesShift,
+                                            kTextHelpList4,        kTextHelpSuspend,
+                                            kTextHelpList5};
+constexpr KeyHelp kDiskChangesHelp = {kDiskChangesHelpLines,
+                                      int(std::size(kDiskChangesHelpLines))};
 
 // Acts on one key; false for ESC, which closes the list.
 bool HandleKey(ChangesList* list, Window* w) {
     uint8_t letter = 0;
     const uint16_t key = ReadWholeKey(&letter);
     if (IsHelpKey(key, letter)) {
-        ShowKeyHelp(kChangesHelp);
+        ShowKeyHelp(list->takesBack ? kChangesHelp : kDiskChangesHelp);
         return true;
     }
     if (letter != 0) return true;  // no other function key acts here
@@ -169,6 +191,8 @@ bool HandleKey(ChangesList* list, Window* w) {
     case KEY_DOWN: MoveTo(list, w, list->current + 1 < list->count ? list->current + 1 : 0); break;
     case KEY_LEFT: Shift(list, w, -kShiftStep); break;
     case KEY_RIGHT: Shift(list, w, kShiftStep); break;
+    case KEY_DEL:
+    case KEY_BACKSPACE: TakeBack(list, w); break;
     default: break;
     }
     return true;
@@ -240,6 +264,7 @@ void ShowChanges() {
     list.headings[0] = kTextChangesOld;
     list.headings[1] = kTextChangesNew;
     list.title = kTextChangesTitle;
+    list.takesBack = true;
     RunChangesList(&list);
 }
 

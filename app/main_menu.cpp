@@ -64,7 +64,7 @@ void DrawSizeNotice(int16_t columns, int16_t rows) {
 constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1,     kTextHelpListEnds,
                                          kTextHelpListPages, kTextHelpMenu2,
                                          kTextHelpMenu3,     kTextHelpMenu4,
-                                         kTextHelpMenu5};
+                                         kTextHelpSuspend,   kTextHelpMenu5};
 constexpr KeyHelp kMainMenuHelp = {kMainMenuHelpLines, int(std::size(kMainMenuHelpLines))};
 
 }  // namespace
@@ -91,9 +91,11 @@ void ResetMainMenuActions() {
 int MainMenu() {
     for (;;) {
         // Colours are read at every opening, so a change in the colour page shows next time.
+        // F1 on the bottom frame, as the quit question shows its keys there.
+        const ListExtras extras{&kMainMenuHelp, ProgramText(kTextMenuHelpKey), 0, nullptr};
         uint16_t choice = ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE,
                                      WindowColor(a_ca), WindowColor(a_kp), kTitle,
-                                     MainMenuItems(), &kMainMenuHelp);
+                                     MainMenuItems(), extras);
         if (choice == 0 || choice == kQuit) {
             // Input that has ended can answer no question: the program ends without saving.
             // Nothing is unsaved when a save would write nothing different.

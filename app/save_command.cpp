@@ -101,7 +101,8 @@ void JoinAnswers(std::initializer_list<TextId> answers, char* line, size_t size)
 // overwrites, and the box says how many keys changed on disk that reverts; F2 lists the keys
 // changed on disk with their three values. One that does not load: O or C. A deleted file: R
 // creates it again. C and ESC cancel (so does the end of the input); other keys are ignored.
-DiskAnswer AskAboutDisk(const char* name, const Look& look) {
+// Asked `again` after an answer, a changed file is said to have changed again.
+DiskAnswer AskAboutDisk(const char* name, const Look& look, bool again) {
     const PreparedMerge& merge = look.merge;
     const bool deleted = look.kind == DiskLook::kDeleted;
     const bool loads = !deleted && merge.disk.loads;
@@ -110,7 +111,9 @@ DiskAnswer AskAboutDisk(const char* name, const Look& look) {
     Bracketed(bracketed, name, 76);
     const char* lines[kErrorBoxRows - 2];
     int rows = 0;
-    lines[rows++] = ProgramText(deleted ? kTextDeletedOnDisk : kTextChangedOnDisk);
+    lines[rows++] = ProgramText(deleted ? kTextDeletedOnDisk
+                                : again ? kTextChangedAgain
+                                        : kTextChangedOnDisk);
     lines[rows++] = bracketed;
     if (deleted) {
         JoinAnswers({kTextAnswerCreate, kTextAnswerCancel}, prompt, sizeof prompt);
@@ -433,7 +436,7 @@ int SaveCommand() {
             break;
         }
         GiveSaveLockBack(&held);
-        answer = AskAboutDisk(name, now);
+        answer = AskAboutDisk(name, now, answered);
         std::swap(asked, now);
         if (answer == DiskAnswer::kCancel) break;
         answered = true;

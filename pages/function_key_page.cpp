@@ -35,7 +35,7 @@ void FunctionKeyPage() {
 
 void OnFunctionKeyChosen(MenuPick* pick) {
     EditEntryRow(pick, FunctionKeyEntry(EditedConfig(), pick->index),
-                 kFunctionKeyCaptions[pick->index]);
+                 kFunctionKeyCaptions[pick->index], kTextPromptLabel);
 }
 
 }  // namespace zq

@@ -60,11 +60,11 @@ int16_t UnderRowY(const MenuPick* pick) { return int16_t(PickedRow(pick) + 1); }
 
 }  // namespace
 
-void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
+void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption, TextId word) {
     char prompt[kPageItemSize];
     char label[kLabelSize];
     CopyField(label, sizeof label, entry.label);
-    JoinText(prompt, sizeof prompt, caption, ProgramText(kTextPromptTitle));
+    JoinText(prompt, sizeof prompt, caption, ProgramText(word));
     if (!TextPrompt(UnderRowX(pick), UnderRowY(pick), kLabelField, ValueLimit(ValueKind::kLabel),
                     label, prompt, CheckLabel))
         return;

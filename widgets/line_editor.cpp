@@ -20,6 +20,7 @@ namespace zq {
 namespace {
 
 enum class Recall { kNone, kOlder, kNewer };
+constexpr uint8_t kEmptyFieldKey = 0x19;  // Ctrl+Y, the classic editors' delete-line
 enum class Outcome { kGoOn, kAccepted, kCancelled };
 
 // A key as the loop reads it: the code and, for a function key, its letter.
@@ -269,6 +270,18 @@ void RecallNewer(Editor* e) {
     e->recallDirection = Recall::kNone;
 }
 
+// Ctrl+Y empties the field. What it held becomes the line Up gives back, as after Down past the
+// newest entry, recalled entry or not.
+void EmptyField(Editor* e) {
+    if (e->text[0] != '\0') std::strcpy(e->ownLine, e->text);
+    e->ownShown = false;
+    e->emptied = true;
+    e->text[0] = '\0';
+    e->cursor = 0;
+    e->recallPosition = 0;
+    e->recallDirection = Recall::kNone;
+}
+
 // A lead byte: its second byte is the key code that follows, read at once. When no second byte
 // is there (nothing waiting, or a key that cannot be one), the lead byte is dropped, and a key
 // read in its place is handled as a key of its own.
@@ -307,6 +320,7 @@ Outcome HandleKey(Editor* e, uint8_t c) {
             e->cursor = before;
         }
         break;
+    case kEmptyFieldKey: EmptyField(e); break;
     case KEY_UP: RecallOlder(e); break;
     case KEY_DOWN: RecallNewer(e); break;
     case KEY_ENTER: return Outcome::kAccepted;

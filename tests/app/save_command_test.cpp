@@ -83,7 +83,7 @@ TEST_F(SaveCommandTest, OffersTheLoadedNameCentredAndEnterReplacesThatFile) {
     ConfigArea before = Config();
     std::string prompt;
     Keys([&] {
-        machine.PushProbe([&] { prompt = machine.TextAt(8, 11, 31); });
+        machine.PushProbe([&] { prompt = machine.TextAt(8, 11, 43); });
         Enter();
     });
     Save();

@@ -24,10 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDown = "\x1b[B", kDel = "\x1b[3~";
-const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止)";
+const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止、F2で変更点)";
 const std::string kChanged = "読み込み(セーブ)の後でファイルが変更されています.";
 const std::string kMergePrompt = "M マージ  O 上書き  C 中止  F2 変更点";
 const std::string kBothPrompt = "M マージ  T ファイルの値  O 上書き  C 中止  F2 変更点";
+const std::string kChangedAgain = "答えている間にファイルがまた変更されました.";
 const std::string kDeleted = "読み込み(セーブ)の後でファイルがディスク上から削除されています.";
 const std::string kCreatePrompt = "R 作り直す  C 中止";
 // What Overwrite would revert, and the confirmation's counts.
@@ -106,6 +107,7 @@ protected:
             const std::string text = p.screen.Text();
             return text.find(kSavePrompt) == std::string::npos &&
                    text.find(kChanged) == std::string::npos &&
+                   text.find(kChangedAgain) == std::string::npos &&
                    text.find(kDeleted) == std::string::npos;
         })) << p.screen.Text();
         EXPECT_EQ(p.screen.Text().find("ERROR"), std::string::npos) << p.screen.Text();
@@ -224,6 +226,7 @@ TEST_F(MergeEndToEnd, ASetWhileTheQuestionIsOpenFinishesAndTheSaveKeepsItsChange
     EXPECT_EQ(ReadFile(config), both);
     p.Type("m");
     ASSERT_TRUE(p.WaitForScreenText(Reverts(2))) << "asked again\n" << p.screen.Text();
+    EXPECT_TRUE(p.WaitForScreenText(kChangedAgain)) << p.screen.Text();
     p.Type("m");
     ASSERT_NO_FATAL_FAILURE(ExpectBackAtTheMenu(p));
     EXPECT_EQ(ReadFile(config), Changed(both, "ZQSHUTTIME\t300", "ZQSHUTTIME\t120"));

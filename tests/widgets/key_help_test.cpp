@@ -125,16 +125,16 @@ TEST_F(KeyHelpTest, TheBoxIsCentredInTheListColours) {
     languageFlag = 1;
     PushKeys(machine, {kF1});
     machine.PushProbe([&] {
-        // Seven lines, a blank row and the closing line: 11 rows with the frame, rows 7-17.
+        // Eight lines, a blank row and the closing line: 12 rows with the frame, rows 6-17.
         int top = -1;
         for (int r = 0; r < machine.Rows() && top < 0; ++r)
             if (machine.RowText(r).find(ProgramText(kTextHelpTitle)) != std::string::npos) top = r;
-        EXPECT_EQ(top, 7);
+        EXPECT_EQ(top, 6);
         const std::string row = machine.RowText(top);
         const size_t left = row.find(ProgramText(kTextHelpTitle)) - 2;
         EXPECT_EQ(machine.AttrAt(int(left), top), 0x1F);
         EXPECT_EQ(machine.AttrAt(int(left) + 1, top + 1), 0x17);
-        EXPECT_EQ(machine.TextAt(int(left) + 2, top + 9,
+        EXPECT_EQ(machine.TextAt(int(left) + 2, top + 10,
                                  int(std::string(ProgramText(kTextHelpClose)).size())),
                   ProgramText(kTextHelpClose));
     });
@@ -142,7 +142,6 @@ TEST_F(KeyHelpTest, TheBoxIsCentredInTheListColours) {
     EXPECT_EQ(ChoiceRun(), "0");
 }
 
-// On a screen smaller than the box it keeps within the screen, its lines cut.
 // On the smallest screen the field's help, wider and taller than it, lies within it: its lines
 // wrap and it shows them a page at a time, a mark on the frame where more lie below; every
 // word is shown once, in order, and the key after the last page closes it, the field as it was.
@@ -155,22 +154,25 @@ TEST_F(KeyHelpTest, OnTheSmallestScreenTheHelpWrapsAndPages) {
         machine.FillPattern();
         const std::string before = machine.Dump();
         std::string shown;
-        int pages = 0;
-        bool markBelow = false;
-        auto page = [&] {
+        int pages = 0, marked = 0;
+        // Each page: its rows kept; while a mark says more lie below, a key for the next page.
+        std::function<void()> page = [&] {
             ++pages;
             EXPECT_EQ(machine.CharAt(0, 0), BoxCharacter(BOX_DOUBLE_TOP_LEFT));
             EXPECT_EQ(machine.CharAt(39, 10), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
-            const std::string bottom = machine.TextAt(0, 10, 40);
-            if (pages == 1) markBelow = bottom.find_first_of("\x1f\xa5") != std::string::npos;
             for (int r = 1; r < 10; ++r) shown += machine.TextAt(1, r, 38);
+            const bool more = machine.TextAt(0, 10, 40).find_first_of("\x1f\xa5") !=
+                              std::string::npos;
+            marked += more;
+            if (more && pages < 5) {
+                PushKeys(machine, {Typed('x')});  // the next page
+                machine.PushProbe(page);
+            } else {
+                PushKeys(machine, {Typed('y'), kEnter});  // closes the box, then the field
+            }
         };
         PushKeys(machine, {kF1});
         machine.PushProbe(page);
-        PushKeys(machine, {Typed('x')});  // the next page
-        machine.PushProbe(page);
-        PushKeys(machine, {Typed('y')});  // closes the box
-        PushKeys(machine, {kEnter});
         EXPECT_EQ(FieldRun(), "ab") << "the keys that paged and closed the help typed nothing";
         std::string help;
         for (int i = 0; i < kFieldHelp.count; ++i) help += ProgramText(kFieldHelp.lines[i]);
@@ -179,8 +181,8 @@ TEST_F(KeyHelpTest, OnTheSmallestScreenTheHelpWrapsAndPages) {
             t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
             return t;
         };
-        EXPECT_EQ(pages, 2);
-        EXPECT_TRUE(markBelow);
+        EXPECT_GE(pages, 2);
+        EXPECT_EQ(marked, pages - 1) << "a mark on every page but the last";
         EXPECT_EQ(unblanked(shown), unblanked(help));
         EXPECT_EQ(machine.Dump(), before) << "the screen comes back";
     }
