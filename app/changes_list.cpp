@@ -5,12 +5,14 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <iterator>
 
 #include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/config_keys.h"
 #include "config/loaded_file.h"
+#include "config/merge.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -41,8 +43,10 @@ struct ChangesList {
     const ConfigArea* areas[kMostValueColumns];
     TextId headings[kMostValueColumns];
     TextId title;
+    bool takesBack;  // Del puts the loaded value back (the list of what a save would change)
     int current;  // the row under the bar
     int first;    // the first row shown
+    int keptFirst;  // `first` as the last key left it: a relayout starts from it
     int shift;    // the bytes of every value hidden at its left
     int longest;  // the longest value, in bytes
 };
@@ -102,17 +106,13 @@ void PaintRow(const Window* w, const ChangesList* list, int index, const Columns
     }
 }
 
-// Keeps the bar's row among the rows shown.
-void Follow(ChangesList* list, int shown) {
-    if (list->current < list->first) list->first = list->current;
-    if (list->current >= list->first + shown) list->first = list->current - shown + 1;
-    if (list->first < 0) list->first = 0;
-}
-
-// The painter: the title, the headings, the rows shown and the bar.
+// The painter: the marks and the title, the headings, the rows shown and the bar.
 void PaintChanges(Window* w, void* context) {
     ChangesList* list = static_cast<ChangesList*>(context);
+    const int shown = RowsShown(w);
+    list->first = RowsInView(list->keptFirst, list->current, shown, list->count);
     ClearWindow(WindowColor(a_kp), w);
+    FrameMarks(w, list->first > 0, list->first + shown < list->count, w->frameColor);
     FrameText(w, w->top, w->frameColor, ProgramText(list->title));
     const Columns c = ColumnsOf(w, list->values);
     Put(w, 0, c.key, kKeyCells, ProgramText(kTextChangesKey));
@@ -122,8 +122,6 @@ void PaintChanges(Window* w, void* context) {
         Put(w, 1, c.key, w->right - w->left - 2, ProgramText(kTextChangesNone));
         return;
     }
-    const int shown = RowsShown(w);
-    Follow(list, shown);
     for (int i = list->first; i < list->count && i < list->first + shown; ++i)
         PaintRow(w, list, i, c);
     ToggleMenuBar(w, int16_t(w->top + 2 + list->current - list->first), WindowColor(a_ca));
@@ -135,6 +133,7 @@ void MoveTo(ChangesList* list, Window* w, int to) {
     if (to < 0) to = 0;
     if (to > list->count - 1) to = list->count - 1;
     list->current = to;
+    list->keptFirst = RowsInView(list->first, to, RowsShown(w), list->count);
     PaintChanges(w, list);
 }
 
@@ -149,17 +148,36 @@ void Shift(ChangesList* list, Window* w, int by) {
     PaintChanges(w, list);
 }
 
+// Del and Backspace: the key under the bar takes its loaded value back, in the record the pages
+// show. The changes are found again, so that the row goes and the bar stays where it was (on
+// the row after, or the last), and "No changes" shows once none remain.
+void TakeBack(ChangesList* list, Window* w) {
+    if (!list->takesBack || list->count == 0) return;
+    ProgramState& p = Program();
+    CopyKeyValue(list->changes[list->current].key, LoadedValues(p.loaded), &p.config);
+    list->count = ListChanges(p.loaded, p.config, list->changes);
+    if (list->current > list->count - 1) list->current = list->count > 0 ? list->count - 1 : 0;
+    PaintChanges(w, list);
+}
+
 constexpr TextId kChangesHelpLines[] = {kTextHelpList1,        kTextHelpListEnds,
                                         kTextHelpListPages,    kTextHelpChangesShift,
-                                        kTextHelpList4,        kTextHelpList5};
-constexpr KeyHelp kChangesHelp = {kChangesHelpLines, 6};
+                                        kTextHelpChangesUndo,  kTextHelpList4,
+                                        kTextHelpSuspend,      kTextHelpList5};
+constexpr KeyHelp kChangesHelp = {kChangesHelpLines, int(std::size(kChangesHelpLines))};
+constexpr TextId kDiskChangesHelpLines[] = {kTextHelpList1,        kTextHelpListEnds,
+                                            kTextHelpListPages,    kTextHelpChangesShift,
+                                            kTextHelpList4,        kTextHelpSuspend,
+                                            kTextHelpList5};
+constexpr KeyHelp kDiskChangesHelp = {kDiskChangesHelpLines,
+                                      int(std::size(kDiskChangesHelpLines))};
 
 // Acts on one key; false for ESC, which closes the list.
 bool HandleKey(ChangesList* list, Window* w) {
     uint8_t letter = 0;
     const uint16_t key = ReadWholeKey(&letter);
     if (IsHelpKey(key, letter)) {
-        ShowKeyHelp(kChangesHelp);
+        ShowKeyHelp(list->takesBack ? kChangesHelp : kDiskChangesHelp);
         return true;
     }
     if (letter != 0) return true;  // no other function key acts here
@@ -175,6 +193,8 @@ bool HandleKey(ChangesList* list, Window* w) {
     case KEY_DOWN: MoveTo(list, w, list->current + 1 < list->count ? list->current + 1 : 0); break;
     case KEY_LEFT: Shift(list, w, -kShiftStep); break;
     case KEY_RIGHT: Shift(list, w, kShiftStep); break;
+    case KEY_DEL:
+    case KEY_BACKSPACE: TakeBack(list, w); break;
     default: break;
     }
     return true;
@@ -218,15 +238,15 @@ void RunChangesList(ChangesList* list) {
     if (list->count == 0 && width < 2 + kEdges + Length(kTextChangesNone))
         width = 2 + kEdges + Length(kTextChangesNone);
     if (width > displayState.screenColumns) width = displayState.screenColumns;
-    // As tall as its rows, clear of the screen's last row; a block for the whole of it.
+    // As tall as its rows, shortened to the screen above its last row down to a single row; a
+    // block for the whole of it.
     int rows = list->count > 0 ? list->count : 1;
-    if (rows > displayState.screenRows - 1 - kChrome) rows = displayState.screenRows - 1 - kChrome;
-    if (rows < 1) rows = 1;
     if (width < 1) width = 1;
     if (uint32_t(width) * uint32_t(rows + kChrome) > kMostCells)
         rows = int(kMostCells / uint32_t(width)) - kChrome;
     Window* w = OpenWindow(0, 0, int16_t(width - 1), int16_t(rows + kChrome - 1),
-                           WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, WindowColor(a_bp));
+                           WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, WindowColor(a_bp),
+                           kChrome + 1);
     if (w == nullptr) return;
     SetWindowPainter(w, PaintChanges, list);
     PaintChanges(w, list);
@@ -246,6 +266,7 @@ void ShowChanges() {
     list.headings[0] = kTextChangesOld;
     list.headings[1] = kTextChangesNew;
     list.title = kTextChangesTitle;
+    list.takesBack = true;
     RunChangesList(&list);
 }
 

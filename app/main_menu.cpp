@@ -46,19 +46,25 @@ constexpr uint16_t kNoticeColor = 0x07;
 void DrawSizeNotice(int16_t columns, int16_t rows) {
     PutField(0, 0, kNoticeColor, int16_t(displayState.screenColumns * displayState.screenRows),
              "");
-    char line[32];
+    char line[48];
     std::snprintf(line, sizeof line, ProgramText(kTextSizeNotice), int(columns), int(rows));
-    PutField(0, 0, kNoticeColor, displayState.screenColumns, line);
+    // Wrapped on a screen narrower than the line, so that the way back is always read.
+    TextLine lines[8];
+    const int count = WrapText(line, displayState.screenColumns, lines, 8);
+    int16_t row = 0;
+    for (; row < count && row < 8 && row < displayState.screenRows; ++row)
+        PutField(0, row, kNoticeColor, lines[row].length, lines[row].text);
     // A field's cursor, when one is shown, waits after the notice rather than in the blank
     // screen; the field's window places it again once the screen holds it.
-    const int end = int(std::strlen(line)), last = displayState.screenColumns - 1;
-    SetCursorPosition(int16_t(end < last ? end : last), 0);
+    const TextLine& last = lines[row > 0 ? row - 1 : 0];
+    const int end = last.length, lastColumn = displayState.screenColumns - 1;
+    SetCursorPosition(int16_t(end < lastColumn ? end : lastColumn), int16_t(row > 0 ? row - 1 : 0));
 }
 
 constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1,     kTextHelpListEnds,
                                          kTextHelpListPages, kTextHelpMenu2,
                                          kTextHelpMenu3,     kTextHelpMenu4,
-                                         kTextHelpMenu5};
+                                         kTextHelpSuspend,   kTextHelpMenu5};
 constexpr KeyHelp kMainMenuHelp = {kMainMenuHelpLines, int(std::size(kMainMenuHelpLines))};
 
 }  // namespace
@@ -85,9 +91,11 @@ void ResetMainMenuActions() {
 int MainMenu() {
     for (;;) {
         // Colours are read at every opening, so a change in the colour page shows next time.
+        // F1 on the bottom frame, as the quit question shows its keys there.
+        const ListExtras extras{&kMainMenuHelp, ProgramText(kTextMenuHelpKey), 0, nullptr};
         uint16_t choice = ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE,
                                      WindowColor(a_ca), WindowColor(a_kp), kTitle,
-                                     MainMenuItems(), &kMainMenuHelp);
+                                     MainMenuItems(), extras);
         if (choice == 0 || choice == kQuit) {
             // Input that has ended can answer no question: the program ends without saving.
             // Nothing is unsaved when a save would write nothing different.

@@ -25,6 +25,7 @@
 #include "errors/errors.h"
 #include "errors/texts.h"
 #include "platform/platform.h"
+#include "widgets/critical_error.h"
 #include "widgets/error_box.h"
 #include "widgets/input_dialog.h"
 #include "widgets/line_editor.h"
@@ -100,7 +101,8 @@ void JoinAnswers(std::initializer_list<TextId> answers, char* line, size_t size)
 // overwrites, and the box says how many keys changed on disk that reverts; F2 lists the keys
 // changed on disk with their three values. One that does not load: O or C. A deleted file: R
 // creates it again. C and ESC cancel (so does the end of the input); other keys are ignored.
-DiskAnswer AskAboutDisk(const char* name, const Look& look) {
+// Asked `again` after an answer, a changed file is said to have changed again.
+DiskAnswer AskAboutDisk(const char* name, const Look& look, bool again) {
     const PreparedMerge& merge = look.merge;
     const bool deleted = look.kind == DiskLook::kDeleted;
     const bool loads = !deleted && merge.disk.loads;
@@ -109,7 +111,9 @@ DiskAnswer AskAboutDisk(const char* name, const Look& look) {
     Bracketed(bracketed, name, 76);
     const char* lines[kErrorBoxRows - 2];
     int rows = 0;
-    lines[rows++] = ProgramText(deleted ? kTextDeletedOnDisk : kTextChangedOnDisk);
+    lines[rows++] = ProgramText(deleted ? kTextDeletedOnDisk
+                                : again ? kTextChangedAgain
+                                        : kTextChangedOnDisk);
     lines[rows++] = bracketed;
     if (deleted) {
         JoinAnswers({kTextAnswerCreate, kTextAnswerCancel}, prompt, sizeof prompt);
@@ -228,6 +232,33 @@ int LockForSave(const char* target, const char* name) {
     return lock;
 }
 
+// The writer's lock a save holds from a look at the disk to the end of its write, which a
+// device error's box gives back while it waits for the user.
+struct SaveLock {
+    const char* target;
+    const char* name;  // as the program shows it, for the box of a wait for the lock
+    int lock;          // -1 while given back, and when taking it again was given up
+    bool cancelled;    // ESC (or the input's end) while waiting to take it again
+    bool moved;        // a Retry found that another writer replaced the file meanwhile
+};
+SaveLock* savingLock = nullptr;
+
+// Takes the lock for the save and notes it for the device-error box; false when the user gave
+// up the wait.
+bool TakeSaveLock(SaveLock* held) {
+    held->lock = LockForSave(held->target, held->name);
+    held->cancelled = held->lock < 0;
+    held->moved = false;
+    savingLock = held->cancelled ? nullptr : held;
+    return !held->cancelled;
+}
+
+void GiveSaveLockBack(SaveLock* held) {
+    Machine().UnlockFile(held->lock);
+    held->lock = -1;
+    savingLock = nullptr;
+}
+
 // The last row under the confirmation, put back by the next key, and the screen's size then:
 // after a resize the relayout has drawn the whole screen again, and the row is left alone.
 uint16_t noteBlock[SavedRectWords(256, 1)];
@@ -293,6 +324,25 @@ void ShowNote(const char* name, const ChangeCounts& counts, int repeats) {
 }
 
 }  // namespace
+
+int SaveDeviceErrorHandler(uint16_t deviceError, uint16_t errorCode) {
+    SaveLock* held = savingLock;
+    if (held == nullptr || held->lock < 0) return CriticalErrorHandler(deviceError, errorCode);
+    Platform& m = Machine();
+    FileStamp before, after;
+    const int was = m.StampFile(held->target, &before);
+    m.UnlockFile(held->lock);
+    held->lock = -1;
+    const int answer = CriticalErrorHandler(deviceError, errorCode);
+    if (answer != kCriticalRetry) return answer;
+    held->lock = LockForSave(held->target, held->name);
+    const int is = m.StampFile(held->target, &after);
+    m.SetErrorNumber(0);
+    held->cancelled = held->lock < 0;
+    // Another writer's file in place now: what this save would write over it is looked at again.
+    held->moved = !held->cancelled && (was != is || (was && !(before == after)));
+    return held->cancelled || held->moved ? kCriticalFail : kCriticalRetry;
+}
 
 // A save in place whose folder's flush failed: "Saved, but not confirmed on the disk:" with the
 // system's number and text, and the name.
@@ -364,20 +414,29 @@ int SaveCommand() {
     DiskAnswer answer = DiskAnswer::kCancel;
     bool answered = false;
     int written = 0;
-    for (;;) {
-        const int lock = LockForSave(target, name);
-        if (lock < 0) break;
+    SaveLock held{target, name, -1, false, false};
+    while (TakeSaveLock(&held)) {
         LookAtDisk(target, &now);
+        if (held.cancelled) break;
+        if (held.moved) {
+            GiveSaveLockBack(&held);
+            continue;
+        }
         if (now.kind == DiskLook::kAsKnown || (answered && SameLook(now, asked))) {
-            savedCounts = SettleAnswer(answer, target, &now);
-            repeatsDropped = EarlierLinesDropped(p.loaded, p.config, -1);
+            const ChangeCounts counts = SettleAnswer(answer, target, &now);
+            const int repeats = EarlierLinesDropped(p.loaded, p.config, -1);
             const WriteOutcome outcome = WriteConfigurationFile(p.config, &p.loaded, target);
-            m.UnlockFile(lock);
+            GiveSaveLockBack(&held);
+            // Retried over another writer's file, and failed for it: looked at again.
+            if (held.moved && !outcome.written) continue;
+            if (held.cancelled && !outcome.written) break;
+            savedCounts = counts;
+            repeatsDropped = repeats;
             written = ShowWriteOutcome(target, outcome);
             break;
         }
-        m.UnlockFile(lock);
-        answer = AskAboutDisk(name, now);
+        GiveSaveLockBack(&held);
+        answer = AskAboutDisk(name, now, answered);
         std::swap(asked, now);
         if (answer == DiskAnswer::kCancel) break;
         answered = true;
@@ -392,6 +451,7 @@ void ForgetSaveNote() {
     noteColumns = noteRows = 0;
     repeatsDropped = 0;
     savedCounts = ChangeCounts{};
+    savingLock = nullptr;
 }
 
 void SaveFromMenu() {

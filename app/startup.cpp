@@ -3,6 +3,7 @@
 
 #include "app/main_menu.h"
 #include "app/program_state.h"
+#include "app/save_command.h"
 #include "config/config_area.h"
 #include "config/config_reader.h"
 #include "config/file_names.h"
@@ -13,7 +14,6 @@
 #include "errors/errors.h"
 #include "errors/language.h"
 #include "platform/platform.h"
-#include "widgets/critical_error.h"
 #include "widgets/error_box.h"
 #include "widgets/records.h"
 
@@ -38,7 +38,8 @@ uint8_t EnterInteractive() {
         HistoryLoad(&p.history, historyName);
     Platform& m = Machine();
     uint8_t savedBreak = m.GetBreakFlag();
-    InstallCriticalErrorHandler();
+    // Device errors ask in the critical-error box, with a save's lock given back meanwhile.
+    m.SetCriticalErrorHandler(&SaveDeviceErrorHandler);
     m.SetBreakFlag(0);
     SetCursorVisible(0);
     DrainKeys();

@@ -34,7 +34,8 @@ void FunctionKeyPage() {
 }
 
 void OnFunctionKeyChosen(MenuPick* pick) {
-    EditEntryRow(pick, EntryKeyNumber(false, pick->index), kFunctionKeyCaptions[pick->index]);
+    EditEntryRow(pick, EntryKeyNumber(false, pick->index), kFunctionKeyCaptions[pick->index],
+                 kTextPromptLabel);
 }
 
 }  // namespace zq

@@ -50,12 +50,6 @@ char* JoinText(char* out, size_t size, const char* head, const char* tail, size_
 
 void CopyField(char* field, size_t size, const char* text) { JoinText(field, size, "", text); }
 
-void RedrawPickedRow(const MenuPick* pick, const char* text) {
-    WindowText(0, int16_t(pick->index), WindowColor(a_kp), text, pick->window);
-    // Where the row is now: a resize while a dialog was open may have moved the list.
-    ToggleMenuBar(pick->window, int16_t(pick->window->top + 1 + pick->index), WindowColor(a_ca));
-}
-
 namespace {
 
 constexpr uint16_t kLabelField = 20;
@@ -63,7 +57,7 @@ constexpr uint16_t kCommandField = 76;
 
 // The corner of a dialog under the picked row, where the row is now.
 int16_t UnderRowX(const MenuPick* pick) { return int16_t(pick->window->left + 1); }
-int16_t UnderRowY(const MenuPick* pick) { return int16_t(pick->window->top + 2 + pick->index); }
+int16_t UnderRowY(const MenuPick* pick) { return int16_t(PickedRow(pick) + 1); }
 
 }  // namespace
 
@@ -74,20 +68,20 @@ int EntryKeyNumber(bool menu, int index) {
     return kFileKeyCount;
 }
 
-void EditEntryRow(MenuPick* pick, int keyNumber, const char* caption) {
+void EditEntryRow(MenuPick* pick, int keyNumber, const char* caption, TextId word) {
     const FileKey& key = kFileKeyTable[size_t(keyNumber)];
     char* entryLabel = TextIn(key, EditedConfig());
     char* entryCommand = CommandIn(key, EditedConfig());
     char prompt[kPageItemSize];
     char label[kLabelSize];
     CopyField(label, sizeof label, entryLabel);
-    JoinText(prompt, sizeof prompt, caption, ProgramText(kTextPromptTitle));
+    JoinText(prompt, sizeof prompt, caption, ProgramText(word));
     if (!TextPrompt(UnderRowX(pick), UnderRowY(pick), kLabelField, key.limit, label, prompt,
                     kTextFieldChecks[size_t(keyNumber)]))
         return;
     CopyField(entryLabel, kLabelSize, label);
-    RedrawPickedRow(pick, JoinText(pageItemBuffers[pick->index], kPageItemSize, caption,
-                                   entryLabel));
+    JoinText(pageItemBuffers[pick->index], kPageItemSize, caption, entryLabel);
+    RedrawPick(pick);
 
     char command[kCommandSize];
     CopyField(command, sizeof command, entryCommand);

@@ -12,6 +12,7 @@
 #include "config/config_area.h"
 #include "config/file_key_table.h"
 #include "config/value_rules.h"
+#include "errors/texts.h"
 #include "widgets/line_editor.h"
 #include "widgets/popup_menu.h"
 
@@ -48,10 +49,6 @@ char* JoinText(char* out, size_t size, const char* head, const char* tail,
 // Copies text into a field of `size` bytes, cut to size - 1 bytes.
 void CopyField(char* field, size_t size, const char* text);
 
-// After a callback rewrote row `pick->index` with `text`: the row in the list colour and the
-// selection bar drawn on it again, as the list itself draws it.
-void RedrawPickedRow(const MenuPick* pick, const char* text);
-
 // A field's check at Enter for the text (an entry's label) or the command of file key N: the
 // key's own check (CheckText, CheckCommand, value_rules.h), with the reason in the message
 // language; and the two for every key, by its number.
@@ -81,11 +78,11 @@ inline constexpr auto kCommandFieldChecks =
 int EntryKeyNumber(bool menu, int index);
 
 // The function-key and menu pages' callback body for the entry of file key `key`, under the
-// picked row: a TextPrompt for the label (caption + "title"; 20 cells and the row's limit; the
-// key's check at Enter; ESC there skips the rest), the label stored and the row rewritten as
-// caption + label with its bar, then a CommandEntry for the command (caption + label as its
-// prompt; 76 cells scrolling through the row's 79 bytes; its check at Enter), stored after Enter.
-// The menu page's caption is empty.
-void EditEntryRow(MenuPick* pick, int key, const char* caption);
+// picked row: a TextPrompt for the label (caption + `word`, "title" or "label"; 20 cells and the
+// row's limit; the key's check at Enter; ESC there skips the rest), the label stored and the row
+// rewritten as caption + label with its bar, then a CommandEntry for the command (caption +
+// label as its prompt; 76 cells scrolling through the row's 79 bytes; its check at Enter),
+// stored after Enter. The menu page's caption is empty.
+void EditEntryRow(MenuPick* pick, int key, const char* caption, TextId word);
 
 }  // namespace zq

@@ -313,6 +313,12 @@ bool KeyDecoder::Ready(uint64_t nowMs) {
     return !ready_.empty();
 }
 
+bool KeyDecoder::Peek(uint64_t nowMs, KeyEvent* out) {
+    if (!Ready(nowMs)) return false;
+    *out = ready_.front();
+    return true;
+}
+
 bool KeyDecoder::Next(uint64_t nowMs, KeyEvent* out) {
     if (!Ready(nowMs)) return false;
     *out = ready_.front();

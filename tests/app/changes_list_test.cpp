@@ -37,7 +37,7 @@ const std::string kLoaded =
     "[F02]\tMove;move %f\r\n"
     "a_pf\t$1f\r\na_bp\t$1f\r\na_kp\t$17\r\na_ca\t$66\r\na_dn\t$30\r\na_tr\t$08\r\n";
 constexpr BiosKey kF1{0, 0x3B, 0}, kF2{0, 0x3C, 0}, kHome{0, 0x47, 0}, kEnd{0, 0x4F, 0},
-    kPgUp{0, 0x49, 0}, kPgDn{0, 0x51, 0};
+    kPgUp{0, 0x49, 0}, kPgDn{0, 0x51, 0}, kDel{0, 0x53, 0}, kBackspace{0x08, 0x0E, 0};
 constexpr uint8_t kBar = 0x17 ^ 0x66;
 
 class ChangesListTest : public ScriptedTest {
@@ -248,20 +248,64 @@ TEST_F(ChangesListTest, F2OpensTheListFromTheSaveDialogAndTheQuitQuestion) {
     Push({Typed('x'), Typed('q')});
     EXPECT_EQ(MainMenu(), 0);
     EXPECT_EQ(machine.FileBytes(kName), kLoaded) << "Q quit without saving";
-    EXPECT_NE(dialog.find("Save file name?"), std::string::npos) << dialog;
+    EXPECT_NE(dialog.find("Save file name? ([ESC] cancels, F2 changes)"), std::string::npos)
+        << dialog;
     EXPECT_EQ(listed, " a_pf        $1f        $2e       ");
     EXPECT_EQ(dialogAgain, dialog);
     EXPECT_NE(dialogHelp.find("F2                 list the changes"), std::string::npos)
         << dialogHelp;
     EXPECT_NE(question.find("Unsaved changes: 1"), std::string::npos) << question;
     EXPECT_NE(question.find(std::string(1, char(BoxCharacter(BOX_DOUBLE_BOTTOM_LEFT))) +
-                            char(BoxCharacter(BOX_DOUBLE_HORIZONTAL)) + "ESC: back to the menu" +
+                            char(BoxCharacter(BOX_DOUBLE_HORIZONTAL)) + "ESC:menu  F2:changes" +
                             char(BoxCharacter(BOX_DOUBLE_HORIZONTAL))),
               std::string::npos)
         << "on the bottom frame\n" << question;
     EXPECT_EQ(questionAgain, question);
     EXPECT_NE(questionHelp.find("F2           list the changes"), std::string::npos)
         << questionHelp;
+}
+
+// Del (and Backspace) on a row puts the key's loaded value back: the row goes, the bar stays
+// on the row that took its place, and with none left the list says so; the quit question then
+// counts what remains, and the file a save would write is the loaded one.
+TEST_F(ChangesListTest, DelPutsTheLoadedValueBackAndTheRowGoes) {
+    ScopedMainMenuActions actions{nullptr, nullptr, nullptr, nullptr, SaveFromMenu};
+    FunctionKeyEntry(Config(), 0).label[0] = '\0';
+    std::strcpy(FunctionKeyEntry(Config(), 1).command, "mv %f");
+    Config().colors[a_pf] = 0x2E;
+    std::string first, second, none, question;
+    int bar = -2;
+    // From the save dialog: Del on the first row, Backspace on the last, ESC, ESC.
+    Push({Typed('s')});
+    machine.PushIdle(1);
+    Push({kF2, kDel});
+    Probe([&] { first = Row(0) + "|" + Row(1); });
+    Push({kEnd, kBackspace});
+    Probe([&] {
+        second = Row(0);
+        bar = BarRow();
+    });
+    Push({kEsc, kEsc});
+    // From the quit question: Del on the one row left, then ESC back to the question.
+    Push({Typed('q')});
+    machine.PushIdle(1);
+    Push({kF2, kDel});
+    Probe([&] { none = Row(0); });
+    Push({kEsc});
+    Probe([&] { question = machine.Dump(); });
+    Push({kEsc, Typed('q')});
+    EXPECT_EQ(MainMenu(), 0);
+    // The value columns as wide as the longest value when the list opened, 12 bytes.
+    EXPECT_EQ(first, " [F02]       Move;move %f  Move;mv %f   | a_pf        $1f           $2e          ");
+    EXPECT_EQ(second, " [F02]       Move;move %f  Move;mv %f   ");
+    EXPECT_EQ(bar, 0) << "on the last row left";
+    EXPECT_NE(none.find(" No changes"), std::string::npos) << none;
+    EXPECT_NE(question.find("Unsaved changes: 0"), std::string::npos) << question;
+    EXPECT_EQ(CountChanges(Program().loaded, Config()).keys, 0);
+    EXPECT_STREQ(FunctionKeyEntry(Config(), 0).label, "Copy");
+    EXPECT_STREQ(FunctionKeyEntry(Config(), 1).command, "move %f");
+    EXPECT_EQ(Config().colors[a_pf], 0x1F);
+    EXPECT_EQ(machine.FileBytes(kName), kLoaded) << "nothing saved, nothing asked";
 }
 
 // F2 in the question about a file changed on disk lists every key the other writer changed,

@@ -29,6 +29,8 @@ namespace {
 constexpr char kLoaded[] = "C:\\ZQ\\zq.cfg";
 constexpr char kOld[] = "ZQSHUTTIME\t5\r\n";
 constexpr char kSaved[] = "ZQSHUTTIME\t60\r\n";  // how a save of these tests' settings begins
+// The colours these tests give the ConfigArea, which another writer's file keeps as loaded.
+const std::string kColours = "a_bp\t$1f\r\na_kp\t$17\r\na_be\t$4f\r\na_ke\t$1e\r\na_dn\t$3e\r\n";
 
 class SaveCommandTest : public ScriptedTest {
 protected:
@@ -81,7 +83,7 @@ TEST_F(SaveCommandTest, OffersTheLoadedNameCentredAndEnterReplacesThatFile) {
     ConfigArea before = Config();
     std::string prompt;
     Keys([&] {
-        machine.PushProbe([&] { prompt = machine.TextAt(8, 11, 31); });
+        machine.PushProbe([&] { prompt = machine.TextAt(8, 11, 43); });
         Enter();
     });
     Save();
@@ -211,6 +213,49 @@ TEST_F(SaveCommandTest, DeviceErrorAnsweredInTheCriticalErrorBox) {
     }
 }
 
+// The program's handler gives the save's lock back while the device error's box waits. A Retry
+// takes it again; when another writer replaced the file meanwhile, the write fails instead of
+// going over it, and the save asks about the file now: M merges with it.
+TEST_F(SaveCommandTest, ADeviceErrorsBoxHoldsNoLockAndARetryOverAnotherWritersFileAsksFirst) {
+    machine.SetCriticalErrorHandler(&SaveDeviceErrorHandler);
+    ASSERT_EQ(LoadProgramConfiguration(), 1);
+    Keys([&] { Enter(); });
+    Save();
+    // A whole save's operations, over the file of the save before, as the next one will be.
+    const int before = machine.FileOperations();
+    Config().ZQSHUTTIME = 59;
+    Keys([&] { Enter(); });
+    Save();
+    const int all = machine.FileOperations() - before;
+    boxes.clear();
+    Config().ZQSHUTTIME = 61;
+    const std::string theirs = "# theirs\r\nZQSHUTTIME\t60\r\n" + kColours;
+    machine.FailFileOperation(machine.FileOperations() + all, 1, 0x8100, 10, EIO);
+    std::vector<std::vector<std::string>> locksWhileAsked;
+    machine.OnKeyRead([&] {
+        const BoxView b = FindBox(machine);
+        if (b.left < 0) return;
+        boxes.push_back(b);
+        locksWhileAsked.push_back(machine.LocksHeld());
+    });
+    Keys([&] {
+        Enter();
+        machine.PushProbe([&] { machine.PutFile(kLoaded, theirs); });
+        machine.PushText("rm");
+    });
+    EXPECT_EQ(SaveCommand(), 1);
+    machine.OnKeyRead(nullptr);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].rows[0].find("hard err"), std::string::npos) << boxes[0].rows[0];
+    EXPECT_EQ(boxes[1].rows[0].find("The file changed on disk since it was loaded or saved."), 1u)
+        << boxes[1].rows[0];
+    EXPECT_EQ(locksWhileAsked, (std::vector<std::vector<std::string>>{{}, {}}));
+    EXPECT_EQ(machine.FileBytes(kLoaded), "# theirs\r\nZQSHUTTIME\t61\r\n" + kColours);
+    EXPECT_TRUE(machine.LocksHeld().empty());
+    EXPECT_EQ(machine.OpenFiles(), 0);
+    EXPECT_EQ(machine.Dump(), screen);
+}
+
 // The file loaded at start-up changed on disk, or is gone: the box asks before the save. A file
 // that loads is merged with M (this side winning on keys both changed) or T (the file winning
 // there, offered only where there are such keys), overwritten with O, the box saying how many
@@ -218,8 +263,7 @@ TEST_F(SaveCommandTest, DeviceErrorAnsweredInTheCriticalErrorBox) {
 // is created again with R. Keys not offered are ignored; C and ESC write nothing. A new file
 // with the same bytes asks nothing.
 TEST_F(SaveCommandTest, AFileChangedOnDiskIsMergedOverwrittenOrMadeAgainOnlyWhenAsked) {
-    // The colours these tests give the ConfigArea, which the files on disk keep as loaded.
-    const std::string colours = "a_bp\t$1f\r\na_kp\t$17\r\na_be\t$4f\r\na_ke\t$1e\r\na_dn\t$3e\r\n";
+    const std::string& colours = kColours;
     const std::string theirs = "# theirs\r\nZQSHUTTIME\t5\r\na_pf\t$1f\r\n" + colours;
     const std::string conflicting =
         "ZQSHUTTIME\t7\r\n[F02]\tx;y\r\na_pf\t$01\r\na_gl\t$01\r\na_gm\t$01\r\n" + colours;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDown = "\x1b[B", kDel = "\x1b[3~";
-const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止)";
+const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止、F2で変更点)";
 const std::string kChanged = "読み込み(セーブ)の後でファイルが変更されています.";
 const std::string kMergePrompt = "M マージ  O 上書き  C 中止  F2 変更点";
 const std::string kBothPrompt = "M マージ  T ファイルの値  O 上書き  C 中止  F2 変更点";
+const std::string kChangedAgain = "答えている間にファイルがまた変更されました.";
 const std::string kDeleted = "読み込み(セーブ)の後でファイルがディスク上から削除されています.";
 const std::string kCreatePrompt = "R 作り直す  C 中止";
 // What Overwrite would revert, and the confirmation's counts.
@@ -77,10 +79,15 @@ protected:
         ASSERT_TRUE(p.WaitForScreenText(text)) << "after " << keys << " waiting for " << text
                                                << "\n" << p.screen.Text();
     }
-    // zqcust on zq.cfg in the folder, its time set to 120 on the option page, back at the menu.
-    void StartAndEditTime(PtyProgram& p) {
+    // zqcust (or `program`, with `environment` added) on zq.cfg in the folder, its time set to
+    // 120 on the option page, back at the menu.
+    void StartAndEditTime(PtyProgram& p, const std::string& program = kProgram,
+                          const std::vector<std::string>& environment = {}) {
         p.directory = dir.string();
-        ASSERT_NO_FATAL_FAILURE(StartToMenu(p, kXtermUtf8, {"zq.cfg"}));
+        std::vector<std::string> all = kXtermUtf8;
+        all.insert(all.end(), environment.begin(), environment.end());
+        p.Start(program, all, {"zq.cfg"});
+        ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
         Then(p, "o", "Option");
         Then(p, kDown + kDown + kDown + "\r", "CRT監視時間(単位:秒)");
         Then(p, kDel + kDel + kDel + "120\r", "CRT監視時間    120 ");
@@ -100,6 +107,7 @@ protected:
             const std::string text = p.screen.Text();
             return text.find(kSavePrompt) == std::string::npos &&
                    text.find(kChanged) == std::string::npos &&
+                   text.find(kChangedAgain) == std::string::npos &&
                    text.find(kDeleted) == std::string::npos;
         })) << p.screen.Text();
         EXPECT_EQ(p.screen.Text().find("ERROR"), std::string::npos) << p.screen.Text();
@@ -218,10 +226,35 @@ TEST_F(MergeEndToEnd, ASetWhileTheQuestionIsOpenFinishesAndTheSaveKeepsItsChange
     EXPECT_EQ(ReadFile(config), both);
     p.Type("m");
     ASSERT_TRUE(p.WaitForScreenText(Reverts(2))) << "asked again\n" << p.screen.Text();
+    EXPECT_TRUE(p.WaitForScreenText(kChangedAgain)) << p.screen.Text();
     p.Type("m");
     ASSERT_NO_FATAL_FAILURE(ExpectBackAtTheMenu(p));
     EXPECT_EQ(ReadFile(config), Changed(both, "ZQSHUTTIME\t300", "ZQSHUTTIME\t120"));
     EXPECT_TRUE(p.WaitForScreenText(Counted(1))) << p.screen.Text();
+    p.Type("x");
+    QuitFromMenu(p);
+}
+
+// The disk fails the save's first flush: while the device error's box is open the editor holds
+// no lock, and a --set goes through; Retry then finds the file replaced, writes nothing over it
+// and asks about it, and M keeps both changes.
+TEST_F(MergeEndToEnd, ASetWhileTheDeviceErrorsBoxIsOpenFinishesAndTheSaveAsksAboutIt) {
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndEditTime(p, std::string(ZQ_BINARY_DIR) + "/faulty_flushes", {"ZQ_FAIL_FSYNC=1"}));
+    Save(p);
+    ASSERT_TRUE(p.WaitForScreenText("(Retry/Fail)?")) << p.screen.Text();
+    ASSERT_EQ(SetFromOutside(dir, {"a_gl=$11", "zq.cfg"}), 0) << "no lock held while asking";
+    const std::string theirs = Changed(original, "a_gl\t$1e", "a_gl\t$11");
+    EXPECT_EQ(ReadFile(config), theirs);
+    p.Type("r");
+    ASSERT_TRUE(p.WaitForScreenText(Reverts(1))) << p.screen.Text();
+    EXPECT_EQ(ReadFile(config), theirs) << "nothing written over it";
+    p.Type("m");
+    ASSERT_NO_FATAL_FAILURE(ExpectBackAtTheMenu(p));
+    EXPECT_EQ(ReadFile(config), Changed(theirs, "ZQSHUTTIME\t300", "ZQSHUTTIME\t120"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "no new file left";
     p.Type("x");
     QuitFromMenu(p);
 }

@@ -57,7 +57,7 @@ protected:
             {"<INS>", 0, 0x52, 0},    {"<TAB>", 0x09, 0x0F, 0},
             {"<PGUP>", 0, 0x49, 0},   {"<CL>", 0, 0x73, kBiosCtrl},
             {"<SENT>", 0x0D, 0x1C, kBiosLeftShift}, {"<SESC>", 0x1B, 0x01, kBiosLeftShift},
-            {"<CTRLO>", 0x0F, 0x18, kBiosCtrl},
+            {"<CTRLO>", 0x0F, 0x18, kBiosCtrl}, {"<CTRLY>", 0x19, 0x15, kBiosCtrl},
             {"<F1>", 0, 0x3B, 0},     {"<F3>", 0, 0x3D, 0},
             {"<SF3>", 0, 0x56, kBiosLeftShift},
             {"<ALTX>", 0, 0x2D, kBiosAlt},  // dropped by the keyboard: code 0
@@ -230,6 +230,21 @@ TEST_F(LineEditorTest, UpAfterDownPastTheNewestGivesBackTheFieldsOwnLine) {
          "abc2", 0},
         {"a line over the limit comes back whole", 4, "abcdef", h, "<DN><UP><ENT>", 1,
          "abcdef", 0},
+    });
+}
+
+// Ctrl+Y empties the field; Up right after gives back what it held, a recalled entry too.
+TEST_F(LineEditorTest, CtrlYEmptiesTheFieldAndUpGivesItBack) {
+    const Texts h = {"abc2", "xyz"};
+    Run({
+        {"typing after it replaces the text", 10, "300", {}, "<END><CTRLY>600<ENT>", 1, "600", 3},
+        {"Up right after gives the text back", 10, "300", h, "<END><CTRLY><UP><ENT>", 1, "300",
+         0},
+        {"a recalled entry is the text given back", 10, "Copy", h, "<UP><CTRLY><UP><ENT>", 1,
+         "abc2", 0},
+        {"typed after it, Up walks the history by the new prefix", 10, "300", h,
+         "<CTRLY>x<UP><ENT>", 1, "xyz", 1},
+        {"an empty field stays empty", 10, "", {}, "<CTRLY><ENT>", 1, "", 0},
     });
 }
 
