@@ -126,22 +126,28 @@ void OpenWaitBox(WaitBox* wait, const char* name) {
     ErrorBoxRight(&wait->box, 2, prompt);
 }
 
-// The writer's lock on `target` (`name` as the program shows it), -1 when the user cancelled
-// the wait (ESC, or the input's end). Waits in short steps so that keys are seen (a look that
-// never sleeps, which shows the box too); after a second of waiting the box says why nothing
-// happens.
+// The update of `target` (`name` as the program shows it; Platform::LockFile), -1 when the user
+// cancelled the wait (ESC, or the input's end) or after the box of a name that cannot be
+// locked or leads to no file a path reaches. Waits in short steps so that keys are seen (a look
+// that never sleeps, which shows the box too); after a second of waiting the box says why
+// nothing happens.
 int LockForSave(const char* target, const char* name) {
     Platform& m = Machine();
     int lock = m.LockFile(target, 0);
     WaitBox wait;
-    for (int waited = 0; lock < 0;) {
+    for (int waited = 0; lock < 0 && m.ErrorNumber() == EWOULDBLOCK;) {
         lock = m.LockFile(target, kLockStepMilliseconds);
-        if (lock >= 0) break;
+        if (lock >= 0 || m.ErrorNumber() != EWOULDBLOCK) break;
         waited += kLockStepMilliseconds;
         if (waited >= kLockNoticeMilliseconds && wait.window == nullptr) OpenWaitBox(&wait, name);
         if ((m.PeekKeyboard() && PollKey() == KEY_ESC) || KeysEnded()) break;
     }
     if (wait.window != nullptr) RestoreWindow(wait.window);
+    if (lock < 0 && (m.ErrorNumber() == ESTALE || m.ErrorNumber() == ENOLCK)) {
+        ShowErrorText(ProgramText(m.ErrorNumber() == ESTALE ? kTextSaveUnreachable
+                                                            : kTextSaveNoLock), name);
+        m.SetErrorNumber(0);
+    }
     return lock;
 }
 
@@ -219,8 +225,8 @@ void ShowUnconfirmed(const char* shown, int number) {
     ShowErrorText(line, shown);
 }
 
-int WriteConfiguration(const char* fileName) {
-    const WriteOutcome outcome = WriteConfigurationFile(fileName);
+int WriteConfiguration(const char* fileName, int lock) {
+    const WriteOutcome outcome = WriteConfigurationFile(fileName, lock);
     if (outcome.written && !outcome.unconfirmed) return 1;
     if (outcome.unreadableKey != nullptr) {
         ShowError(kErrorConfigFile, outcome.unreadableKey);
@@ -264,11 +270,12 @@ int SaveCommand() {
     const int lock = LockForSave(target, name);
     if (lock < 0) return 0;
     int written = 0;
-    if (UnreadableValueKey() != nullptr || SettleChangedOnDisk(name, target)) {
+    // Compared with what the lock's name was resolved to: the file that is to be replaced.
+    if (UnreadableValueKey() != nullptr || SettleChangedOnDisk(name, m.LockedTarget(lock))) {
         repeatsDropped = EarlierLinesDropped(-1);
-        written = WriteConfiguration(target);
+        written = WriteConfiguration(target, lock);
     }
-    m.UnlockFile(lock);
+    m.UnlockFile(lock);  // rolled back where nothing was committed
     return written;
 }
 

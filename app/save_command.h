@@ -20,17 +20,20 @@ constexpr int kLockStepMilliseconds = 100;
 // would not read back, a box saying a terminal is no file to save to, or the system-error box
 // naming the file (in the program's characters). 1 when the file was written, else 0. A file
 // put in place whose folder could not be flushed is written (1), and a box says so: "Saved,
-// but not confirmed on the disk:" with the system's error.
-int WriteConfiguration(const char* fileName);
+// but not confirmed on the disk:" with the system's error. The bytes are committed through
+// `lock`, the update the caller took (Platform::LockFile); -1 takes one for this write alone.
+int WriteConfiguration(const char* fileName, int lock = -1);
 
 // Offers ConfigFileName, in the program's characters, in a centred TextPrompt, where F2 shows the
 // changes list (ShowChanges); ESC (or a dialog that cannot open) cancels without a word. Enter
 // saves under the name exactly as edited, even an empty one, whose failure the system-error box
 // shows: in the system's characters, or as it stands when it does not convert (an offered name
-// that does not is saved under its own bytes). The save holds the file's writer's lock
-// (Platform::LockFile) from before the look at the disk until the file is in place, so that no
-// other writer comes in between; while another process holds it the save waits, after a second in
-// a box that ESC closes, cancelling the save. When the name leads to the file loaded or last saved
+// that does not is saved under its own bytes). The save holds the file's update (Platform::
+// LockFile) from before the look at the disk until the file is in place, so that no other writer
+// comes in between, and compares and writes the one target its name was resolved to; while
+// another process holds it the save waits, after a second in a box that ESC closes, cancelling
+// the save. A name that cannot be locked there, or that leads to no file a path reaches, is
+// refused in a box, and nothing is written. When the name leads to the file loaded or last saved
 // (FileChangedOnDisk: by name or by device and inode) and its bytes changed since, a box asks
 // first: O overwrites, C or ESC cancels and writes nothing, and M, offered when the file on disk
 // loads and no key was changed on both sides, merges (merge.h): the file's own lines are kept with

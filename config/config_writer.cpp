@@ -16,8 +16,6 @@ namespace zq {
 
 namespace {
 
-constexpr size_t kWriteBuffer = 32767;
-
 // The bytes of a save, composed in one store that grows to hold them.
 struct Output {
     ByteStore* store;
@@ -186,7 +184,16 @@ const char* UnreadableValueKey() {
     return nullptr;
 }
 
-WriteOutcome WriteConfigurationFile(const char* fileName) {
+WriteOutcome WriteConfigurationFile(const char* fileName, int lock) {
+    Platform& m = Machine();
+    if (lock < 0) {
+        // Taken for this write alone: a holder elsewhere is a failure, as any other.
+        const int own = m.LockFile(fileName, 0);
+        if (own < 0) return Failed(m.ErrorNumber());
+        const WriteOutcome outcome = WriteConfigurationFile(fileName, own);
+        m.UnlockFile(own);
+        return outcome;
+    }
     if (const char* key = UnreadableValueKey()) return WriteOutcome{0, key, 0};
     // Reused from save to save: it trades places with the loaded file's memory once written.
     static ByteStore store;
@@ -194,19 +201,10 @@ WriteOutcome WriteConfigurationFile(const char* fileName) {
     Output o{&store, false};
     Compose(&o);
     if (o.full) return Failed(ENOMEM);
-    Platform& m = Machine();
     FileStamp before;
     const int existed = m.StampFile(fileName, &before);
     m.SetErrorNumber(0);
-    const int handle = m.OpenFile(fileName, FileMode::kReplaceBytes);
-    if (handle < 0) return Failed(m.ErrorNumber());
-    m.SetFileBuffer(handle, kWriteBuffer);
-    if (store.length > 0 && size_t(m.WriteFile(handle, store.bytes, store.length)) != store.length) {
-        const int number = m.ErrorNumber();
-        m.DiscardFile(handle);  // the old file stays as it was
-        return Failed(number);
-    }
-    const int closed = m.CloseFile(handle);
+    const int closed = m.CommitFile(lock, store.bytes, store.length);
     if (closed != 0 && closed != kClosedUnconfirmed) return Failed(m.ErrorNumber());
     // In place even when not confirmed: the file there is this save's, and the next save must
     // not take it for another program's.

@@ -397,6 +397,10 @@ int ScriptedMachine::StampFile(const char* name, FileStamp* stamp) {
 
 int ScriptedMachine::LockFile(const char* name, int waitMilliseconds) {
     lockWaits_.push_back(waitMilliseconds);
+    if (auto refused = lockRefused_.find(name); refused != lockRefused_.end()) {
+        errno_ = refused->second;
+        return -1;
+    }
     auto held = heldElsewhere_.find(name);
     if (held != heldElsewhere_.end()) {
         if (held->second.tries > 0) {
@@ -413,6 +417,30 @@ int ScriptedMachine::LockFile(const char* name, int waitMilliseconds) {
     const int lock = nextLock_++;
     locks_[lock] = name;
     return lock;
+}
+
+const char* ScriptedMachine::LockedTarget(int lock) {
+    auto it = locks_.find(lock);
+    return it == locks_.end() ? nullptr : it->second.c_str();
+}
+
+int ScriptedMachine::CommitFile(int lock, const char* bytes, size_t length) {
+    auto it = locks_.find(lock);
+    if (it == locks_.end()) {
+        errno_ = EBADF;
+        return -1;
+    }
+    const std::string name = it->second;
+    locks_.erase(it);
+    const int handle = OpenFile(name.c_str(), FileMode::kReplaceBytes);
+    if (handle < 0) return -1;
+    if (length > 0 && WriteFile(handle, bytes, length) < 0) {
+        const int number = errno_;
+        DiscardFile(handle);
+        errno_ = number;
+        return -1;
+    }
+    return CloseFile(handle);
 }
 
 void ScriptedMachine::UnlockFile(int lock) { locks_.erase(lock); }

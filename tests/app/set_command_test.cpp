@@ -80,8 +80,8 @@ TEST_F(SetCommandTest, ItGivesUpAfterItsBoundedWaitWritingNothing) {
     EXPECT_EQ(Run({"--set", "a_pf=$11", kFile}), kCommandFileError);
     EXPECT_EQ(err,
               "zqcust: zq.cfg: another process is writing the file; waiting until it is done\n"
-              "zqcust: zq.cfg: another process kept writing the file; nothing was written after "
-              "this many seconds: 30\n");
+              "zqcust: zq.cfg: another process kept writing the file for 30 seconds, so nothing "
+              "was written\n");
     EXPECT_EQ(machine.FileBytes(kFile), before);
     EXPECT_TRUE(machine.LocksHeld().empty());
 }

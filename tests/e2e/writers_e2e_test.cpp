@@ -111,6 +111,25 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// Another writer's hold on the writers' lock of `target`: the lock file beside it, made and
+// locked as a writer makes it, and given back as one does (removed, then closed).
+struct HeldLock {
+    fs::path path;
+    int fd = -1;
+    explicit HeldLock(const fs::path& target)
+        : path(target.parent_path() / ("." + target.filename().string() + ".zqlock")),
+          fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_EQ(flock(fd, LOCK_EX), 0);
+    }
+    void Release() {
+        if (fd < 0) return;
+        unlink(path.c_str());
+        close(fd);
+        fd = -1;
+    }
+    ~HeldLock() { Release(); }
+};
+
 // The status of a program that exited, or -1.
 int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
@@ -160,8 +179,7 @@ TEST_F(WritersEndToEnd, SetsAtOnceLoseNoUpdate) {
 // Another process holds the lock: --set says after a second that it waits, writes nothing while
 // it waits, and once the lock is free sets its key on the file as it is then.
 TEST_F(WritersEndToEnd, ASetWaitsForTheLockAndSaysSo) {
-    const int held = open(config.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    HeldLock held(config);
     const auto started = std::chrono::steady_clock::now();
     Started p = Start(kProgram, {"/LE", "--set", "a_pf=$11", config.string()}, dir);
     const std::string waiting =
@@ -176,7 +194,7 @@ TEST_F(WritersEndToEnd, ASetWaitsForTheLockAndSaysSo) {
     // Meanwhile the holder changes the file, as a writer under the lock would.
     const std::string theirs = Sequential({"ZQSHUTTIME=999"});
     WriteFile(config, theirs);
-    close(held);
+    held.Release();
     EXPECT_EQ(ExitStatus(Finish(p)), 0) << p.errText;
     EXPECT_EQ(p.errText, waiting);
     EXPECT_EQ(ReadFile(config), Sequential({"ZQSHUTTIME=999", "a_pf=$11"}));
@@ -195,7 +213,7 @@ TEST_F(WritersEndToEnd, ASetKilledInItsSaveLeavesTheOldFileAndNoNewOne) {
         for (int i = 0; i < 500 && !fs::exists(marker); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(fs::exists(marker)) << "the save reached its flush";
-        EXPECT_EQ(Entries(dir), 2u) << "the new file beside the old";
+        EXPECT_EQ(Entries(dir), 3u) << "the new file and the lock file beside the old";
         kill(p.pid, sig);
         const int status = Finish(p);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << ExitStatus(status) << p.errText;
@@ -250,8 +268,7 @@ TEST_F(WritersEndToEnd, TheEditorWaitsForTheLockInABoxThatEscCloses) {
     PtyProgram p(25, 80);
     p.directory = dir.string();
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, kXtermUtf8, {"/LE", config.string()}));
-    int held = open(config.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    HeldLock held(config);
     p.Type("s");
     ASSERT_TRUE(p.WaitForScreenText(kPrompt)) << p.screen.Text();
     const auto entered = std::chrono::steady_clock::now();
@@ -269,7 +286,7 @@ TEST_F(WritersEndToEnd, TheEditorWaitsForTheLockInABoxThatEscCloses) {
     ASSERT_TRUE(p.WaitForScreenText(kPrompt)) << p.screen.Text();
     p.Type("\r");
     ASSERT_TRUE(p.WaitForScreenText("Another process is writing the file.")) << p.screen.Text();
-    close(held);
+    held.Release();
     ASSERT_TRUE(p.WaitForScreenText("Saved: ")) << p.screen.Text();
     struct stat after {};
     ASSERT_EQ(stat(config.c_str(), &after), 0);
