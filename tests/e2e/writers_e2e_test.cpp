@@ -155,25 +155,61 @@ protected:
     }
 };
 
-// Four --set calls of different keys started together, round after round: every one keeps its
-// change, none says anything, and no new file is left.
+// Eight --set calls of different keys started together, round after round, on an ordinary file
+// system and on one without flock (the lock file made exclusively instead): every one keeps its
+// change, none says anything, and no new file or lock file is left.
 TEST_F(WritersEndToEnd, SetsAtOnceLoseNoUpdate) {
-    const std::vector<std::string> settings = {"a_pf=$11", "ZQSHUTTIME=999",
-                                               "[F05]=Erase;del %f", "o_wc=1"};
+    const std::vector<std::string> settings = {
+        "a_pf=$11", "ZQSHUTTIME=999", "[F05]=Erase;del %f", "o_wc=1",
+        "a_gl=$1f", "a_gm=$2e",       "m_menu[2]=Free;chkdsk $l:", "\\[F02]=Help;more"};
     const std::string expected = Sequential(settings);
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
-        fs::copy_file(kExample, config, fs::copy_options::overwrite_existing);
-        std::vector<Started> writers;
-        for (const std::string& s : settings)
-            writers.push_back(Start(kProgram, {"--set", s, config.string()}, dir));
-        for (Started& w : writers) {
-            EXPECT_EQ(ExitStatus(Finish(w)), 0) << w.errText;
-            EXPECT_EQ(w.errText, "");
+    for (const bool flock : {true, false}) {
+        SCOPED_TRACE(flock ? "flock" : "no flock");
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(round);
+            fs::copy_file(kExample, config, fs::copy_options::overwrite_existing);
+            std::vector<Started> writers;
+            for (const std::string& s : settings) {
+                writers.push_back(flock ? Start(kProgram, {"--set", s, config.string()}, dir)
+                                        : Start(kFaultyFlushes, {"--set", s, config.string()},
+                                                dir, {"ZQ_NO_FLOCK=1"}));
+            }
+            for (Started& w : writers) {
+                EXPECT_EQ(ExitStatus(Finish(w)), 0) << w.errText;
+                EXPECT_EQ(w.errText, "");
+            }
+            ASSERT_EQ(ReadFile(config), expected);
+            EXPECT_EQ(Entries(dir), 1u);
         }
-        ASSERT_EQ(ReadFile(config), expected);
-        EXPECT_EQ(Entries(dir), 1u);
     }
+}
+
+// Anyone who may read the file can lock it; that stalls no writer, whose lock is the lock file
+// in the folder.
+TEST_F(WritersEndToEnd, AReadersLockOnTheFileStallsNoWriter) {
+    const int reader = open(config.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(reader, LOCK_EX), 0);
+    Started p = Start(kProgram, {"--set", "a_pf=$11", config.string()}, dir);
+    EXPECT_EQ(ExitStatus(Finish(p)), 0) << p.errText;
+    EXPECT_EQ(p.errText, "");
+    EXPECT_EQ(ReadFile(config), Sequential({"a_pf=$11"}));
+    close(reader);
+}
+
+// /dev/stdin open on a file deleted since leads to no file a path reaches: --set refuses it
+// (status 2), and makes nothing (no file named after the link's text).
+TEST_F(WritersEndToEnd, ASetOnStandardInputOfADeletedFileIsRefused) {
+    const fs::path deleted = dir / "f.cfg";
+    fs::copy_file(kExample, deleted);
+    const int fd = open(deleted.c_str(), O_RDONLY | O_CLOEXEC);
+    fs::remove(deleted);
+    Started p = Start(kProgram, {"/LE", "--set", "ZQSHUTTIME=5", "/dev/stdin"}, dir, {},
+                      [fd] { dup2(fd, 0); });
+    close(fd);
+    EXPECT_EQ(ExitStatus(Finish(p)), 2) << p.errText;
+    EXPECT_EQ(p.errText, "zqcust: /dev/stdin: is no regular file reachable by its name (deleted, "
+                         "or a pipe), so nothing was made or written\n");
+    EXPECT_EQ(Entries(dir), 1u) << "only the example's copy";
 }
 
 // Another process holds the lock: --set says after a second that it waits, writes nothing while
