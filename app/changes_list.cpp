@@ -4,16 +4,19 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
+#include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/loaded_file.h"
-#include "config/window_colors.h"
+#include "config/merge.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/texts.h"
 #include "widgets/popup_menu.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -27,9 +30,18 @@ constexpr int kChrome = 3;        // the two frame rows and the heading
 constexpr int kShiftStep = 8;     // bytes Left and Right shift the values by
 constexpr uint32_t kMostCells = 16000;  // what a window's saved block can hold
 
+// The values a row shows, one column each: the loaded and the ConfigArea's, or from the
+// changed-on-disk question the values at load, on disk and in the ConfigArea.
+constexpr int kMostValueColumns = 3;
+
 struct ChangesList {
     KeyChange changes[kFileKeyCount];
     int count;
+    int values;  // the value columns
+    const ConfigArea* areas[kMostValueColumns];
+    TextId headings[kMostValueColumns];
+    TextId title;
+    bool takesBack;  // Del puts the loaded value back (the list of what a save would change)
     int current;  // the row under the bar
     int first;    // the first row shown
     int shift;    // the bytes of every value hidden at its left
@@ -38,16 +50,18 @@ struct ChangesList {
 
 // Where the columns lie in the interior as wide as the window is now.
 struct Columns {
-    int16_t key, before, after;
+    int16_t key;
+    int16_t value[kMostValueColumns];
     int16_t cells;  // of each value column
 };
 
-Columns ColumnsOf(const Window* w) {
+Columns ColumnsOf(const Window* w, int values) {
     const int interior = w->right - w->left - 1;
-    int cells = (interior - kEdges - kKeyCells - 2 * kGap) / 2;
+    int cells = (interior - kEdges - kKeyCells - values * kGap) / values;
     if (cells < 1) cells = 1;
-    const int16_t before = int16_t(1 + kKeyCells + kGap);
-    return Columns{1, before, int16_t(before + cells + kGap), int16_t(cells)};
+    Columns c{1, {}, int16_t(cells)};
+    for (int i = 0; i < values; ++i) c.value[i] = int16_t(1 + kKeyCells + kGap + i * (cells + kGap));
+    return c;
 }
 
 int RowsShown(const Window* w) { return w->bottom - w->top - kChrome + 1; }
@@ -72,22 +86,20 @@ void PutValue(const Window* w, int16_t row, int16_t column, int cells, const cha
     Put(w, row, int16_t(column + pad), cells - pad, value + i);
 }
 
+// A key the writer leaves out is marked: new in the first column, removed in a later one where
+// the first has it, and blank where neither has.
 void PaintRow(const Window* w, const ChangesList* list, int index, const Columns& c) {
     const KeyChange& change = list->changes[index];
     const int16_t row = int16_t(1 + index - list->first);
     char value[kKeyLineSize];
     Put(w, row, c.key, kKeyCells, FileKeyName(change.key));
-    if (change.kind == ChangeKind::kNew) {
-        Put(w, row, c.before, c.cells, ProgramText(kTextChangeNew));
-    } else {
-        ShownKeyValue(change.key, LoadedValues(), value);
-        PutValue(w, row, c.before, c.cells, value, list->shift);
-    }
-    if (change.kind == ChangeKind::kRemoved) {
-        Put(w, row, c.after, c.cells, ProgramText(kTextChangeRemoved));
-    } else {
-        ShownKeyValue(change.key, configArea, value);
-        PutValue(w, row, c.after, c.cells, value, list->shift);
+    const bool first = ShownKeyValue(change.key, *list->areas[0], value) > 0;
+    for (int i = 0; i < list->values; ++i) {
+        if (ShownKeyValue(change.key, *list->areas[i], value) > 0)
+            PutValue(w, row, c.value[i], c.cells, value, list->shift);
+        else
+            Put(w, row, c.value[i], c.cells,
+                i == 0 ? ProgramText(kTextChangeNew) : first ? ProgramText(kTextChangeRemoved) : "");
     }
 }
 
@@ -102,11 +114,11 @@ void Follow(ChangesList* list, int shown) {
 void PaintChanges(Window* w, void* context) {
     ChangesList* list = static_cast<ChangesList*>(context);
     ClearWindow(WindowColor(a_kp), w);
-    FrameText(w, w->top, w->frameColor, ProgramText(kTextChangesTitle));
-    const Columns c = ColumnsOf(w);
+    FrameText(w, w->top, w->frameColor, ProgramText(list->title));
+    const Columns c = ColumnsOf(w, list->values);
     Put(w, 0, c.key, kKeyCells, ProgramText(kTextChangesKey));
-    Put(w, 0, c.before, c.cells, ProgramText(kTextChangesOld));
-    Put(w, 0, c.after, c.cells, ProgramText(kTextChangesNew));
+    for (int i = 0; i < list->values; ++i)
+        Put(w, 0, c.value[i], c.cells, ProgramText(list->headings[i]));
     if (list->count == 0) {
         Put(w, 1, c.key, w->right - w->left - 2, ProgramText(kTextChangesNone));
         return;
@@ -130,7 +142,7 @@ void MoveTo(ChangesList* list, Window* w, int to) {
 // Left and Right: by a step, no further than shows the longest value's end.
 void Shift(ChangesList* list, Window* w, int by) {
     int to = list->shift + by;
-    const int most = list->longest - ColumnsOf(w).cells;
+    const int most = list->longest - ColumnsOf(w, list->values).cells;
     if (to > most) to = most;
     if (to < 0) to = 0;
     if (to == list->shift) return;
@@ -138,17 +150,36 @@ void Shift(ChangesList* list, Window* w, int by) {
     PaintChanges(w, list);
 }
 
+// Del and Backspace: the key under the bar takes its loaded value back, in the record the pages
+// show. The changes are found again, so that the row goes and the bar stays where it was (on
+// the row after, or the last), and "No changes" shows once none remain.
+void TakeBack(ChangesList* list, Window* w) {
+    if (!list->takesBack || list->count == 0) return;
+    ProgramState& p = Program();
+    CopyKeyValue(list->changes[list->current].key, LoadedValues(p.loaded), &p.config);
+    list->count = ListChanges(p.loaded, p.config, list->changes);
+    if (list->current > list->count - 1) list->current = list->count > 0 ? list->count - 1 : 0;
+    PaintChanges(w, list);
+}
+
 constexpr TextId kChangesHelpLines[] = {kTextHelpList1,        kTextHelpListEnds,
                                         kTextHelpListPages,    kTextHelpChangesShift,
-                                        kTextHelpList4,        kTextHelpList5};
-constexpr KeyHelp kChangesHelp = {kChangesHelpLines, 6};
+                                        kTextHelpChangesUndo,  kTextHelpList4,
+                                        kTextHelpSuspend,      kTextHelpList5};
+constexpr KeyHelp kChangesHelp = {kChangesHelpLines, int(std::size(kChangesHelpLines))};
+constexpr TextId kDiskChangesHelpLines[] = {kTextHelpList1,        kTextHelpListEnds,
+                                            kTextHelpListPages,    kTextHelpChangesShift,
+                                            kTextHelpList4,        kTextHelpSuspend,
+                                            kTextHelpList5};
+constexpr KeyHelp kDiskChangesHelp = {kDiskChangesHelpLines,
+                                      int(std::size(kDiskChangesHelpLines))};
 
 // Acts on one key; false for ESC, which closes the list.
 bool HandleKey(ChangesList* list, Window* w) {
     uint8_t letter = 0;
     const uint16_t key = ReadWholeKey(&letter);
     if (IsHelpKey(key, letter)) {
-        ShowKeyHelp(kChangesHelp);
+        ShowKeyHelp(list->takesBack ? kChangesHelp : kDiskChangesHelp);
         return true;
     }
     if (letter != 0) return true;  // no other function key acts here
@@ -164,6 +195,8 @@ bool HandleKey(ChangesList* list, Window* w) {
     case KEY_DOWN: MoveTo(list, w, list->current + 1 < list->count ? list->current + 1 : 0); break;
     case KEY_LEFT: Shift(list, w, -kShiftStep); break;
     case KEY_RIGHT: Shift(list, w, kShiftStep); break;
+    case KEY_DEL:
+    case KEY_BACKSPACE: TakeBack(list, w); break;
     default: break;
     }
     return true;
@@ -172,13 +205,14 @@ bool HandleKey(ChangesList* list, Window* w) {
 // The values' column width that shows every value whole, the headings and marks too.
 int WidestValue(ChangesList* list) {
     int widest = 0;
-    for (TextId id : {kTextChangesOld, kTextChangesNew, kTextChangeRemoved, kTextChangeNew})
+    for (TextId id : {kTextChangeRemoved, kTextChangeNew})
         if (Length(id) > widest) widest = Length(id);
-    const ConfigArea* const areas[] = {&LoadedValues(), &configArea};
+    for (int i = 0; i < list->values; ++i)
+        if (Length(list->headings[i]) > widest) widest = Length(list->headings[i]);
     char value[kKeyLineSize];
     for (int i = 0; i < list->count; ++i) {
-        for (const ConfigArea* area : areas) {
-            const int n = ShownKeyValue(list->changes[i].key, *area, value);
+        for (int column = 0; column < list->values; ++column) {
+            const int n = ShownKeyValue(list->changes[i].key, *list->areas[column], value);
             if (n > list->longest) list->longest = n;
         }
     }
@@ -200,17 +234,14 @@ const KeyHelp& Added(AddedHelp* added, const KeyHelp& base, TextId line) {
     return added->help;
 }
 
-}  // namespace
-
-void ShowChanges() {
-    ChangesList list{};
-    list.count = ListChanges(list.changes);
-    int width = 2 + kEdges + kKeyCells + 2 * kGap + 2 * WidestValue(&list);
-    if (list.count == 0 && width < 2 + kEdges + Length(kTextChangesNone))
+// Opens the list and runs it until ESC.
+void RunChangesList(ChangesList* list) {
+    int width = 2 + kEdges + kKeyCells + list->values * (kGap + WidestValue(list));
+    if (list->count == 0 && width < 2 + kEdges + Length(kTextChangesNone))
         width = 2 + kEdges + Length(kTextChangesNone);
     if (width > displayState.screenColumns) width = displayState.screenColumns;
     // As tall as its rows, clear of the screen's last row; a block for the whole of it.
-    int rows = list.count > 0 ? list.count : 1;
+    int rows = list->count > 0 ? list->count : 1;
     if (rows > displayState.screenRows - 1 - kChrome) rows = displayState.screenRows - 1 - kChrome;
     if (rows < 1) rows = 1;
     if (width < 1) width = 1;
@@ -219,11 +250,40 @@ void ShowChanges() {
     Window* w = OpenWindow(0, 0, int16_t(width - 1), int16_t(rows + kChrome - 1),
                            WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, WindowColor(a_bp));
     if (w == nullptr) return;
-    SetWindowPainter(w, PaintChanges, &list);
-    PaintChanges(w, &list);
-    while (HandleKey(&list, w)) {
+    SetWindowPainter(w, PaintChanges, list);
+    PaintChanges(w, list);
+    while (HandleKey(list, w)) {
     }
     CloseWindow(w);
+}
+
+}  // namespace
+
+void ShowChanges() {
+    ChangesList list{};
+    list.count = ListChanges(Program().loaded, Program().config, list.changes);
+    list.values = 2;
+    list.areas[0] = &LoadedValues(Program().loaded);
+    list.areas[1] = &Program().config;
+    list.headings[0] = kTextChangesOld;
+    list.headings[1] = kTextChangesNew;
+    list.title = kTextChangesTitle;
+    list.takesBack = true;
+    RunChangesList(&list);
+}
+
+void ShowDiskChanges(const ConfigArea& base, const ConfigArea& disk) {
+    ChangesList list{};
+    list.count = ListChangesBetween(base, disk, list.changes);
+    list.values = 3;
+    list.areas[0] = &base;
+    list.areas[1] = &disk;
+    list.areas[2] = &Program().config;
+    list.headings[0] = kTextDiskChangesBase;
+    list.headings[1] = kTextDiskChangesDisk;
+    list.headings[2] = kTextDiskChangesMine;
+    list.title = kTextDiskChangesTitle;
+    RunChangesList(&list);
 }
 
 const KeyHelp& ListHelpWithChanges() {

@@ -3,6 +3,7 @@
 // dialog, and the helps of the places where F2 opens it.
 #pragma once
 
+#include "config/config_area.h"
 #include "widgets/key_help.h"
 
 namespace zq {
@@ -15,9 +16,17 @@ namespace zq {
 // and as wide as its values, within the screen it opens on; it scrolls through rows that do not
 // fit. Up and Down move the bar, round; Home and End put it on the first and the last row, PgUp
 // and PgDn move it by the rows shown less one, stopping at either end; Left and Right shift the
-// values sideways, to show the rest of long ones; F1 shows these keys. Other keys do nothing. A
-// relayout places it again and shares its new width out between the values.
+// values sideways, to show the rest of long ones; Del and Backspace put the loaded value of the
+// key under the bar back into the configuration being edited, and its row goes; F1 shows these
+// keys. Other keys do nothing. A relayout places it again and shares its new width out between
+// the values.
 void ShowChanges();
+
+// The same list for the question about a file changed on disk: one row per key whose value
+// on disk differs from its value at load (`base`), with three values, at load, on disk and in
+// the ConfigArea; a key that the writer leaves out is marked new in the first column, removed in
+// a later one. Del takes nothing back here.
+void ShowDiskChanges(const ConfigArea& base, const ConfigArea& disk);
 
 // F1's helps where F2 opens the list: a list's keys, and an input field's, with F2 added.
 const KeyHelp& ListHelpWithChanges();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/program_state.h"
 #include "app/save_command.h"
 #include "app/startup.h"
 #include "config/config_area.h"
@@ -189,7 +190,7 @@ private:
 };
 
 // The file as start-up reads it; on failure the reader has put its lines on standard error.
-bool LoadForCommand() { return LoadConfiguration() != 0; }
+bool LoadForCommand() { return LoadProgramConfiguration() != 0; }
 
 TextId FaultText(ValueFault fault) {
     switch (fault) {
@@ -211,7 +212,7 @@ TextId FaultText(ValueFault fault) {
 bool ShowKey(const Output& output, const FileKey& key, bool withKey) {
     std::string value;
     TextId refusal = kTextCliNotLocale;
-    if (!output.Shown(ShownValue(key), &value, &refusal)) {
+    if (!output.Shown(ShownValue(key, Program().config), &value, &refusal)) {
         output.Message(key.name, refusal);
         return false;
     }
@@ -223,7 +224,8 @@ int List(const Output& output) {
     if (!LoadForCommand()) return kCommandFileError;
     int status = kCommandDone;
     for (const FileKey& key : kFileKeyTable)
-        if (KeyIsWritten(key) && !ShowKey(output, key, true)) status = kCommandRefused;
+        if (KeyIsWritten(key, Program().config) && !ShowKey(output, key, true))
+            status = kCommandRefused;
     return output.Finish() ? status : kCommandFileError;
 }
 
@@ -248,17 +250,18 @@ int Get(const Output& output, const char* name) {
 // error at the line that counts, in the file's order; that is no fault, and the status stays 0.
 int Check(const Output& output) {
     if (!LoadForCommand()) return kCommandFileError;
+    const LoadedFile& file = Program().loaded;
     char name[kLongNameSize];
-    ConfigFileName(name, sizeof name);
+    ConfigFileName(Program().names, name, sizeof name);
     std::vector<int> repeated;
     for (int key = 0; key < kFileKeyCount; ++key)
-        if (LoadedKeyLines(key) > 1) repeated.push_back(key);
-    std::sort(repeated.begin(), repeated.end(), [](int a, int b) {
-        return LoadedKeyLineNumber(a) < LoadedKeyLineNumber(b);
+        if (LoadedKeyLines(file, key) > 1) repeated.push_back(key);
+    std::sort(repeated.begin(), repeated.end(), [&file](int a, int b) {
+        return LoadedKeyLineNumber(file, a) < LoadedKeyLineNumber(file, b);
     });
     for (int key : repeated)
-        output.AtLine(name, LoadedKeyLineNumber(key), FileKeyName(key), kTextRepeatedKey,
-                      LoadedKeyLines(key));
+        output.AtLine(name, LoadedKeyLineNumber(file, key), FileKeyName(key), kTextRepeatedKey,
+                      LoadedKeyLines(file, key));
     return kCommandDone;
 }
 
@@ -328,20 +331,22 @@ int LockForSet(const Output& output, const char* name, int* status) {
 // is not written at all (its inode, times and bytes stay).
 int SetLocked(const Output& output, const std::vector<Setting>& settings, const char* name,
               int lock) {
+    ProgramState& p = Program();
     // The file read is the file locked, even where the name would lead elsewhere by now.
-    const char* before = ConfigFileArgument;
+    const char* before = p.names.argument;
     const char* target = Machine().LockedTarget(lock);
-    if (target != nullptr && std::strcmp(target, name) != 0) ConfigFileArgument = target;
+    if (target != nullptr && std::strcmp(target, name) != 0) p.names.argument = target;
     const bool loaded = LoadForCommand();
-    ConfigFileArgument = before;
+    p.names.argument = before;
     if (!loaded) return kCommandFileError;
-    for (const Setting& s : settings) SetKeyValue(*s.key, s.value);
-    if (!ConfigurationChanged()) return kCommandDone;
+    for (const Setting& s : settings) SetKeyValue(*s.key, s.value, &p.config);
+    if (!ConfigurationChanged(p.loaded, p.config)) return kCommandDone;
     // Counted before the save, after which the file holds each changed key once.
     std::vector<std::pair<int, int>> dropped;
     for (int key = 0; key < kFileKeyCount; ++key)
-        if (const int lines = EarlierLinesDropped(key)) dropped.emplace_back(key, lines);
-    const WriteOutcome outcome = WriteConfigurationFile(name, lock);
+        if (const int lines = EarlierLinesDropped(p.loaded, p.config, key))
+            dropped.emplace_back(key, lines);
+    const WriteOutcome outcome = WriteConfigurationFile(p.config, &p.loaded, name, lock);
     if (outcome.written) {
         for (const auto& [key, lines] : dropped) {
             std::string count = " ";
@@ -371,7 +376,7 @@ int Set(const Output& output, const TextConversion& conversion, const Command& c
         return kCommandRefused;
     }
     char name[kLongNameSize];
-    ConfigFileName(name, sizeof name);
+    ConfigFileName(Program().names, name, sizeof name);
     int status = kCommandDone;
     const int lock = LockForSet(output, name, &status);
     if (lock < 0) return status;
@@ -391,11 +396,12 @@ bool IsScriptedCommand(int argc, char** argv) {
 int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, FILE* out,
                        FILE* err) {
     const Command c = ParseCommand(argc, argv);
-    SetProgramDirectory(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    ProgramState& p = Program();
+    SetProgramDirectory(&p.names, argc > 0 && argv[0] != nullptr ? argv[0] : "");
     languageFlag = c.english ? 0 : int16_t(LocaleNamesJapanese());
     if (DetectDisplay() == DISPLAY_PLAIN) languageFlag = 0;
-    ConfigFileArgument = c.file;
-    ResetConfiguration();
+    p.names.argument = c.file;
+    p.config = ConfigArea{};
     const Output output(conversion, out, err);
     if (!c.usable) {
         output.Message("", kTextCliUsage);

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/program_state.h"
 #include "app/quit_question.h"
 #include "app/save_command.h"
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/loaded_file.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
@@ -20,6 +20,7 @@
 #include "pages/menu_page.h"
 #include "pages/option_page.h"
 #include "widgets/popup_menu.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -57,7 +58,7 @@ void DrawSizeNotice(int16_t columns, int16_t rows) {
 constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1,     kTextHelpListEnds,
                                          kTextHelpListPages, kTextHelpMenu2,
                                          kTextHelpMenu3,     kTextHelpMenu4,
-                                         kTextHelpMenu5};
+                                         kTextHelpSuspend,   kTextHelpMenu5};
 constexpr KeyHelp kMainMenuHelp = {kMainMenuHelpLines, int(std::size(kMainMenuHelpLines))};
 
 }  // namespace
@@ -84,13 +85,17 @@ void ResetMainMenuActions() {
 int MainMenu() {
     for (;;) {
         // Colours are read at every opening, so a change in the colour page shows next time.
+        // F1 on the bottom frame, as the quit question shows its keys there.
+        const ListExtras extras{&kMainMenuHelp, ProgramText(kTextMenuHelpKey), 0, nullptr};
         uint16_t choice = ChoiceMenu(-1, -1, WindowColor(a_bp), FRAME_DOUBLE,
                                      WindowColor(a_ca), WindowColor(a_kp), kTitle,
-                                     MainMenuItems(), &kMainMenuHelp);
+                                     MainMenuItems(), extras);
         if (choice == 0 || choice == kQuit) {
             // Input that has ended can answer no question: the program ends without saving.
             // Nothing is unsaved when a save would write nothing different.
-            if (KeysEnded() || CountChanges().keys == 0 || QuitQuestion()) return 0;
+            if (KeysEnded() || CountChanges(Program().loaded, Program().config).keys == 0 ||
+                QuitQuestion())
+                return 0;
             continue;
         }
         if (MainMenuAction action = mainMenuActions[choice - 1]) action();
@@ -103,7 +108,8 @@ void DrawBanner() {
     if (columns <= 0) return;
     for (int32_t offset = 0; offset < cells; offset += kBannerLength) {
         int32_t n = cells - offset < kBannerLength ? cells - offset : kBannerLength;
-        PutField(int16_t(offset % columns), int16_t(offset / columns), configArea.colors[a_tr],
+        PutField(int16_t(offset % columns), int16_t(offset / columns),
+                 Program().config.colors[a_tr],
                  int16_t(n), kBanner);
     }
 }

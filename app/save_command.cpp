@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "app/changes_list.h"
+#include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
 #include "config/config_writer.h"
@@ -17,16 +19,17 @@
 #include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "config/merge.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/errors.h"
 #include "errors/texts.h"
 #include "platform/platform.h"
+#include "widgets/critical_error.h"
 #include "widgets/error_box.h"
 #include "widgets/input_dialog.h"
 #include "widgets/line_editor.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -39,8 +42,34 @@ static_assert(kNameBufferSize - 1 <= kLongestEditText, "the field holds any name
 // The system's form of a name can take three bytes for each of the program's.
 constexpr size_t kSystemNameSize = 3 * kNameBufferSize;
 
-// The answers to the changed-on-disk box.
-enum class DiskAnswer { kCancel, kOverwrite, kMerge };
+// The answers to the questions before a save over a file that is not as it was.
+enum class DiskAnswer { kCancel, kMerge, kTheirs, kOverwrite, kCreate };
+
+// What a look at the disk found where the save is to go: the file as it was loaded or saved (or
+// no file of ours), that file changed, or that file gone.
+enum class DiskLook { kAsKnown, kChanged, kDeleted };
+
+struct Look {
+    DiskLook kind = DiskLook::kAsKnown;
+    PreparedMerge merge;  // a changed file as it is now, merged with the ConfigArea
+};
+
+void LookAtDisk(const char* target, Look* look) {
+    DropMerge(&look->merge);
+    look->merge = PreparedMerge{};
+    const ProgramState& p = Program();
+    if (PrepareMerge(p.loaded, p.config, target, &look->merge)) look->kind = DiskLook::kChanged;
+    else look->kind = FileDeletedOnDisk(p.loaded, target) ? DiskLook::kDeleted : DiskLook::kAsKnown;
+}
+
+// Whether two looks found the same: a changed file with the same bytes, readable alike.
+bool SameLook(const Look& a, const Look& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind != DiskLook::kChanged) return true;
+    const DiskFile &x = a.merge.disk, &y = b.merge.disk;
+    return x.loads == y.loads && x.bytes.length == y.bytes.length &&
+           (x.bytes.length == 0 || std::memcmp(x.bytes.bytes, y.bytes.bytes, x.bytes.length) == 0);
+}
 
 // The keys both sides changed, the first few as the file writes them and how many more:
 // "Changed on both sides: [F02] a_pf ZQFMAN and 2 more".
@@ -57,20 +86,57 @@ void ConflictLine(const MergeOutcome& outcome, char* line, size_t size) {
     }
 }
 
-// The file changed on disk box: the message, the name, why a merge cannot be made when it
-// cannot, and the prompt. O overwrites, M merges (only when the merge is clean), C or ESC
-// cancels (so does the end of the input). Other keys are ignored.
-DiskAnswer AskChangedOnDisk(const char* name, const PreparedMerge& merge) {
-    char bracketed[80];
+// The prompt: the answers, each with its key, two blanks after each ("M Merge  C Cancel  ").
+void JoinAnswers(std::initializer_list<TextId> answers, char* line, size_t size) {
+    line[0] = '\0';
+    for (TextId id : answers) {
+        const size_t n = std::strlen(line);
+        std::snprintf(line + n, size - n, "%s  ", ProgramText(id));
+    }
+}
+
+// The question about a file changed or deleted on disk, which is asked with no lock held. A
+// changed file that loads: M merges (this editor's values win on keys both sides changed), T
+// merges giving those keys the file's values (offered only when there are such keys), O
+// overwrites, and the box says how many keys changed on disk that reverts; F2 lists the keys
+// changed on disk with their three values. One that does not load: O or C. A deleted file: R
+// creates it again. C and ESC cancel (so does the end of the input); other keys are ignored.
+// Asked `again` after an answer, a changed file is said to have changed again.
+DiskAnswer AskAboutDisk(const char* name, const Look& look, bool again) {
+    const PreparedMerge& merge = look.merge;
+    const bool deleted = look.kind == DiskLook::kDeleted;
+    const bool loads = !deleted && merge.disk.loads;
+    const bool conflicts = loads && merge.outcome.conflicts > 0;
+    char bracketed[80], named[80], reverts[80], prompt[80];
     Bracketed(bracketed, name, 76);
-    const bool mergeable = MergeIsClean(merge);
-    char why[80] = "";
-    if (!merge.disk.loads) std::snprintf(why, sizeof why, "%s", ProgramText(kTextNoMerge));
-    else if (!mergeable) ConflictLine(merge.outcome, why, sizeof why);
-    const char* lines[] = {ProgramText(kTextChangedOnDisk), bracketed, why,
-                           ProgramText(mergeable ? kTextMergePrompt : kTextOverwritePrompt)};
-    const int rows = why[0] != '\0' ? 4 : 3;
-    if (rows == 3) lines[2] = lines[3];
+    const char* lines[kErrorBoxRows - 2];
+    int rows = 0;
+    lines[rows++] = ProgramText(deleted ? kTextDeletedOnDisk
+                                : again ? kTextChangedAgain
+                                        : kTextChangedOnDisk);
+    lines[rows++] = bracketed;
+    if (deleted) {
+        JoinAnswers({kTextAnswerCreate, kTextAnswerCancel}, prompt, sizeof prompt);
+    } else if (!loads) {
+        lines[rows++] = ProgramText(kTextNoMerge);
+        JoinAnswers({kTextAnswerOverwrite, kTextAnswerCancel}, prompt, sizeof prompt);
+    } else {
+        if (conflicts) {
+            ConflictLine(merge.outcome, named, sizeof named);
+            lines[rows++] = named;
+            lines[rows++] = ProgramText(kTextConflictsMine);
+        }
+        std::snprintf(reverts, sizeof reverts, ProgramText(kTextOverwriteReverts),
+                      merge.outcome.reverted);
+        lines[rows++] = reverts;
+        if (conflicts)
+            JoinAnswers({kTextAnswerMerge, kTextAnswerTheirs, kTextAnswerOverwrite,
+                         kTextAnswerCancel, kTextAnswerChanges}, prompt, sizeof prompt);
+        else
+            JoinAnswers({kTextAnswerMerge, kTextAnswerOverwrite, kTextAnswerCancel,
+                         kTextAnswerChanges}, prompt, sizeof prompt);
+    }
+    lines[rows++] = prompt;
     int width = 0;
     for (int row = 0; row < rows; ++row)
         width = std::max(width, int(std::strlen(lines[row])));
@@ -82,10 +148,20 @@ DiskAnswer AskChangedOnDisk(const char* name, const PreparedMerge& merge) {
     ErrorBoxCursorAfterPrompt(&box);
     DiskAnswer answer = DiskAnswer::kCancel;
     for (bool answered = false; !answered;) {
+        uint8_t letter = 0;
+        const uint16_t key = ReadWholeKey(&letter);
         answered = true;
-        switch (uint8_t(ReadWholeKey())) {
-        case 'O': case 'o': answer = DiskAnswer::kOverwrite; break;
-        case 'M': case 'm': answered = mergeable; answer = DiskAnswer::kMerge; break;
+        if (letter == 'B' && loads) {
+            ShowDiskChanges(merge.disk.base, merge.disk.now);
+            ErrorBoxCursorAfterPrompt(&box);
+            answered = false;
+            continue;
+        }
+        switch (letter != 0 ? 0 : uint8_t(key)) {
+        case 'M': case 'm': answered = loads; answer = DiskAnswer::kMerge; break;
+        case 'T': case 't': answered = conflicts; answer = DiskAnswer::kTheirs; break;
+        case 'O': case 'o': answered = !deleted; answer = DiskAnswer::kOverwrite; break;
+        case 'R': case 'r': answered = deleted; answer = DiskAnswer::kCreate; break;
         case 'C': case 'c': case KEY_ESC: answer = DiskAnswer::kCancel; break;
         default: answered = false; break;
         }
@@ -95,15 +171,26 @@ DiskAnswer AskChangedOnDisk(const char* name, const PreparedMerge& merge) {
     return answer;
 }
 
-// Where the file to be replaced changed on disk since it was loaded or saved, the question and
-// what it answers: 1 to go on with the save (over the file, or merged with it), 0 to cancel.
-int SettleChangedOnDisk(const char* name, const char* target) {
-    PreparedMerge merge;
-    if (!PrepareMerge(target, &merge)) return 1;
-    const DiskAnswer answer = AskChangedOnDisk(name, merge);
-    if (answer == DiskAnswer::kMerge) ApplyMerge(target, &merge);
-    DropMerge(&merge);
-    return answer != DiskAnswer::kCancel;
+// Makes what the answer asks of a look that found the file as it was when asked (a merge into
+// the values being edited and the loaded file's memory), and counts what the save is to change
+// in the file it replaces: the merged file, the file overwritten (when it loads), else the one
+// loaded.
+ChangeCounts SettleAnswer(DiskAnswer answer, const char* target, Look* look) {
+    ProgramState& p = Program();
+    PreparedMerge& merge = look->merge;
+    if (look->kind != DiskLook::kChanged) return CountChanges(p.loaded, p.config);
+    switch (answer) {
+    case DiskAnswer::kTheirs:
+        TheirsOnConflicts(merge.outcome, merge.disk.now, &merge.merged);
+        ApplyMerge(&p.loaded, &p.config, target, &merge);
+        return CountChanges(p.loaded, p.config);
+    case DiskAnswer::kMerge:
+        ApplyMerge(&p.loaded, &p.config, target, &merge);
+        return CountChanges(p.loaded, p.config);
+    default:
+        return merge.disk.loads ? CountChangesBetween(merge.disk.now, p.config)
+                                : CountChanges(p.loaded, p.config);
+    }
 }
 
 // The box shown while another process holds the file's lock, until it lets go or ESC.
@@ -151,14 +238,43 @@ int LockForSave(const char* target, const char* name) {
     return lock;
 }
 
+// The writer's lock a save holds from a look at the disk to the end of its write, which a
+// device error's box gives back while it waits for the user.
+struct SaveLock {
+    const char* target;
+    const char* name;  // as the program shows it, for the box of a wait for the lock
+    int lock;          // -1 while given back, and when taking it again was given up
+    bool cancelled;    // ESC (or the input's end) while waiting to take it again
+    bool moved;        // a Retry found that another writer replaced the file meanwhile
+};
+SaveLock* savingLock = nullptr;
+
+// Takes the lock for the save and notes it for the device-error box; false when the user gave
+// up the wait.
+bool TakeSaveLock(SaveLock* held) {
+    held->lock = LockForSave(held->target, held->name);
+    held->cancelled = held->lock < 0;
+    held->moved = false;
+    savingLock = held->cancelled ? nullptr : held;
+    return !held->cancelled;
+}
+
+void GiveSaveLockBack(SaveLock* held) {
+    Machine().UnlockFile(held->lock);
+    held->lock = -1;
+    savingLock = nullptr;
+}
+
 // The last row under the confirmation, put back by the next key, and the screen's size then:
 // after a resize the relayout has drawn the whole screen again, and the row is left alone.
 uint16_t noteBlock[SavedRectWords(256, 1)];
 int16_t noteRow = -1;
 int16_t noteColumns = 0, noteRows = 0;
 // How many earlier lines of repeated keys the last save took out, counted on the lines it
-// wrote over: the loaded file's, or after a merge the file's on disk.
+// wrote over: the loaded file's, or after a merge the file's on disk; and how many keys it
+// changed and removed in the file it replaced.
 int repeatsDropped = 0;
+ChangeCounts savedCounts{};
 
 // Whether an open window lies over the row.
 bool RowCovered(int16_t row) {
@@ -215,6 +331,25 @@ void ShowNote(const char* name, const ChangeCounts& counts, int repeats) {
 
 }  // namespace
 
+int SaveDeviceErrorHandler(uint16_t deviceError, uint16_t errorCode) {
+    SaveLock* held = savingLock;
+    if (held == nullptr || held->lock < 0) return CriticalErrorHandler(deviceError, errorCode);
+    Platform& m = Machine();
+    FileStamp before, after;
+    const int was = m.StampFile(held->target, &before);
+    m.UnlockFile(held->lock);
+    held->lock = -1;
+    const int answer = CriticalErrorHandler(deviceError, errorCode);
+    if (answer != kCriticalRetry) return answer;
+    held->lock = LockForSave(held->target, held->name);
+    const int is = m.StampFile(held->target, &after);
+    m.SetErrorNumber(0);
+    held->cancelled = held->lock < 0;
+    // Another writer's file in place now: what this save would write over it is looked at again.
+    held->moved = !held->cancelled && (was != is || (was && !(before == after)));
+    return held->cancelled || held->moved ? kCriticalFail : kCriticalRetry;
+}
+
 // A save in place whose folder's flush failed: "Saved, but not confirmed on the disk:" with the
 // system's number and text, and the name.
 void ShowUnconfirmed(const char* shown, int number) {
@@ -225,8 +360,10 @@ void ShowUnconfirmed(const char* shown, int number) {
     ShowErrorText(line, shown);
 }
 
-int WriteConfiguration(const char* fileName, int lock) {
-    const WriteOutcome outcome = WriteConfigurationFile(fileName, lock);
+namespace {
+
+// The boxes of how a write went (WriteConfiguration), shown once the lock is given back.
+int ShowWriteOutcome(const char* fileName, const WriteOutcome& outcome) {
     if (outcome.written && !outcome.unconfirmed) return 1;
     if (outcome.unreadableKey != nullptr) {
         ShowError(kErrorConfigFile, outcome.unreadableKey);
@@ -250,9 +387,17 @@ int WriteConfiguration(const char* fileName, int lock) {
     return 0;
 }
 
+}  // namespace
+
+int WriteConfiguration(const char* fileName) {
+    ProgramState& p = Program();
+    return ShowWriteOutcome(fileName, WriteConfigurationFile(p.config, &p.loaded, fileName));
+}
+
 int SaveCommand() {
+    ProgramState& p = Program();
     char system[kFileNameSize];
-    ConfigFileName(system, sizeof system);
+    ConfigFileName(p.names, system, sizeof system);
     Platform& m = Machine();
     char offered[kNameBufferSize], name[kNameBufferSize];
     const int converted = m.NameFromSystem(system, offered, sizeof offered);
@@ -266,16 +411,47 @@ int SaveCommand() {
     // An offered name that did not convert is saved under its own bytes, in place.
     if (!converted && std::strcmp(name, offered) == 0) std::strcpy(target, system);
     else m.NameToSystem(name, target, sizeof target);
-    // From the look at the disk to the rename, no other writer comes in between.
-    const int lock = LockForSave(target, name);
-    if (lock < 0) return 0;
+    // Refused with its box before anything is locked or looked at.
+    if (UnreadableValueKey(p.config) != nullptr) return WriteConfiguration(target);
+    // From a look at the disk to the rename no other writer comes in between; no lock is held
+    // while the user answers. After the answer the disk is looked at again, and the save goes
+    // on only when it found what the question was about; else it asks again.
+    Look asked, now;
+    DiskAnswer answer = DiskAnswer::kCancel;
+    bool answered = false;
     int written = 0;
-    // Compared with what the lock's name was resolved to: the file that is to be replaced.
-    if (UnreadableValueKey() != nullptr || SettleChangedOnDisk(name, m.LockedTarget(lock))) {
-        repeatsDropped = EarlierLinesDropped(-1);
-        written = WriteConfiguration(target, lock);
+    SaveLock held{target, name, -1, false, false};
+    while (TakeSaveLock(&held)) {
+        // The file looked at and written is the one the lock's name was resolved to.
+        const char* resolved = m.LockedTarget(held.lock);
+        LookAtDisk(resolved, &now);
+        if (held.cancelled) break;
+        if (held.moved) {
+            GiveSaveLockBack(&held);
+            continue;
+        }
+        if (now.kind == DiskLook::kAsKnown || (answered && SameLook(now, asked))) {
+            const ChangeCounts counts = SettleAnswer(answer, resolved, &now);
+            const int repeats = EarlierLinesDropped(p.loaded, p.config, -1);
+            const WriteOutcome outcome =
+                WriteConfigurationFile(p.config, &p.loaded, target, held.lock);
+            GiveSaveLockBack(&held);
+            // Retried over another writer's file, and failed for it: looked at again.
+            if (held.moved && !outcome.written) continue;
+            if (held.cancelled && !outcome.written) break;
+            savedCounts = counts;
+            repeatsDropped = repeats;
+            written = ShowWriteOutcome(target, outcome);
+            break;
+        }
+        GiveSaveLockBack(&held);
+        answer = AskAboutDisk(name, now, answered);
+        std::swap(asked, now);
+        if (answer == DiskAnswer::kCancel) break;
+        answered = true;
     }
-    m.UnlockFile(lock);  // rolled back where nothing was committed
+    DropMerge(&asked.merge);
+    DropMerge(&now.merge);
     return written;
 }
 
@@ -283,15 +459,15 @@ void ForgetSaveNote() {
     noteRow = -1;
     noteColumns = noteRows = 0;
     repeatsDropped = 0;
+    savedCounts = ChangeCounts{};
+    savingLock = nullptr;
 }
 
 void SaveFromMenu() {
-    // Counted before the save, after which the file holds them all.
-    const ChangeCounts counts = CountChanges();
     if (!SaveCommand()) return;
     char shown[kSystemNameSize];
-    Machine().NameFromSystem(LastSavedName(), shown, sizeof shown);
-    ShowNote(shown, counts, repeatsDropped);
+    Machine().NameFromSystem(LastSavedName(Program().loaded), shown, sizeof shown);
+    ShowNote(shown, savedCounts, repeatsDropped);
 }
 
 }  // namespace zq

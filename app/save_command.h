@@ -20,9 +20,16 @@ constexpr int kLockStepMilliseconds = 100;
 // would not read back, a box saying a terminal is no file to save to, or the system-error box
 // naming the file (in the program's characters). 1 when the file was written, else 0. A file
 // put in place whose folder could not be flushed is written (1), and a box says so: "Saved,
-// but not confirmed on the disk:" with the system's error. The bytes are committed through
-// `lock`, the update the caller took (Platform::LockFile); -1 takes one for this write alone.
-int WriteConfiguration(const char* fileName, int lock = -1);
+// but not confirmed on the disk:" with the system's error.
+int WriteConfiguration(const char* fileName);
+
+// The program's critical-error handler: CriticalErrorHandler, but while a save holds the
+// file's writer's lock the lock is given back as long as the box waits, so that other writers
+// go on meanwhile. After Retry the save takes the lock again (in the box of a wait, which ESC
+// gives up, failing the operation); when another writer has replaced the file meanwhile, the
+// operation fails instead and SaveCommand looks at the disk again, asking about the file now
+// before it writes over it.
+int SaveDeviceErrorHandler(uint16_t deviceError, uint16_t errorCode);
 
 // Offers ConfigFileName, in the program's characters, in a centred TextPrompt, where F2 shows the
 // changes list (ShowChanges); ESC (or a dialog that cannot open) cancels without a word. Enter

@@ -2,6 +2,8 @@
 #include "app/startup.h"
 
 #include "app/main_menu.h"
+#include "app/program_state.h"
+#include "app/save_command.h"
 #include "config/config_area.h"
 #include "config/config_reader.h"
 #include "config/file_names.h"
@@ -12,8 +14,8 @@
 #include "errors/errors.h"
 #include "errors/language.h"
 #include "platform/platform.h"
-#include "widgets/critical_error.h"
 #include "widgets/error_box.h"
+#include "widgets/records.h"
 
 namespace zq {
 
@@ -29,12 +31,15 @@ uint8_t EnterInteractive() {
     SetErrorReport(ShowError);
     DrawBanner();
     SetRelayout(RelayoutScreen);
-    HistoryCreate(kHistoryEntries);
+    ProgramState& p = Program();
+    HistoryCreate(&p.history, kHistoryEntries);
     char historyName[kFileNameSize];
-    if (HistoryFileName(historyName, sizeof historyName)) HistoryLoad(historyName);
+    if (HistoryFileName(p.names, historyName, sizeof historyName))
+        HistoryLoad(&p.history, historyName);
     Platform& m = Machine();
     uint8_t savedBreak = m.GetBreakFlag();
-    InstallCriticalErrorHandler();
+    // Device errors ask in the critical-error box, with a save's lock given back meanwhile.
+    m.SetCriticalErrorHandler(&SaveDeviceErrorHandler);
     m.SetBreakFlag(0);
     SetCursorVisible(0);
     DrainKeys();
@@ -43,7 +48,7 @@ uint8_t EnterInteractive() {
 
 void ShutDown(uint8_t savedBreak) {
     SetRelayout(nullptr);
-    HistoryFree();
+    HistoryFree(&Program().history);
     DrainKeys();
     Platform& m = Machine();
     m.SetBreakFlag(savedBreak);
@@ -64,19 +69,21 @@ void ReadArguments(int argc, char** argv) {
         if (IsEnglishSwitch(argv[i])) {
             languageFlag = 0;
         } else {
-            ConfigFileArgument = argv[i];
+            Program().names.argument = argv[i];
         }
     }
 }
 
 int ZqMain(int argc, char** argv) {
+    ProgramState& p = Program();
+    ShareRecords(SharedRecords{&p.config, &p.history});
     FetchLeadByteTable();
-    SetProgramDirectory(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+    SetProgramDirectory(&p.names, argc > 0 && argv[0] != nullptr ? argv[0] : "");
     languageFlag = int16_t(LocaleNamesJapanese());
     ReadArguments(argc, argv);
-    ResetConfiguration();
+    p.config = ConfigArea{};
     if (DetectDisplay() == DISPLAY_PLAIN) languageFlag = 0;
-    if (!LoadConfiguration()) return 1;
+    if (!LoadProgramConfiguration()) return 1;
     uint8_t savedBreak = EnterInteractive();
     int status = MainMenu();
     ShutDown(savedBreak);

@@ -10,8 +10,8 @@ namespace zq {
 int ZqMain(int argc, char** argv);
 
 // Reads the arguments after the program path: the English switch (-le or /le in any case, only
-// three characters examined) sets languageFlag to 0; every other argument becomes
-// ConfigFileArgument, the last one winning.
+// three characters examined) sets languageFlag to 0; every other argument becomes the file
+// named on the command line (the state record's names), the last one winning.
 void ReadArguments(int argc, char** argv);
 
 // 1 when the argument is the English switch.

@@ -1,4 +1,4 @@
-// The changes a save would write: the loaded values and the ConfigArea compared key by key, and
+// The changes a save would write: the loaded values and the edited ones compared key by key, and
 // each value in the form the writer gives it.
 #include "config/changes.h"
 
@@ -18,12 +18,15 @@ bool Written(int key, const ConfigArea& area) {
 
 }  // namespace
 
-int ListChanges(KeyChange* changes) {
-    const ConfigArea& loaded = LoadedValues();
+int ListChanges(const LoadedFile& file, const ConfigArea& config, KeyChange* changes) {
+    return ListChangesBetween(LoadedValues(file), config, changes);
+}
+
+int ListChangesBetween(const ConfigArea& loaded, const ConfigArea& after, KeyChange* changes) {
     int n = 0;
     for (int key = 0; key < kFileKeyCount; ++key) {
-        if (SameKeyValue(key, configArea, loaded)) continue;
-        const bool before = Written(key, loaded), now = Written(key, configArea);
+        if (SameKeyValue(key, after, loaded)) continue;
+        const bool before = Written(key, loaded), now = Written(key, after);
         if (!before && !now) continue;
         const ChangeKind kind = !now ? ChangeKind::kRemoved
                                 : !before ? ChangeKind::kNew
@@ -33,9 +36,13 @@ int ListChanges(KeyChange* changes) {
     return n;
 }
 
-ChangeCounts CountChanges() {
+ChangeCounts CountChanges(const LoadedFile& file, const ConfigArea& config) {
+    return CountChangesBetween(LoadedValues(file), config);
+}
+
+ChangeCounts CountChangesBetween(const ConfigArea& before, const ConfigArea& after) {
     KeyChange changes[kFileKeyCount];
-    const int n = ListChanges(changes);
+    const int n = ListChangesBetween(before, after, changes);
     ChangeCounts counts{n, 0};
     for (int i = 0; i < n; ++i)
         if (changes[i].kind == ChangeKind::kRemoved) ++counts.removed;

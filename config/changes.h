@@ -6,6 +6,7 @@
 
 #include "config/config_area.h"
 #include "config/file_keys.h"
+#include "config/loaded_file.h"
 
 namespace zq {
 
@@ -20,18 +21,21 @@ struct KeyChange {
     ChangeKind kind;
 };
 
-// The keys whose values differ between LoadedValues and the ConfigArea, in the writer's order,
-// into `changes` (room for kFileKeyCount); returns how many. A key the writer leaves out both
-// times (an entry whose label is still empty, whatever its command) writes nothing different
-// and is no change.
-int ListChanges(KeyChange* changes);
+// The keys whose values differ between the file's LoadedValues and `config`, in the writer's
+// order, into `changes` (room for kFileKeyCount); returns how many. A key the writer leaves out
+// both times (an entry whose label is still empty, whatever its command) writes nothing
+// different and is no change.
+int ListChanges(const LoadedFile& file, const ConfigArea& config, KeyChange* changes);
+// The same between any two records: the keys whose values differ from `before` in `after`.
+int ListChangesBetween(const ConfigArea& before, const ConfigArea& after, KeyChange* changes);
 
 // What ListChanges finds, counted: every key changed, and among them those whose line goes.
 struct ChangeCounts {
     int keys;
     int removed;
 };
-ChangeCounts CountChanges();
+ChangeCounts CountChanges(const LoadedFile& file, const ConfigArea& config);
+ChangeCounts CountChangesBetween(const ConfigArea& before, const ConfigArea& after);
 
 // The key's value in `area` as the changes list shows it: as the writer writes it after the key
 // and its tab, an entry as "label;command" (the tab the writer puts after the ';' dropped),

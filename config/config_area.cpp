@@ -1,26 +1,17 @@
 // The configuration record and its defaults.
 #include "config/config_area.h"
 
-#include <cstring>
 
 namespace zq {
 
-ConfigArea configArea;
-
-EntryFields FunctionKeyEntry(int index) {
-    return EntryFields{configArea.functionKeyLabel[index], configArea.functionKeyCommand[index]};
+EntryFields FunctionKeyEntry(ConfigArea& area, int index) {
+    return EntryFields{area.functionKeyLabel[index], area.functionKeyCommand[index]};
 }
 
-EntryFields MenuEntry(int index) {
-    return EntryFields{configArea.menuTitle[index], configArea.menuCommand[index]};
+EntryFields MenuEntry(ConfigArea& area, int index) {
+    return EntryFields{area.menuTitle[index], area.menuCommand[index]};
 }
 
-void SetDefaults(ConfigArea* area) {
-    std::memset(area, 0, sizeof *area);
-    std::memcpy(area->marker, "ZQCNGAREA", 10);
-    area->ZQSHUTTIME = 60;
-}
-
-void ResetConfiguration() { SetDefaults(&configArea); }
+void SetDefaults(ConfigArea* area) { *area = ConfigArea{}; }
 
 }  // namespace zq

@@ -1,5 +1,5 @@
-// The filer's configuration in memory: one static record filled by the reader, changed in place
-// by the pages and written out by the writer.
+// The filer's configuration in memory: the record the reader fills, the pages change in place
+// and the writer writes out. A fresh record (however it is made) holds the defaults.
 #pragma once
 
 #include <array>
@@ -16,25 +16,23 @@ constexpr int kMenuEntries = 10;
 constexpr int kColorSlots = 22;
 
 struct ConfigArea {
-    char marker[10];
-    char ZQFMAN[kProgramTextSize];
-    char ZQEDITOR[kProgramTextSize];
-    char ZQSHUTTER[kProgramTextSize];
-    int32_t ZQSHUTTIME;
-    char escCommand[kEscCommandSize];               // "\[ESC]": the Shift+ESC command
-    char functionKeyCommand[kFunctionKeys][kCommandSize];
-    char functionKeyLabel[kFunctionKeys][kLabelSize];
-    char menuCommand[kMenuEntries][kCommandSize];
-    char menuTitle[kMenuEntries][kLabelSize];
-    int16_t o_wc;  // directory-name case: 1 upper
-    int16_t o_ys;  // horizontal scrolling
-    int16_t o_sp;  // half-width space allowed
-    int16_t o_ss;  // smooth scrolling
-    int16_t o_qm;  // confirmation on exit
-    uint16_t colors[kColorSlots];  // ColorSlot words; the low byte is a text attribute
+    char marker[10] = "ZQCNGAREA";
+    char ZQFMAN[kProgramTextSize]{};
+    char ZQEDITOR[kProgramTextSize]{};
+    char ZQSHUTTER[kProgramTextSize]{};
+    int32_t ZQSHUTTIME = 60;
+    char escCommand[kEscCommandSize]{};               // "\[ESC]": the Shift+ESC command
+    char functionKeyCommand[kFunctionKeys][kCommandSize]{};
+    char functionKeyLabel[kFunctionKeys][kLabelSize]{};
+    char menuCommand[kMenuEntries][kCommandSize]{};
+    char menuTitle[kMenuEntries][kLabelSize]{};
+    int16_t o_wc = 0;  // directory-name case: 1 upper
+    int16_t o_ys = 0;  // horizontal scrolling
+    int16_t o_sp = 0;  // half-width space allowed
+    int16_t o_ss = 0;  // smooth scrolling
+    int16_t o_qm = 0;  // confirmation on exit
+    uint16_t colors[kColorSlots]{};  // ColorSlot words; the low byte is a text attribute
 };
-
-extern ConfigArea configArea;
 
 // ColorSlot numbers, in slot order (the writer's order).
 enum ColorSlot : int {
@@ -47,12 +45,11 @@ struct EntryFields {
     char* label;    // kLabelSize bytes
     char* command;  // kCommandSize bytes
 };
-EntryFields FunctionKeyEntry(int index);  // 0-9 F1-F10, 10-19 Shift+F1-Shift+F10
-EntryFields MenuEntry(int index);         // 0-9
+EntryFields FunctionKeyEntry(ConfigArea& area, int index);  // 0-9 F1-F10, 10-19 Shift+F1-F10
+EntryFields MenuEntry(ConfigArea& area, int index);         // 0-9
 
-// Every field to its default: texts empty, ZQSHUTTIME 60, switches 0, colours 0.
-void ResetConfiguration();
-// The same for another record: what a file without any key reads as.
+// Every field to its default, what a file without any key reads as: texts empty, ZQSHUTTIME 60,
+// switches 0, colours 0: a fresh ConfigArea{}.
 void SetDefaults(ConfigArea* area);
 
 // The slot order's keys, a_pf ... a_cs, as the file key table (file_key_table.h) names them.

@@ -113,18 +113,20 @@ int NumberOf(const FileKey& key) { return int(&key - kFileKeyTable.data()); }
 
 }  // namespace
 
-bool KeyIsWritten(const FileKey& key) { return !FileValue(key).empty(); }
+bool KeyIsWritten(const FileKey& key, const ConfigArea& area) {
+    return !FileValue(key, area).empty();
+}
 
-std::string FileValue(const FileKey& key) {
+std::string FileValue(const FileKey& key, const ConfigArea& area) {
     // The writer's own line for the key, after the key and its tab.
     char line[kKeyLineSize];
-    const int length = FileKeyLine(NumberOf(key), configArea, line);
+    const int length = FileKeyLine(NumberOf(key), area, line);
     if (length == 0) return "";
     return std::string(line + std::strlen(key.name) + 1, line + length);
 }
 
-std::string ShownValue(const FileKey& key) {
-    std::string value = FileValue(key);
+std::string ShownValue(const FileKey& key, const ConfigArea& area) {
+    std::string value = FileValue(key, area);
     if (key.kind == KeyKind::kEntry && !value.empty()) value.erase(value.find(";\t") + 1, 1);
     return value;
 }
@@ -199,23 +201,23 @@ ValueCheck CheckKeyValue(const FileKey& key, const std::string& value) {
     return {};
 }
 
-ValueCheck SetKeyValue(const FileKey& key, const std::string& value) {
+ValueCheck SetKeyValue(const FileKey& key, const std::string& value, ConfigArea* area) {
     const ValueCheck check = CheckKeyValue(key, value);
     if (check.fault != ValueFault::kNone) return check;
     std::string label, command;
     switch (key.kind) {
     case KeyKind::kProgramPath:
-    case KeyKind::kEscCommand: Store(TextIn(key, configArea), value); break;
+    case KeyKind::kEscCommand: Store(TextIn(key, *area), value); break;
     case KeyKind::kEntry:
         SplitEntry(key, value, &label, &command);
         // An entry without a label is empty already, and the file keeps its line as it is.
-        if (value.empty() && TextIn(key, configArea)[0] == '\0') break;
-        Store(TextIn(key, configArea), label);
-        Store(CommandIn(key, configArea), command);
+        if (value.empty() && TextIn(key, *area)[0] == '\0') break;
+        Store(TextIn(key, *area), label);
+        Store(CommandIn(key, *area), command);
         break;
-    case KeyKind::kTime: CheckTime(value, &TimeIn(key, configArea)); break;
-    case KeyKind::kSwitch: CheckSwitch(value, &SwitchIn(key, configArea)); break;
-    case KeyKind::kColor: CheckColor(value, &ColorIn(key, configArea)); break;
+    case KeyKind::kTime: CheckTime(value, &TimeIn(key, *area)); break;
+    case KeyKind::kSwitch: CheckSwitch(value, &SwitchIn(key, *area)); break;
+    case KeyKind::kColor: CheckColor(value, &ColorIn(key, *area)); break;
     }
     return check;
 }

@@ -17,17 +17,17 @@ constexpr int kFileKeys = kFileKeyCount;
 // The key table is the file key table (file_key_table.h): kFileKeyTable, row n being file key n
 // (file_keys.h), found by name with FindFileKey.
 
-// True when the writer writes the key's line: a text or entry only when it is not empty, every
-// other key always.
-bool KeyIsWritten(const FileKey& key);
+// True when the writer writes the key's line from `area`: a text or entry only when it is not
+// empty, every other key always.
+bool KeyIsWritten(const FileKey& key, const ConfigArea& area);
 
-// The value as the writer writes it after the key and its tab: an entry as label, ";", tab and
-// command, the time and the switches in decimal, a colour as "$" and HexByte. Empty for a
-// key the writer leaves out.
-std::string FileValue(const FileKey& key);
+// The value in `area` as the writer writes it after the key and its tab: an entry as label, ";",
+// tab and command, the time and the switches in decimal, a colour as "$" and HexByte. Empty for
+// a key the writer leaves out.
+std::string FileValue(const FileKey& key, const ConfigArea& area);
 
 // The value as the command line shows it: FileValue, but an entry as "label;command".
-std::string ShownValue(const FileKey& key);
+std::string ShownValue(const FileKey& key, const ConfigArea& area);
 
 // Why a value was refused; kNone for a value taken.
 enum class ValueFault {
@@ -54,9 +54,9 @@ struct ValueCheck {
 // ShownValue gives for a configuration the reader gave passes. Stores nothing.
 ValueCheck CheckKeyValue(const FileKey& key, const std::string& value);
 
-// CheckKeyValue, then, only when the value passes, stores it in the ConfigArea. An empty text
-// or entry clears the key; an entry without a label counts as empty and stays as it is.
-ValueCheck SetKeyValue(const FileKey& key, const std::string& value);
+// CheckKeyValue, then, only when the value passes, stores it in `area`. An empty text or entry
+// clears the key; an entry without a label counts as empty and stays as it is.
+ValueCheck SetKeyValue(const FileKey& key, const std::string& value, ConfigArea* area);
 
 // The checks, one a kind, each as the file's limits (the reader's) set them.
 ValueCheck CheckProgramPath(const std::string& text);  // up to 127 bytes, not only blanks

@@ -42,51 +42,33 @@ int HexDigit(char c) {
     return 0;
 }
 
-// The last load's failure, with what its line on standard error names.
-struct FailureState {
-    ConfigFault fault;
-    int32_t line;
-    char file[kLongNameSize];
-    char key[kMaxKeyLength + 1];
-    int errorNumber;  // kCannotOpen, kCannotRead
-};
-FailureState failure;
-
-void StartLoad(const char* name) {
-    failure.fault = ConfigFault::kNone;
-    failure.line = 0;
-    failure.key[0] = '\0';
-    failure.errorNumber = 0;
-    std::snprintf(failure.file, sizeof failure.file, "%s", name);
-}
-
 // The default file was wanted and is not there: no name was given either way.
-bool NoFileChosen() {
+bool NoFileChosen(const LoadFailure& failure) {
     return failure.fault == ConfigFault::kCannotOpen && failure.errorNumber == ENOENT &&
-           ConfigFileArgument[0] == '\0' && Machine().GetEnvironment("ZQCFG") == nullptr;
+           failure.noFileNamed;
 }
 
-// The two lines, where and why, and for a missing default file the ways to choose one, all
-// on standard error. `text` is in the system's codeset.
-int Fail(const char* text, ConfigFault fault, int32_t line) {
-    failure.fault = fault;
-    failure.line = line;
+// The lines, where and why, and for a missing default file the ways to choose one, all on
+// standard error. `text` is in the system's codeset.
+int Fail(LoadFailure* failure, const char* text, ConfigFault fault, int32_t line) {
+    failure->fault = fault;
+    failure->line = line;
     Platform& m = Machine();
     m.WriteErrorLine("config err");
     m.WriteErrorLine(text);
     char where[kLongNameSize + 512];
-    m.WriteErrorLine(ConfigFailureLine(where, sizeof where));
-    if (NoFileChosen())
+    m.WriteErrorLine(ConfigFailureLine(*failure, where, sizeof where));
+    if (NoFileChosen(*failure))
         m.WriteErrorLine(("zqcust: " + m.FileTextToSystem(ProgramText(kTextChooseFile))).c_str());
     return 0;
 }
 
 // Fail with `lead` and the file's name as the second line.
-int FailNaming(const char* lead, const char* name, ConfigFault fault, int32_t line) {
+int FailNaming(LoadFailure* failure, const char* lead, const char* name, ConfigFault fault) {
     char text[sizeof "Can't read " + kLongNameSize];
     std::strcpy(text, lead);
     std::strcat(text, name);
-    return Fail(text, fault, line);
+    return Fail(failure, text, fault, 0);
 }
 
 // The characters a text key's field holds, for the reason of a value too long.
@@ -97,10 +79,10 @@ int TextLimit(const char* key) {
 
 // The reason's text for a fault, in the message language, with the key or the limit it names
 // and the system's words for an error number; in Shift-JIS, as the file's key is.
-std::string Reason() {
+std::string Reason(const LoadFailure& failure) {
     char reason[400];
     const ConfigFault fault = failure.fault;
-    if (NoFileChosen()) return ProgramText(kTextReasonNoFileChosen);
+    if (NoFileChosen(failure)) return ProgramText(kTextReasonNoFileChosen);
     const char* text = ConfigFaultText(fault);
     if (fault == ConfigFault::kUnknownKey || fault == ConfigFault::kNoValue) {
         std::snprintf(reason, sizeof reason, "%s \"%s\"", text, failure.key);
@@ -176,23 +158,23 @@ int ParseEntry(const char* value, char* label, char* command, ConfigFault* fault
     return 1;
 }
 
-int StoreEntry(const char* name, const char* value, ConfigFault* fault) {
+int StoreEntry(ConfigArea* area, const char* name, const char* value, ConfigFault* fault) {
     const FileKey* key = FindFileKey(name);
     if (key == nullptr) return Refuse(fault, ConfigFault::kUnknownKey);
     switch (key->kind) {
     case KeyKind::kProgramPath:
-    case KeyKind::kEscCommand: return StoreText(TextIn(*key, configArea), key->limit, value, fault);
+    case KeyKind::kEscCommand: return StoreText(TextIn(*key, *area), key->limit, value, fault);
     case KeyKind::kEntry:
-        return ParseEntry(value, TextIn(*key, configArea), CommandIn(*key, configArea), fault);
+        return ParseEntry(value, TextIn(*key, *area), CommandIn(*key, *area), fault);
     case KeyKind::kTime: {
         const int32_t t = ParseDecimal(value);
-        TimeIn(*key, configArea) = t > 1 ? t : 1;
+        TimeIn(*key, *area) = t > 1 ? t : 1;
         return 1;
     }
     case KeyKind::kSwitch:
-        SwitchIn(*key, configArea) = int16_t(uint16_t(uint32_t(ParseDecimal(value)) & 0xFFFF));
+        SwitchIn(*key, *area) = int16_t(uint16_t(uint32_t(ParseDecimal(value)) & 0xFFFF));
         return 1;
-    case KeyKind::kColor: ColorIn(*key, configArea) = ParseColor(value); return 1;
+    case KeyKind::kColor: ColorIn(*key, *area) = ParseColor(value); return 1;
     }
     return Refuse(fault, ConfigFault::kUnknownKey);
 }
@@ -204,32 +186,36 @@ int ReadLinePiece(int handle, char* line) {
     return 1;
 }
 
-int LoadConfiguration() {
+int LoadConfiguration(const FileNames& names, ConfigArea* config, LoadedFile* file,
+                      LoadFailure* failure) {
     char name[kLongNameSize];
-    int whole = ConfigFileName(name, sizeof name);
-    StartLoad(name);
+    int whole = ConfigFileName(names, name, sizeof name);
+    *failure = LoadFailure{};
+    failure->noFileNamed = NoFileNamed(names);
+    std::snprintf(failure->file, sizeof failure->file, "%s", name);
     // A name longer than any the system opens is refused like a file that cannot be opened,
     // rather than cut into the name of some other file.
     if (!whole || std::strlen(name) >= kFileNameSize)
-        return FailNaming("Can't open ", name, ConfigFault::kLongName, 0);
-    const LoadResult read = ReadLoadedFile(name);
-    if (read != LoadResult::kRead) failure.errorNumber = Machine().ErrorNumber();
+        return FailNaming(failure, "Can't open ", name, ConfigFault::kLongName);
+    const LoadResult read = ReadLoadedFile(file, name);
+    if (read != LoadResult::kRead) failure->errorNumber = Machine().ErrorNumber();
     if (read == LoadResult::kCannotOpen)
-        return FailNaming("Can't open ", name, ConfigFault::kCannotOpen, 0);
+        return FailNaming(failure, "Can't open ", name, ConfigFault::kCannotOpen);
     // A read error is no end of the file: what follows it was never seen, and nothing is taken.
     if (read == LoadResult::kCannotRead)
-        return FailNaming("Can't read ", name, ConfigFault::kCannotRead, 0);
+        return FailNaming(failure, "Can't read ", name, ConfigFault::kCannotRead);
     // The lines as the text reader sees them, from the bytes the save keeps.
     LinesFault fault;
-    if (!StoreLines(LoadedBytes(), LoadedTextEnd(), &fault)) {
-        std::snprintf(failure.key, sizeof failure.key, "%s", fault.key);
-        return Fail(Machine().FileTextToSystem(fault.text).c_str(), fault.fault, fault.line);
+    if (!StoreLines(LoadedBytes(*file), LoadedTextEnd(*file), config, &fault)) {
+        std::snprintf(failure->key, sizeof failure->key, "%s", fault.key);
+        return Fail(failure, Machine().FileTextToSystem(fault.text).c_str(), fault.fault,
+                    fault.line);
     }
-    RememberLoadedValues();
+    RememberLoadedValues(file, *config);
     return 1;
 }
 
-int StoreLines(const char* bytes, size_t textEnd, LinesFault* fault) {
+int StoreLines(const char* bytes, size_t textEnd, ConfigArea* area, LinesFault* fault) {
     LinePiece piece;
     int32_t lineNumber = 0;
     bool continues = false;  // the last piece was cut from a longer line
@@ -243,7 +229,7 @@ int StoreLines(const char* bytes, size_t textEnd, LinesFault* fault) {
         ConfigFault why = ConfigFault::kNone;
         LineKind kind = SplitLine(piece.text, key, &value, &why);
         if (kind == LineKind::kSkip) continue;
-        if (kind == LineKind::kEntry && StoreEntry(key, value, &why)) continue;
+        if (kind == LineKind::kEntry && StoreEntry(area, key, value, &why)) continue;
         fault->fault = why;
         fault->line = lineNumber;
         // The key is whole unless it was the one too long; the reason names it.
@@ -253,8 +239,6 @@ int StoreLines(const char* bytes, size_t textEnd, LinesFault* fault) {
     }
     return 1;
 }
-
-ConfigFailure LastConfigFailure() { return ConfigFailure{failure.fault, failure.line}; }
 
 const char* ConfigFaultText(ConfigFault fault) {
     switch (fault) {
@@ -273,11 +257,11 @@ const char* ConfigFaultText(ConfigFault fault) {
     return "";
 }
 
-char* ConfigFailureLine(char* out, size_t size) {
+char* ConfigFailureLine(const LoadFailure& failure, char* out, size_t size) {
     if (size == 0) return out;
     out[0] = '\0';
     if (failure.fault == ConfigFault::kNone) return out;
-    const std::string reason = Machine().FileTextToSystem(Reason().c_str());
+    const std::string reason = Machine().FileTextToSystem(Reason(failure).c_str());
     if (failure.line > 0) {
         std::snprintf(out, size, "%s:%d: %s", failure.file, int(failure.line), reason.c_str());
     } else {
@@ -285,7 +269,5 @@ char* ConfigFailureLine(char* out, size_t size) {
     }
     return out;
 }
-
-void ForgetLoadFailure() { failure = FailureState{}; }
 
 }  // namespace zq

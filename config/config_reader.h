@@ -1,11 +1,16 @@
-// The configuration file reader: keyed lines into the ConfigArea, strictly. Any malformed line
-// stops loading with two lines on standard error.
+// The configuration file reader: keyed lines into a ConfigArea, strictly. Any malformed line
+// stops loading with its lines on standard error.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "config/config_area.h"
+#include "config/file_names.h"
+
 namespace zq {
+
+struct LoadedFile;
 
 // Lines are read in pieces of at most this many characters.
 constexpr int kLinePiece = 255;
@@ -16,17 +21,6 @@ constexpr int kMaxKeyLength = 19;
 // read error (the platform's FileError tells them apart). The history file is read the same
 // way.
 int ReadLinePiece(int handle, char* line);
-
-// Reads the configuration file named by ConfigFileName into the ConfigArea, and its bytes into
-// the memory of the loaded file (loaded_file.h) for the save to keep. Returns 1 when the whole
-// file was read. On failure writes to standard error "config err" and the failing line (in the
-// system's codeset, FileTextToSystem), or "Can't open " and the name, or "Can't read " and the
-// name after a read error in the middle of the file or when memory ran out (a file of any size
-// is read whole); then ConfigFailureLine's text, and when no file was named, ZQCFG is unset
-// and the default file is missing, a line naming the two ways to choose a file. Leaves what
-// was stored before the failing line (nothing, when the file could not be read whole), returns
-// 0.
-int LoadConfiguration();
 
 // Why a configuration could not be read.
 enum class ConfigFault {
@@ -52,33 +46,48 @@ struct LinesFault {
     char text[kLinePiece + 1];
 };
 
-// The lines of a file's text (its first `textEnd` bytes: up to its first Ctrl-Z) into the
-// ConfigArea as LoadConfiguration reads them, line pieces and all, printing nothing. 1 when
-// every line stored; else 0 with the failing line in *fault, what came before it stored.
-int StoreLines(const char* bytes, size_t textEnd, LinesFault* fault);
+// The lines of a file's text (its first `textEnd` bytes: up to its first Ctrl-Z) into `area` as
+// LoadConfiguration reads them, line pieces and all, printing nothing. 1 when every line stored;
+// else 0 with the failing line in *fault, what came before it stored.
+int StoreLines(const char* bytes, size_t textEnd, ConfigArea* area, LinesFault* fault);
 
-// The last LoadConfiguration's outcome: its fault, and the number of the file's line it stopped
-// at, 1 for the first (a line read in pieces counts once); 0 with kNone, kCannotOpen and
-// kLongName.
-struct ConfigFailure {
-    ConfigFault fault;
-    int32_t line;
+// A load's outcome: its fault, and the number of the file's line it stopped at, 1 for the first
+// (a line read in pieces counts once); 0 with kNone, kCannotOpen and kLongName. With what its
+// line on standard error names. A fresh value is a load that failed in nothing.
+struct LoadFailure {
+    ConfigFault fault = ConfigFault::kNone;
+    int32_t line = 0;
+    char file[kLongNameSize] = "";
+    char key[kMaxKeyLength + 1] = "";
+    int errorNumber = 0;  // kCannotOpen, kCannotRead
+    int noFileNamed = 0;  // neither an argument nor ZQCFG chose the file (NoFileNamed)
 };
-ConfigFailure LastConfigFailure();
+
+// Reads the configuration file the names choose (ConfigFileName) into `config`, and its bytes
+// into `file`, the memory of the loaded file (loaded_file.h), for the save to keep; how it went
+// into `failure`. Returns 1 when the whole file was read. On failure writes to standard error
+// "config err" and the failing line (in the system's codeset, FileTextToSystem), or "Can't open "
+// and the name, or "Can't read " and the name after a read error in the middle of the file or
+// when memory ran out (a file of any size is read whole); then ConfigFailureLine's text, and when
+// no file was named, ZQCFG is unset and the default file is missing, a line naming the two ways
+// to choose a file. Leaves what was stored before the failing line (nothing, when the file could
+// not be read whole), returns 0.
+int LoadConfiguration(const FileNames& names, ConfigArea* config, LoadedFile* file,
+                      LoadFailure* failure);
 
 // The reason's words for a fault in the message language, in Shift-JIS, which the key follows
 // where one is named (kUnknownKey, kNoValue, kLongText); for kLongText a printf format whose %d
 // is the limit. "" for kNone.
 const char* ConfigFaultText(ConfigFault fault);
 
-// The last failed load as one line in the system's codeset, the file's name first:
+// A failed load as one line in the system's codeset, the file's name first:
 // "FILE:LINE: reason" or, without a line, "FILE: reason". The reason, in the message language,
 // names the key for an unknown key or a key without a value, the limit for a text too long,
 // and the system's text for a file that cannot be opened or read (`zq.cfg:3: unknown key
 // "a_PF"`); the default file missing when no file was named and ZQCFG is unset, it says so
 // instead. Written into `out` of `size` bytes, cut to size - 1; an empty text after a load
 // that succeeded. Returns `out`.
-char* ConfigFailureLine(char* out, size_t size);
+char* ConfigFailureLine(const LoadFailure& failure, char* out, size_t size);
 
 // What SplitLine found.
 enum class LineKind { kSkip, kError, kEntry };
@@ -89,9 +98,10 @@ enum class LineKind { kSkip, kError, kEntry };
 // copied into `key` (20 bytes) and `value` pointing into the line.
 LineKind SplitLine(const char* line, char* key, const char** value, ConfigFault* fault = nullptr);
 
-// Stores one key and value into the ConfigArea; 0 when the key is unknown or the value does not
-// fit its field, the fault then stored in *fault when fault is not null.
-int StoreEntry(const char* key, const char* value, ConfigFault* fault = nullptr);
+// Stores one key and value into `area`; 0 when the key is unknown or the value does not fit its
+// field, the fault then stored in *fault when fault is not null.
+int StoreEntry(ConfigArea* area, const char* key, const char* value,
+               ConfigFault* fault = nullptr);
 
 // "label;command" into the label and command buffers (21 and 81 bytes); 0 without a ';'
 // (kNoSemicolon), with a label over 20 characters (kLongLabel) or a command of 80 or more
@@ -106,8 +116,5 @@ uint16_t ParseColor(const char* value);
 // Leading blanks, one optional sign, decimal digits up to the first other character; 0 without
 // digits. Accumulated in 32 bits, wrapping.
 int32_t ParseDecimal(const char* text);
-
-// Forgets the last load's failure, as at the program's start (ResetProgramState).
-void ForgetLoadFailure();
 
 }  // namespace zq

@@ -16,10 +16,13 @@ namespace zq {
 
 namespace {
 
-// The bytes of a save, composed in one store that grows to hold them.
+// The bytes of a save of `config`, composed in one store that grows to hold them, from the lines
+// of the loaded file.
 struct Output {
     ByteStore* store;
     bool full;  // memory ran out
+    const ConfigArea& config;
+    const LoadedFile& file;
 };
 
 void Put(Output* o, const char* bytes, size_t n) {
@@ -55,7 +58,7 @@ LineEnd FileLineEnd(const char* bytes, size_t textEnd) {
 
 void PutKeyLine(Output* o, int key, LineEnd end) {
     char line[kKeyLineSize];
-    const int n = FileKeyLine(key, configArea, line);
+    const int n = FileKeyLine(key, o->config, line);
     if (n == 0) return;
     Put(o, line, size_t(n));
     Put(o, end.bytes, end.length);
@@ -64,12 +67,11 @@ void PutKeyLine(Output* o, int key, LineEnd end) {
 // The keys the loaded file lacks in [from, to) of the writer's order whose values a file
 // without them would not give, each on a line of its own ended as `end`.
 void PutNewKeys(Output* o, int from, int to, LineEnd end) {
-    ConfigArea defaults;
-    SetDefaults(&defaults);
+    const ConfigArea defaults{};
     char line[kKeyLineSize];
     for (int key = from; key < to; ++key) {
-        if (LoadedKeyPiece(key) >= 0 || SameKeyValue(key, configArea, defaults)) continue;
-        if (FileKeyLine(key, configArea, line) == 0) continue;
+        if (LoadedKeyPiece(o->file, key) >= 0 || SameKeyValue(key, o->config, defaults)) continue;
+        if (FileKeyLine(key, o->config, line) == 0) continue;
         if (o->store->length > 0 && LastPut(o) != '\n') Put(o, end.bytes, end.length);
         PutKeyLine(o, key, end);
     }
@@ -77,8 +79,8 @@ void PutNewKeys(Output* o, int from, int to, LineEnd end) {
 
 // The next key after `key` in the writer's order that the loaded file has; kFileKeyCount when
 // none.
-int NextLoadedKey(int key) {
-    while (++key < kFileKeyCount && LoadedKeyPiece(key) < 0) {
+int NextLoadedKey(const LoadedFile& file, int key) {
+    while (++key < kFileKeyCount && LoadedKeyPiece(file, key) < 0) {
     }
     return key;
 }
@@ -91,11 +93,12 @@ int NextLoadedKey(int key) {
 // trailing blanks, say) go with it rather than stay behind as a line of their own; a piece that
 // holds a key stays, as it counted.
 void PutKeptLines(Output* o) {
-    const char* bytes = LoadedBytes();
-    const size_t textEnd = LoadedTextEnd();
-    const ConfigArea& loaded = LoadedValues();
+    const LoadedFile& file = o->file;
+    const char* bytes = LoadedBytes(file);
+    const size_t textEnd = LoadedTextEnd(file);
+    const ConfigArea& loaded = LoadedValues(file);
     const LineEnd fileEnd = FileLineEnd(bytes, textEnd);
-    const int firstKey = NextLoadedKey(-1);
+    const int firstKey = NextLoadedKey(file, -1);
     LinePiece piece;
     int index = 0;
     bool restOfTakenLine = false;  // the piece goes on with a key line rewritten or taken out
@@ -103,7 +106,7 @@ void PutKeptLines(Output* o) {
     int newKeysAfter = -1;         // a key whose line ended: the new keys after it come next
     for (size_t at = 0; NextLinePiece(bytes, textEnd, &at, &piece); ++index) {
         if (lineStart && newKeysAfter >= 0) {
-            PutNewKeys(o, newKeysAfter + 1, NextLoadedKey(newKeysAfter), fileEnd);
+            PutNewKeys(o, newKeysAfter + 1, NextLoadedKey(file, newKeysAfter), fileEnd);
             newKeysAfter = -1;
         }
         // The line goes on in the next piece: this one ended neither at a line feed nor at the
@@ -119,10 +122,10 @@ void PutKeptLines(Output* o) {
             continue;
         }
         restOfTakenLine = false;
-        const bool counts = key >= 0 && LoadedKeyPiece(key) == index;
+        const bool counts = key >= 0 && LoadedKeyPiece(file, key) == index;
         if (counts && key == firstKey) PutNewKeys(o, 0, key, fileEnd);
         if (counts) newKeysAfter = key;
-        if (key < 0 || SameKeyValue(key, configArea, loaded)) {
+        if (key < 0 || SameKeyValue(key, o->config, loaded)) {
             Put(o, bytes + piece.start, piece.end - piece.start);
             continue;
         }
@@ -134,23 +137,25 @@ void PutKeptLines(Output* o) {
         }
         restOfTakenLine = cut;
     }
-    if (newKeysAfter >= 0) PutNewKeys(o, newKeysAfter + 1, NextLoadedKey(newKeysAfter), fileEnd);
+    if (newKeysAfter >= 0)
+        PutNewKeys(o, newKeysAfter + 1, NextLoadedKey(file, newKeysAfter), fileEnd);
 }
 
 void Compose(Output* o) {
-    if (LoadedPieces() == 0) {
+    const LoadedFile& file = o->file;
+    if (LoadedPieces(file) == 0) {
         for (int key = 0; key < kFileKeyCount; ++key) PutKeyLine(o, key, kCrLf);
     } else {
         PutKeptLines(o);
         // A file whose lines hold none of the keys: the new ones at the end.
-        if (NextLoadedKey(-1) == kFileKeyCount)
-            PutNewKeys(o, 0, kFileKeyCount, FileLineEnd(LoadedBytes(), LoadedTextEnd()));
+        if (NextLoadedKey(file, -1) == kFileKeyCount)
+            PutNewKeys(o, 0, kFileKeyCount, FileLineEnd(LoadedBytes(file), LoadedTextEnd(file)));
     }
     // The end-of-file byte and whatever follows it, as they were: the filer never reads them,
     // but they are the user's, also in a file that begins with that byte. (An empty store has
     // no bytes to point into.)
-    if (LoadedLength() > LoadedTextEnd())
-        Put(o, LoadedBytes() + LoadedTextEnd(), LoadedLength() - LoadedTextEnd());
+    if (LoadedLength(file) > LoadedTextEnd(file))
+        Put(o, LoadedBytes(file) + LoadedTextEnd(file), LoadedLength(file) - LoadedTextEnd(file));
 }
 
 WriteOutcome Failed(int number) { return WriteOutcome{0, nullptr, number != 0 ? number : EIO}; }
@@ -162,18 +167,18 @@ char* HexByte(uint16_t word, char* buffer) {
     return buffer;
 }
 
-const char* UnreadableValueKey() {
+const char* UnreadableValueKey(const ConfigArea& config) {
     // The same rules as the fields' own at Enter, for a value that came in another way.
     for (const FileKey& key : kFileKeyTable) {
         const char* problem = nullptr;
         switch (key.kind) {
         case KeyKind::kProgramPath:
-        case KeyKind::kEscCommand: problem = ValueProblem(key, TextIn(key, configArea)); break;
+        case KeyKind::kEscCommand: problem = ValueProblem(key, TextIn(key, config)); break;
         case KeyKind::kEntry:
-            if (TextIn(key, configArea)[0] == '\0') break;  // not written
-            problem = ValueProblem(key, TextIn(key, configArea));
+            if (TextIn(key, config)[0] == '\0') break;  // not written
+            problem = ValueProblem(key, TextIn(key, config));
             if (problem == nullptr)
-                problem = ValueProblem(ValueKind::kCommand, CommandIn(key, configArea));
+                problem = ValueProblem(ValueKind::kCommand, CommandIn(key, config));
             break;
         case KeyKind::kTime:
         case KeyKind::kSwitch:
@@ -184,21 +189,23 @@ const char* UnreadableValueKey() {
     return nullptr;
 }
 
-WriteOutcome WriteConfigurationFile(const char* fileName, int lock) {
+WriteOutcome WriteConfigurationFile(const ConfigArea& config, LoadedFile* file,
+                                    const char* fileName, int lock) {
     Platform& m = Machine();
     if (lock < 0) {
         // Taken for this write alone: a holder elsewhere is a failure, as any other.
         const int own = m.LockFile(fileName, 0);
         if (own < 0) return Failed(m.ErrorNumber());
-        const WriteOutcome outcome = WriteConfigurationFile(fileName, own);
+        const WriteOutcome outcome = WriteConfigurationFile(config, file, fileName, own);
         m.UnlockFile(own);
         return outcome;
     }
-    if (const char* key = UnreadableValueKey()) return WriteOutcome{0, key, 0};
-    // Reused from save to save: it trades places with the loaded file's memory once written.
-    static ByteStore store;
+    if (const char* key = UnreadableValueKey(config)) return WriteOutcome{0, key, 0};
+    // The file's spare store, reused from save to save: it trades places with the memory's own
+    // once written.
+    ByteStore& store = file->spare;
     store.length = 0;
-    Output o{&store, false};
+    Output o{&store, false, config, *file};
     Compose(&o);
     if (o.full) return Failed(ENOMEM);
     FileStamp before;
@@ -209,7 +216,7 @@ WriteOutcome WriteConfigurationFile(const char* fileName, int lock) {
     // In place even when not confirmed: the file there is this save's, and the next save must
     // not take it for another program's.
     const int unconfirmed = closed == kClosedUnconfirmed ? m.ErrorNumber() : 0;
-    RememberSavedFile(fileName, existed ? &before : nullptr, &store);
+    RememberSavedFile(file, config, fileName, existed ? &before : nullptr);
     return WriteOutcome{1, nullptr, unconfirmed, unconfirmed != 0};
 }
 

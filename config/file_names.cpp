@@ -7,9 +7,6 @@
 
 namespace zq {
 
-char ProgramDirectory[kLongNameSize] = "";
-const char* ConfigFileArgument = "";
-
 namespace {
 
 // Copies a and b one after the other; 1 when both fitted.
@@ -25,7 +22,7 @@ int Join(char* buffer, size_t size, const char* a, const char* b) {
 
 }  // namespace
 
-void SetProgramDirectory(const char* programPath) {
+void SetProgramDirectory(FileNames* names, const char* programPath) {
     size_t keep = 0;
     for (size_t i = 0; programPath[i] != '\0'; ++i) {
         if (programPath[i] == '\\' || programPath[i] == '/') keep = i + 1;
@@ -33,21 +30,26 @@ void SetProgramDirectory(const char* programPath) {
     // A drive alone ("A:NAME") has no separator; the drive is kept all the same.
     if (keep == 0 && programPath[0] != '\0' && programPath[1] == ':') keep = 2;
     if (keep >= kLongNameSize) keep = 0;  // no directory rather than a wrong one
-    std::memcpy(ProgramDirectory, programPath, keep);
-    ProgramDirectory[keep] = '\0';
+    std::memcpy(names->programDirectory, programPath, keep);
+    names->programDirectory[keep] = '\0';
 }
 
-int NameFromEnvironment(char* buffer, size_t size, const char* variable, const char* fallback) {
+int NameFromEnvironment(const FileNames& names, char* buffer, size_t size, const char* variable,
+                        const char* fallback) {
     const char* value = Machine().GetEnvironment(variable);
     if (value != nullptr) return Join(buffer, size, value, "");
-    return Join(buffer, size, ProgramDirectory, fallback);
+    return Join(buffer, size, names.programDirectory, fallback);
 }
 
-int ConfigFileName(char* buffer, size_t size) {
-    if (ConfigFileArgument != nullptr && ConfigFileArgument[0] != '\0') {
-        return Join(buffer, size, ConfigFileArgument, "");
-    }
-    return NameFromEnvironment(buffer, size, "ZQCFG", "zq.cfg");
+int NoFileNamed(const FileNames& names) {
+    return (names.argument == nullptr || names.argument[0] == '\0') &&
+           Machine().GetEnvironment("ZQCFG") == nullptr;
+}
+
+int ConfigFileName(const FileNames& names, char* buffer, size_t size) {
+    if (names.argument != nullptr && names.argument[0] != '\0')
+        return Join(buffer, size, names.argument, "");
+    return NameFromEnvironment(names, buffer, size, "ZQCFG", "zq.cfg");
 }
 
 }  // namespace zq

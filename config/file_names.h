@@ -1,5 +1,5 @@
-// Where the program's files are: the program's own directory, the configuration file named on
-// the command line, and the rules that turn them and the environment into file names.
+// Where the program's files are: the program's own directory and the configuration file named on
+// the command line as one record, and the rules that turn it and the environment into file names.
 #pragma once
 
 #include <cstddef>
@@ -13,24 +13,29 @@ constexpr size_t kFileNameSize = 4096;
 // still be shown whole in a message.
 constexpr size_t kLongNameSize = 4352;
 
-// The drive and directory of the program's own path, up to and including the last \ or /;
-// empty when the path has none. Set once at start-up.
-extern char ProgramDirectory[kLongNameSize];
+struct FileNames {
+    // The drive and directory of the program's own path, up to and including the last \ or /;
+    // empty when the path has none. Set once at start-up.
+    char programDirectory[kLongNameSize] = "";
+    // The configuration file named on the command line; empty when none was. Points into the
+    // argument vector, which lives as long as the program.
+    const char* argument = "";
+};
 
-// The configuration file named on the command line; empty when none was. Points into the
-// argument vector, which lives as long as the program.
-extern const char* ConfigFileArgument;
+// Sets the program's directory from the program's path.
+void SetProgramDirectory(FileNames* names, const char* programPath);
 
-// Sets ProgramDirectory from the program's path.
-void SetProgramDirectory(const char* programPath);
-
-// The configuration file's name into buffer (of `size` bytes): ConfigFileArgument when not empty,
-// else the value of ZQCFG when the variable exists (even when empty), else ProgramDirectory and
+// The configuration file's name into buffer (of `size` bytes): the argument when not empty, else
+// the value of ZQCFG when the variable exists (even when empty), else the program's directory and
 // "zq.cfg". Returns 1 when the whole name fitted, 0 when it was cut to size - 1 bytes.
-int ConfigFileName(char* buffer, size_t size = kFileNameSize);
+int ConfigFileName(const FileNames& names, char* buffer, size_t size = kFileNameSize);
 
-// `variable`'s value when it exists, else ProgramDirectory followed by `fallback`, into buffer.
-// Returns 1 when the whole name fitted, 0 when it was cut.
-int NameFromEnvironment(char* buffer, size_t size, const char* variable, const char* fallback);
+// 1 when the configuration file was chosen by neither the argument nor ZQCFG, but by default.
+int NoFileNamed(const FileNames& names);
+
+// `variable`'s value when it exists, else the program's directory followed by `fallback`, into
+// buffer. Returns 1 when the whole name fitted, 0 when it was cut.
+int NameFromEnvironment(const FileNames& names, char* buffer, size_t size, const char* variable,
+                        const char* fallback);
 
 }  // namespace zq

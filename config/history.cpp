@@ -16,35 +16,31 @@ namespace {
 constexpr size_t kReadBuffer = 32767;
 constexpr int16_t kRemoveCheckPoint = 8;
 
-// Null while the history is absent; slots 0 .. k - 1 filled, the rest null.
-char** slots = nullptr;
-int slotCount = 0;
-
 // Slot k + 1 to slot k from `from` on, and the last slot emptied.
-void CloseGap(int from) {
-    for (int k = from; k + 1 < slotCount; ++k) slots[k] = slots[k + 1];
-    slots[slotCount - 1] = nullptr;
+void CloseGap(History* h, int from) {
+    for (int k = from; k + 1 < h->slotCount; ++k) h->slots[k] = h->slots[k + 1];
+    h->slots[h->slotCount - 1] = nullptr;
 }
 
 }  // namespace
 
-int HistoryCreate(int n) {
-    HistoryFree();
+int HistoryCreate(History* h, int n) {
+    HistoryFree(h);
     // The table's byte count must fit the allocator's 16-bit size.
     if (n <= 0 || size_t(n) * sizeof(char*) > 0xFFFF) return 0;
-    slots = static_cast<char**>(AllocOrReport(uint16_t(size_t(n) * sizeof(char*))));
-    if (slots == nullptr) return 0;
-    slotCount = n;
-    for (int i = 0; i < n; ++i) slots[i] = nullptr;
+    h->slots = static_cast<char**>(AllocOrReport(uint16_t(size_t(n) * sizeof(char*))));
+    if (h->slots == nullptr) return 0;
+    h->slotCount = n;
+    for (int i = 0; i < n; ++i) h->slots[i] = nullptr;
     return 1;
 }
 
-int HistoryFileName(char* buffer, size_t size) {
-    return NameFromEnvironment(buffer, size, "ZQHIST", "ZQHIST.DAT");
+int HistoryFileName(const FileNames& names, char* buffer, size_t size) {
+    return NameFromEnvironment(names, buffer, size, "ZQHIST", "ZQHIST.DAT");
 }
 
-int HistoryLoad(const char* name) {
-    if (slots == nullptr) return 0;
+int HistoryLoad(History* h, const char* name) {
+    if (h->slots == nullptr) return 0;
     Platform& m = Machine();
     const int handle = m.OpenFile(name, FileMode::kRead);
     if (handle < 0) {
@@ -54,7 +50,7 @@ int HistoryLoad(const char* name) {
     }
     m.SetFileBuffer(handle, kReadBuffer);
     char line[kLinePiece + 1];
-    for (int i = 0; i < slotCount; ++i) {
+    for (int i = 0; i < h->slotCount; ++i) {
         if (!ReadLinePiece(handle, line)) {
             // A read error ends the list where it stopped, like the end of the file, and
             // leaves no error number behind either.
@@ -62,8 +58,8 @@ int HistoryLoad(const char* name) {
             m.CloseFile(handle);
             return 0;
         }
-        slots[i] = StrDupOrReport(line);
-        if (slots[i] == nullptr) {
+        h->slots[i] = StrDupOrReport(line);
+        if (h->slots[i] == nullptr) {
             m.CloseFile(handle);
             return 0;
         }
@@ -72,20 +68,20 @@ int HistoryLoad(const char* name) {
     return 1;
 }
 
-const char* HistoryGet(int p) {
-    if (slots == nullptr || p < 0 || p >= slotCount) return nullptr;
+const char* HistoryGet(const History& h, int p) {
+    if (h.slots == nullptr || p < 0 || p >= h.slotCount) return nullptr;
     for (int i = 0; i < p; ++i) {
-        if (slots[i] == nullptr) return nullptr;
+        if (h.slots[i] == nullptr) return nullptr;
     }
-    return slots[p];
+    return h.slots[p];
 }
 
-int HistoryRemove(const char* text) {
-    if (slots == nullptr) return 0;
-    for (int k = 0; k < slotCount && slots[k] != nullptr; ++k) {
-        if (std::strcmp(slots[k], text) == 0) {
-            FreeOrReport(slots[k]);
-            CloseGap(k);
+int HistoryRemove(History* h, const char* text) {
+    if (h->slots == nullptr) return 0;
+    for (int k = 0; k < h->slotCount && h->slots[k] != nullptr; ++k) {
+        if (std::strcmp(h->slots[k], text) == 0) {
+            FreeOrReport(h->slots[k]);
+            CloseGap(h, k);
             CheckHeap(kRemoveCheckPoint);
             return 1;
         }
@@ -93,32 +89,26 @@ int HistoryRemove(const char* text) {
     return 0;
 }
 
-int HistoryAdd(const char* text) {
-    if (slots == nullptr || text == nullptr) return 0;
-    HistoryRemove(text);
+int HistoryAdd(History* h, const char* text) {
+    if (h->slots == nullptr || text == nullptr) return 0;
+    HistoryRemove(h, text);
     int j = 0;
-    while (j < slotCount - 1 && slots[j] != nullptr) ++j;
-    if (slots[j] != nullptr) FreeOrReport(slots[j]);  // full: the oldest entry goes
-    for (int k = j; k > 0; --k) slots[k] = slots[k - 1];
-    slots[0] = StrDupOrReport(text);
-    if (slots[0] == nullptr) {
-        CloseGap(0);
+    while (j < h->slotCount - 1 && h->slots[j] != nullptr) ++j;
+    if (h->slots[j] != nullptr) FreeOrReport(h->slots[j]);  // full: the oldest entry goes
+    for (int k = j; k > 0; --k) h->slots[k] = h->slots[k - 1];
+    h->slots[0] = StrDupOrReport(text);
+    if (h->slots[0] == nullptr) {
+        CloseGap(h, 0);
         return 0;
     }
     return 1;
 }
 
-void ForgetHistory() {
-    slots = nullptr;
-    slotCount = 0;
-}
-
-void HistoryFree() {
-    if (slots == nullptr) return;
-    for (int i = 0; i < slotCount && slots[i] != nullptr; ++i) FreeOrReport(slots[i]);
-    FreeOrReport(slots);
-    slots = nullptr;
-    slotCount = 0;
+void HistoryFree(History* h) {
+    if (h->slots == nullptr) return;
+    for (int i = 0; i < h->slotCount && h->slots[i] != nullptr; ++i) FreeOrReport(h->slots[i]);
+    FreeOrReport(h->slots);
+    *h = History{};
 }
 
 }  // namespace zq

@@ -1,6 +1,7 @@
-// The loaded file's memory: one store of bytes for the lines of the next save, the index of the
-// line each key came from, the values measured against, and a record of each file it stands for
-// (the start-up file, the one last saved) to recognise it again on the disk.
+// The loaded file's memory, worked on as the value it is: one store of bytes for the lines of the
+// next save, the index of the line each key came from, the values measured against, and a record
+// of each file it stands for (the start-up file, the one last saved) to recognise it again on the
+// disk.
 #include "config/loaded_file.h"
 
 #include <cerrno>
@@ -17,28 +18,9 @@ namespace {
 constexpr size_t kReadBuffer = 32767;
 constexpr char kCtrlZ = 0x1A;
 
-// A file as it was when loaded or saved: enough to tell whether it is still the same.
-struct FileRecord {
-    int valid = 0;
-    char name[kFileNameSize] = "";
-    int stamped = 0;  // the name stood for something then
-    FileStamp stamp;
-    int readable = 0;  // the name could be read then, giving `length` bytes of this `hash`
-    size_t length = 0;
-    uint64_t hash = 0;
-    ConfigArea values{};  // what its lines gave, the base of a merge with it
-};
-
-ByteStore g_store;  // the bytes; g_store.length is the file's
-size_t g_textEnd = 0;
-int g_pieces = 0;
-int g_keyPiece[kFileKeyCount];
-int g_keyLines[kFileKeyCount];         // how many lines hold the key
-int32_t g_keyLineNumber[kFileKeyCount];  // the number of the one that counts
-ConfigArea g_values;
-FileRecord g_loaded, g_saved;
-
-// FNV-1a, 64 bits: equal files give equal hashes, and a change by accident never the same one.
+// FNV-1a, 64 bits: equal files give equal hashes, and two files that differ give the same one
+// only by a chance of about one in 2^64 (it is no defence against a file made to collide, which
+// no other writer of a configuration makes).
 constexpr uint64_t kHashStart = 14695981039346656037ull;
 uint64_t Hash(uint64_t h, const char* bytes, size_t length) {
     for (size_t i = 0; i < length; ++i) h = (h ^ uint8_t(bytes[i])) * 1099511628211ull;
@@ -61,25 +43,25 @@ int PieceKey(const LinePiece& piece) {
 
 // Counts the pieces and notes the last one of each key, how many lines hold it and the number
 // of the one that counts, counted as the reader counts them.
-void IndexKeys() {
-    for (int& k : g_keyPiece) k = -1;
-    for (int& n : g_keyLines) n = 0;
-    for (int32_t& n : g_keyLineNumber) n = 0;
-    g_textEnd = TextEnd(g_store.bytes, g_store.length);
+void IndexKeys(LoadedFile* f) {
+    f->keyPiece = NoKeyPieces();
+    f->keyLines = {};
+    f->keyLineNumber = {};
+    f->textEnd = TextEnd(f->store.bytes, f->store.length);
     LinePiece piece;
     int index = 0;
     int32_t lineNumber = 0;
     bool continues = false;  // the last piece was cut from a longer line
-    for (size_t at = 0; NextLinePiece(g_store.bytes, g_textEnd, &at, &piece); ++index) {
+    for (size_t at = 0; NextLinePiece(f->store.bytes, f->textEnd, &at, &piece); ++index) {
         if (!continues) ++lineNumber;
         continues = std::strlen(piece.text) == size_t(kLinePiece);
         const int key = PieceKey(piece);
         if (key < 0) continue;
-        g_keyPiece[key] = index;
-        ++g_keyLines[key];
-        g_keyLineNumber[key] = lineNumber;
+        f->keyPiece[size_t(key)] = index;
+        ++f->keyLines[size_t(key)];
+        f->keyLineNumber[size_t(key)] = lineNumber;
     }
-    g_pieces = index;
+    f->pieces = index;
 }
 
 FileRecord RecordOf(const char* name, const char* bytes, size_t length) {
@@ -138,11 +120,10 @@ int SameContent(const Content& now, const FileRecord& r) {
     return !now.readable || (now.length == r.length && now.hash == r.hash);
 }
 
-// The ConfigArea's values are what later changes are measured against, the lines of the memory
-// indexed again.
-void TakeValues() {
-    g_values = configArea;
-    IndexKeys();
+// `values` are what later changes are measured against, the lines of the memory indexed again.
+void TakeValues(LoadedFile* f, const ConfigArea& values) {
+    f->values = values;
+    IndexKeys(f);
 }
 
 // Whether the record stands for what `name` (whose stamp is `now`) is: the same name, or the
@@ -163,7 +144,8 @@ bool Recognised(const FileRecord& r, const char* name, const FileStamp& now) {
 // longer there; null when there is none (nothing there, nothing of ours, or the same bytes).
 // The file is read at most once, its bytes kept in `bytes` when given (ContentNow), and what it
 // holds now in `content`.
-FileRecord* ChangedRecord(const char* name, ByteStore* bytes, Content* content) {
+const FileRecord* ChangedRecord(const LoadedFile& f, const char* name, ByteStore* bytes,
+                                Content* content) {
     Platform& m = Machine();
     FileStamp now;
     if (!m.StampFile(name, &now)) {
@@ -171,7 +153,7 @@ FileRecord* ChangedRecord(const char* name, ByteStore* bytes, Content* content) 
         return nullptr;
     }
     bool read = false;
-    for (FileRecord* r : {&g_loaded, &g_saved}) {
+    for (const FileRecord* r : {&f.loaded, &f.saved}) {
         if (!Recognised(*r, name, now)) continue;
         if (!read) *content = ContentNow(name, bytes);
         read = true;
@@ -253,7 +235,13 @@ LoadResult ReadWholeFile(const char* name, ByteStore* store) {
     return LoadResult::kRead;
 }
 
-LoadResult ReadLoadedFile(const char* name) {
+void ReleaseLoadedFile(LoadedFile* file) {
+    ReleaseBytes(&file->store);
+    ReleaseBytes(&file->spare);
+    *file = LoadedFile{};
+}
+
+LoadResult ReadLoadedFile(LoadedFile* file, const char* name) {
     ByteStore read;
     const LoadResult result = ReadWholeFile(name, &read);
     if (result != LoadResult::kRead) {
@@ -262,103 +250,117 @@ LoadResult ReadLoadedFile(const char* name) {
         Machine().SetErrorNumber(number);
         return result;
     }
-    ReleaseBytes(&g_store);
-    g_store = read;
+    ReleaseBytes(&file->store);
+    file->store = read;
     // The reader's lines run to the text's end; each key's line is noted once they all stored
     // (RememberLoadedValues).
-    g_textEnd = TextEnd(g_store.bytes, g_store.length);
-    g_loaded = RecordOf(name, g_store.bytes, g_store.length);
-    g_saved = FileRecord{};
+    file->textEnd = TextEnd(file->store.bytes, file->store.length);
+    file->loaded = RecordOf(name, file->store.bytes, file->store.length);
+    file->saved = FileRecord{};
     return LoadResult::kRead;
 }
 
-void RememberLoadedValues() {
-    TakeValues();
-    g_loaded.values = g_values;
+void RememberLoadedValues(LoadedFile* file, const ConfigArea& config) {
+    TakeValues(file, config);
+    file->loaded.values = file->values;
 }
 
-const char* LoadedBytes() { return g_store.bytes != nullptr ? g_store.bytes : ""; }
-size_t LoadedLength() { return g_store.length; }
-size_t LoadedTextEnd() { return g_textEnd; }
-int LoadedPieces() { return g_pieces; }
-int LoadedKeyPiece(int key) { return key >= 0 && key < kFileKeyCount ? g_keyPiece[key] : -1; }
-const ConfigArea& LoadedValues() { return g_values; }
+const char* LoadedBytes(const LoadedFile& f) {
+    return f.store.bytes != nullptr ? f.store.bytes : "";
+}
+size_t LoadedLength(const LoadedFile& f) { return f.store.length; }
+size_t LoadedTextEnd(const LoadedFile& f) { return f.textEnd; }
+int LoadedPieces(const LoadedFile& f) { return f.pieces; }
+int LoadedKeyPiece(const LoadedFile& f, int key) {
+    return key >= 0 && key < kFileKeyCount ? f.keyPiece[size_t(key)] : -1;
+}
+const ConfigArea& LoadedValues(const LoadedFile& f) { return f.values; }
 
-int LoadedKeyLines(int key) { return key >= 0 && key < kFileKeyCount ? g_keyLines[key] : 0; }
-int32_t LoadedKeyLineNumber(int key) {
-    return key >= 0 && key < kFileKeyCount ? g_keyLineNumber[key] : 0;
+int LoadedKeyLines(const LoadedFile& f, int key) {
+    return key >= 0 && key < kFileKeyCount ? f.keyLines[size_t(key)] : 0;
+}
+int32_t LoadedKeyLineNumber(const LoadedFile& f, int key) {
+    return key >= 0 && key < kFileKeyCount ? f.keyLineNumber[size_t(key)] : 0;
 }
 
-int EarlierLinesDropped(int key) {
+int EarlierLinesDropped(const LoadedFile& f, const ConfigArea& config, int key) {
     if (key < 0) {
         int lines = 0;
-        for (int k = 0; k < kFileKeyCount; ++k) lines += EarlierLinesDropped(k);
+        for (int k = 0; k < kFileKeyCount; ++k) lines += EarlierLinesDropped(f, config, k);
         return lines;
     }
-    if (LoadedKeyLines(key) < 2 || SameKeyValue(key, configArea, g_values)) return 0;
-    return LoadedKeyLines(key) - 1;
+    if (LoadedKeyLines(f, key) < 2 || SameKeyValue(key, config, f.values)) return 0;
+    return LoadedKeyLines(f, key) - 1;
 }
 
-int ConfigurationChanged() { return SameConfiguration(configArea, g_values) ? 0 : 1; }
+int ConfigurationChanged(const LoadedFile& f, const ConfigArea& config) {
+    return SameConfiguration(config, f.values) ? 0 : 1;
+}
 
-int FileChangedOnDisk(const char* name) {
+int FileChangedOnDisk(const LoadedFile& f, const char* name) {
     Content content;
-    return ChangedRecord(name, nullptr, &content) != nullptr ? 1 : 0;
+    return ChangedRecord(f, name, nullptr, &content) != nullptr ? 1 : 0;
 }
 
-int ReadChangedFile(const char* name, DiskFile* file) {
-    file->loads = 0;
+int FileDeletedOnDisk(const LoadedFile& f, const char* name) {
+    Platform& m = Machine();
+    FileStamp now;
+    if (m.StampFile(name, &now)) return 0;
+    const bool gone = m.ErrorNumber() == ENOENT;
+    m.SetErrorNumber(0);
+    if (!gone) return 0;
+    for (const FileRecord* r : {&f.loaded, &f.saved})
+        if (r->valid && r->stamped && std::strcmp(r->name, name) == 0) return 1;
+    return 0;
+}
+
+int ReadChangedFile(const LoadedFile& f, const char* name, DiskFile* disk) {
+    disk->loads = 0;
     // The bytes compared are the bytes merged with: the file is read once.
     ByteStore read;
     Content content;
-    const FileRecord* r = ChangedRecord(name, &read, &content);
+    const FileRecord* r = ChangedRecord(f, name, &read, &content);
     if (r == nullptr) {
         ReleaseBytes(&read);
         return 0;
     }
-    ReleaseBytes(&file->bytes);
-    file->bytes = read;
-    file->base = r->values;
+    ReleaseBytes(&disk->bytes);
+    disk->bytes = read;
+    disk->base = r->values;
     // A file that cannot be read now changed all the same: it is asked about, with no merge.
     if (!content.readable) {
         Machine().SetErrorNumber(0);
         return 1;
     }
-    // The reader stores into the ConfigArea: the values in memory wait aside meanwhile.
-    const ConfigArea held = configArea;
-    ResetConfiguration();
+    disk->now = ConfigArea{};
     LinesFault fault;
-    file->loads = StoreLines(file->bytes.bytes, TextEnd(file->bytes.bytes, file->bytes.length),
-                             &fault);
-    file->now = configArea;
-    configArea = held;
+    disk->loads = StoreLines(disk->bytes.bytes, TextEnd(disk->bytes.bytes, disk->bytes.length),
+                             &disk->now, &fault);
     return 1;
 }
 
-void AdoptChangedFile(const char* name, DiskFile* file) {
+void AdoptChangedFile(LoadedFile* f, const char* name, DiskFile* disk) {
     Platform& m = Machine();
     FileStamp now;
     const int stamped = m.StampFile(name, &now);
     m.SetErrorNumber(0);
-    ReleaseBytes(&g_store);
-    g_store = file->bytes;
-    file->bytes = ByteStore{};
-    const ConfigArea held = configArea;
-    configArea = file->now;
-    TakeValues();
-    configArea = held;
-    FileRecord r = RecordOf(name, g_store.bytes, g_store.length);
-    r.values = g_values;
-    for (FileRecord* record : {&g_loaded, &g_saved})
+    ReleaseBytes(&f->store);
+    f->store = disk->bytes;
+    disk->bytes = ByteStore{};
+    TakeValues(f, disk->now);
+    FileRecord r = RecordOf(name, f->store.bytes, f->store.length);
+    r.values = f->values;
+    for (FileRecord* record : {&f->loaded, &f->saved})
         if (stamped && Recognised(*record, name, now)) *record = r;
 }
 
-void RememberSavedFile(const char* name, const FileStamp* before, ByteStore* bytes) {
-    const ByteStore saved = *bytes;
-    *bytes = g_store;
-    g_store = saved;
-    TakeValues();
-    FileRecord r = RecordOf(name, g_store.bytes, g_store.length);
+void RememberSavedFile(LoadedFile* f, const ConfigArea& config, const char* name,
+                       const FileStamp* before) {
+    const ByteStore saved = f->spare;
+    f->spare = f->store;
+    f->store = saved;
+    TakeValues(f, config);
+    FileRecord r = RecordOf(name, f->store.bytes, f->store.length);
     // A file is replaced by a new one; a name that is still what it was was written as it
     // stands, a device such as /dev/null, which need not give back what it was given. What it
     // gives now is what the next save is to find there.
@@ -366,22 +368,14 @@ void RememberSavedFile(const char* name, const FileStamp* before, ByteStore* byt
         r.readable = ReadContent(name, &r.length, &r.hash);
         Machine().SetErrorNumber(0);
     }
-    r.values = g_values;
+    r.values = f->values;
     const bool loadedThere =
-        std::strcmp(g_loaded.name, name) == 0 ||
-        (before != nullptr && g_loaded.stamped && SameFile(g_loaded.stamp, *before));
-    if (g_loaded.valid && loadedThere) g_loaded = r;
-    g_saved = r;
+        std::strcmp(f->loaded.name, name) == 0 ||
+        (before != nullptr && f->loaded.stamped && SameFile(f->loaded.stamp, *before));
+    if (f->loaded.valid && loadedThere) f->loaded = r;
+    f->saved = r;
 }
 
-const char* LastSavedName() { return g_saved.valid ? g_saved.name : ""; }
-
-void ForgetLoadedFile() {
-    g_store.length = 0;
-    IndexKeys();
-    SetDefaults(&g_values);
-    g_loaded = FileRecord{};
-    g_saved = FileRecord{};
-}
+const char* LastSavedName(const LoadedFile& f) { return f.saved.valid ? f.saved.name : ""; }
 
 }  // namespace zq

@@ -23,17 +23,30 @@ void CopyKeyValue(int key, const ConfigArea& from, ConfigArea* to) {
     }
 }
 
+namespace {
+
+// Whether the writer writes the key alike from both records: the same line, or none from either.
+bool SameWritten(int key, const ConfigArea& a, const ConfigArea& b) {
+    if (SameKeyValue(key, a, b)) return true;
+    char lineA[kKeyLineSize], lineB[kKeyLineSize];
+    const int n = FileKeyLine(key, a, lineA);
+    return n == FileKeyLine(key, b, lineB) && (n == 0 || std::strcmp(lineA, lineB) == 0);
+}
+
+}  // namespace
+
 MergeOutcome MergeConfigurations(const ConfigArea& base, const ConfigArea& mine,
                                  const ConfigArea& theirs, ConfigArea* merged) {
     // Every side read before anything is written: `merged` may be one of them.
     MergeOutcome outcome{};
     bool takeTheirs[kFileKeyCount] = {};
     for (int key = 0; key < kFileKeyCount; ++key) {
-        if (SameKeyValue(key, mine, base)) {
-            takeTheirs[key] = true;
-        } else if (!SameKeyValue(key, theirs, base) && !SameKeyValue(key, mine, theirs)) {
-            outcome.conflictKeys[outcome.conflicts++] = key;
-        }
+        const bool mineKept = SameWritten(key, mine, base);
+        const bool theirsKept = SameWritten(key, theirs, base);
+        const bool alike = SameWritten(key, mine, theirs);
+        if (!theirsKept && !alike) ++outcome.reverted;
+        if (mineKept) takeTheirs[key] = !theirsKept;
+        else if (!theirsKept && !alike) outcome.conflictKeys[outcome.conflicts++] = key;
     }
     const ConfigArea theirsKept = theirs;
     if (merged != &mine) *merged = mine;
@@ -42,22 +55,23 @@ MergeOutcome MergeConfigurations(const ConfigArea& base, const ConfigArea& mine,
     return outcome;
 }
 
-int PrepareMerge(const char* name, PreparedMerge* merge) {
-    merge->changed = ReadChangedFile(name, &merge->disk);
+int PrepareMerge(const LoadedFile& file, const ConfigArea& mine, const char* name,
+                 PreparedMerge* merge) {
+    merge->changed = ReadChangedFile(file, name, &merge->disk);
     if (!merge->changed) return 0;
     if (merge->disk.loads)
-        merge->outcome = MergeConfigurations(merge->disk.base, configArea, merge->disk.now,
+        merge->outcome = MergeConfigurations(merge->disk.base, mine, merge->disk.now,
                                              &merge->merged);
     return 1;
 }
 
-int MergeIsClean(const PreparedMerge& merge) {
-    return merge.changed && merge.disk.loads && merge.outcome.conflicts == 0;
+void TheirsOnConflicts(const MergeOutcome& outcome, const ConfigArea& theirs, ConfigArea* merged) {
+    for (int i = 0; i < outcome.conflicts; ++i) CopyKeyValue(outcome.conflictKeys[i], theirs, merged);
 }
 
-void ApplyMerge(const char* name, PreparedMerge* merge) {
-    AdoptChangedFile(name, &merge->disk);
-    configArea = merge->merged;
+void ApplyMerge(LoadedFile* file, ConfigArea* mine, const char* name, PreparedMerge* merge) {
+    AdoptChangedFile(file, name, &merge->disk);
+    *mine = merge->merged;
 }
 
 void DropMerge(PreparedMerge* merge) { ReleaseBytes(&merge->disk.bytes); }

@@ -15,29 +15,28 @@ constexpr uint16_t kExampleErrorFrame = 0x4F, kExampleErrorInterior = 0x4F;
 
 bool Hides(uint16_t attribute) { return (attribute & 0x0F) == ((attribute >> 4) & 0x0F); }
 
-uint16_t Configured(int slot) { return configArea.colors[slot]; }
-
-bool ListsHidden() {
-    const uint16_t frame = Configured(a_bp), interior = Configured(a_kp), mask = Configured(a_ca);
+bool ListsHidden(const uint16_t* colors) {
+    const uint16_t frame = colors[a_bp], interior = colors[a_kp], mask = colors[a_ca];
     return Hides(frame) || Hides(interior) || Hides(uint16_t(interior ^ mask)) ||
            (mask & 0xFF) == 0;
 }
 
-bool ErrorBoxesHidden() { return Hides(Configured(a_be)) || Hides(Configured(a_ke)); }
+bool ErrorBoxesHidden(const uint16_t* colors) { return Hides(colors[a_be]) || Hides(colors[a_ke]); }
 
 }  // namespace
 
-uint16_t WindowColor(int slot) {
+uint16_t WindowColor(const ConfigArea& config, int slot) {
+    const uint16_t* colors = config.colors;
     switch (slot) {
-    case a_bp: return ListsHidden() ? kExampleFrame : Configured(slot);
-    case a_kp: return ListsHidden() ? kExampleInterior : Configured(slot);
-    case a_ca: return ListsHidden() ? kExampleBar : Configured(slot);
-    case a_dn: return Hides(Configured(a_dn)) ? kExampleField : Configured(slot);
-    case a_be: return ErrorBoxesHidden() ? kExampleErrorFrame : Configured(slot);
-    case a_ke: return ErrorBoxesHidden() ? kExampleErrorInterior : Configured(slot);
+    case a_bp: return ListsHidden(colors) ? kExampleFrame : colors[slot];
+    case a_kp: return ListsHidden(colors) ? kExampleInterior : colors[slot];
+    case a_ca: return ListsHidden(colors) ? kExampleBar : colors[slot];
+    case a_dn: return Hides(colors[a_dn]) ? kExampleField : colors[slot];
+    case a_be: return ErrorBoxesHidden(colors) ? kExampleErrorFrame : colors[slot];
+    case a_ke: return ErrorBoxesHidden(colors) ? kExampleErrorInterior : colors[slot];
     default: break;
     }
-    return slot >= 0 && slot < kColorSlots ? Configured(slot) : 0;
+    return slot >= 0 && slot < kColorSlots ? colors[slot] : 0;
 }
 
 }  // namespace zq

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "config/config_area.h"
+
 namespace zq {
 
-// The colour word to draw slot `slot` of the program's own windows with. Three groups of slots
-// are looked at, each as a whole:
+// The colour word to draw slot `slot` of the program's own windows with, by the colours of
+// `config`. Three groups of slots are looked at, each as a whole:
 // - lists and dialogs: a_bp (frame and title), a_kp (interior and items) and a_ca (the bar's
 //   mask); hidden when the frame's or the interior's foreground equals its background, when the
 //   bar (a_kp combined with a_ca) does, or when the mask's low byte is 0 (no bar at all);
@@ -18,6 +20,6 @@ namespace zq {
 // Every other slot, and every group that can be seen, gives the configuration's word. Nothing
 // in the configuration changes: the preview, the colour list's values and the saved file keep
 // the configured colours.
-uint16_t WindowColor(int slot);
+uint16_t WindowColor(const ConfigArea& config, int slot);
 
 }  // namespace zq

@@ -25,10 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zq::ScriptedMachine machine;
     zq::InstallPlatform(&machine);
     machine.PutFile("zq.cfg", std::string(reinterpret_cast<const char*>(data), size));
-    zq::ConfigFileArgument = "zq.cfg";
-    zq::ResetConfiguration();
-    int loaded = zq::LoadConfiguration();
-    const zq::ConfigArea& c = zq::configArea;
+    zq::FileNames names;
+    names.argument = "zq.cfg";
+    zq::ConfigArea c;
+    zq::LoadedFile file;
+    zq::LoadFailure failure;
+    int loaded = zq::LoadConfiguration(names, &c, &file, &failure);
     if (std::strcmp(c.marker, "ZQCNGAREA") != 0) std::abort();
     CheckEnded(c.ZQFMAN, sizeof c.ZQFMAN);
     CheckEnded(c.ZQEDITOR, sizeof c.ZQEDITOR);
@@ -47,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& err = machine.StandardError();
     if (loaded ? !err.empty() : err.rfind("config err\n", 0) != 0) std::abort();
     if (machine.OpenFiles() != 0) std::abort();
-    if (loaded && zq::LoadedPieces() > 0) {
-        if (zq::WriteConfigurationFile("saved.cfg").written != 1) std::abort();
+    if (loaded && zq::LoadedPieces(file) > 0) {
+        if (zq::WriteConfigurationFile(c, &file, "saved.cfg").written != 1) std::abort();
         if (machine.FileBytes("saved.cfg") != machine.FileBytes("zq.cfg")) std::abort();
     }
-    zq::ForgetLoadedFile();
+    zq::ReleaseLoadedFile(&file);
     zq::InstallPlatform(nullptr);
     return 0;
 }

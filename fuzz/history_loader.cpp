@@ -14,22 +14,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zq::InstallPlatform(&machine);
     std::string bytes(reinterpret_cast<const char*>(data), size);
     machine.PutFile("hist.dat", bytes);
-    if (!zq::HistoryCreate(zq::kHistoryEntries)) std::abort();
-    zq::HistoryLoad("hist.dat");
+    zq::History history;
+    if (!zq::HistoryCreate(&history, zq::kHistoryEntries)) std::abort();
+    zq::HistoryLoad(&history, "hist.dat");
     // Add a few texts taken from the input itself, so repeats and moves are exercised.
     for (size_t i = 0; i + 1 < size && i < 64; i += 7) {
         std::string text = bytes.substr(i, data[i] % 9);
         text = text.substr(0, std::strlen(text.c_str()));
-        zq::HistoryAdd(text.c_str());
-        if (std::strcmp(zq::HistoryGet(0), text.c_str()) != 0) std::abort();
+        zq::HistoryAdd(&history, text.c_str());
+        if (std::strcmp(zq::HistoryGet(history, 0), text.c_str()) != 0) std::abort();
     }
     int n = 0;
-    while (zq::HistoryGet(n) != nullptr) ++n;
+    while (zq::HistoryGet(history, n) != nullptr) ++n;
     if (n > zq::kHistoryEntries) std::abort();
     for (int p = n; p < n + 3; ++p) {
-        if (zq::HistoryGet(p) != nullptr) std::abort();
+        if (zq::HistoryGet(history, p) != nullptr) std::abort();
     }
-    zq::HistoryFree();
+    zq::HistoryFree(&history);
     if (machine.LiveBlocks() != 0 || machine.OpenFiles() != 0) std::abort();
     zq::InstallPlatform(nullptr);
     return 0;

@@ -6,41 +6,41 @@
 #include <cstring>
 
 #include "config/file_keys.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/texts.h"
 #include "pages/color_preview.h"
 #include "widgets/key_help.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
 
 const ColorName kColorNameTable[kColorSlots + 1] = {
-    {&configArea.colors[a_pf], kTextColorFunctionKeys},
-    {&configArea.colors[a_gl], kTextColorGuideLine},
-    {&configArea.colors[a_gm], kTextColorChdirGuideLine},
-    {&configArea.colors[a_ms], kTextColorMessage},
-    {&configArea.colors[a_bm], kTextColorMainBox},
-    {&configArea.colors[a_be], kTextColorErrorBoxFrame},
-    {&configArea.colors[a_ke], kTextColorErrorBoxBack},
-    {&configArea.colors[a_bp], kTextColorPullBoxFrame},
-    {&configArea.colors[a_kp], kTextColorPullBoxBack},
-    {&configArea.colors[a_fm], kTextColorMainFooter},
-    {&configArea.colors[a_tr], kTextColorTree},
-    {&configArea.colors[a_dn], kTextColorNormalDirectory},
-    {&configArea.colors[a_dp], kTextColorPathDirectory},
-    {&configArea.colors[a_dc], kTextColorCurrentDirectory},
-    {&configArea.colors[a_fn], kTextColorNormalFile},
-    {&configArea.colors[a_fv], kTextColorVolumeLabel},
-    {&configArea.colors[a_fs], kTextColorSystemFile},
-    {&configArea.colors[a_fh], kTextColorHiddenFile},
-    {&configArea.colors[a_fo], kTextColorReadOnly},
-    {&configArea.colors[a_fd], kTextColorSubdirectory},
-    {&configArea.colors[a_ca], kTextColorCursor},
-    {&configArea.colors[a_cs], kTextColorSourceCursor},
-    {nullptr, kTextCount},
+    {a_pf, kTextColorFunctionKeys},
+    {a_gl, kTextColorGuideLine},
+    {a_gm, kTextColorChdirGuideLine},
+    {a_ms, kTextColorMessage},
+    {a_bm, kTextColorMainBox},
+    {a_be, kTextColorErrorBoxFrame},
+    {a_ke, kTextColorErrorBoxBack},
+    {a_bp, kTextColorPullBoxFrame},
+    {a_kp, kTextColorPullBoxBack},
+    {a_fm, kTextColorMainFooter},
+    {a_tr, kTextColorTree},
+    {a_dn, kTextColorNormalDirectory},
+    {a_dp, kTextColorPathDirectory},
+    {a_dc, kTextColorCurrentDirectory},
+    {a_fn, kTextColorNormalFile},
+    {a_fv, kTextColorVolumeLabel},
+    {a_fs, kTextColorSystemFile},
+    {a_fh, kTextColorHiddenFile},
+    {a_fo, kTextColorReadOnly},
+    {a_fd, kTextColorSubdirectory},
+    {a_ca, kTextColorCursor},
+    {a_cs, kTextColorSourceCursor},
+    {-1, kTextCount},
 };
 
 namespace {
@@ -196,8 +196,8 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
 
 void OnColorChosen(MenuPick* pick) {
     pick->done = 0;
-    ColorPicker(pick->x, pick->y, kColorNameTable[pick->index].word, colorItems[pick->index],
-                pick->index);
+    uint16_t* word = &EditedConfig().colors[kColorNameTable[pick->index].slot];
+    ColorPicker(pick->x, pick->y, word, colorItems[pick->index], pick->index);
     DrawColorPreview();
 }
 

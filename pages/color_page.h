@@ -10,12 +10,11 @@
 
 namespace zq {
 
-// Slot i's colour word in the configuration and the number of the name the list shows for it
-// (ProgramText gives it in the message language), in slot order, ended by a row of a null
-// pointer and kTextCount. Slot 2's name (30 bytes in either language) is the longest; every
-// other name is at most 20 bytes.
+// Slot i and the number of the name the list shows for it (ProgramText gives it in the message
+// language), in slot order, ended by a row of slot -1 and kTextCount. Slot 2's name (30 bytes in
+// either language) is the longest; every other name is at most 20 bytes.
 struct ColorName {
-    uint16_t* word;
+    int slot;
     TextId name;
 };
 extern const ColorName kColorNameTable[kColorSlots + 1];

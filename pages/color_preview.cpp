@@ -8,6 +8,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "errors/texts.h"
+#include "widgets/records.h"
 
 namespace zq {
 
@@ -26,13 +27,15 @@ const char kEndOfDir[] = "<END OF DIR>";
 // The program's one copy of the drive label; every use folds it to o_wc's case first.
 char driveText[] = "A:\\";
 
-const char* DriveText() { return FoldCase(configArea.o_wc, driveText); }
+const char* DriveText() { return FoldCase(EditedConfig().o_wc, driveText); }
 
 // The one slot DrawColorPreviewWith shows with another word until it is called off; -1 for none.
 int candidateSlot = -1;
 uint16_t candidateWord = 0;
 
-uint16_t Slot(int slot) { return slot == candidateSlot ? candidateWord : configArea.colors[slot]; }
+uint16_t Slot(int slot) {
+    return slot == candidateSlot ? candidateWord : EditedConfig().colors[slot];
+}
 
 // The element helpers take positions relative to the origin and read the slot when drawing.
 void Field(PreviewOrigin o, int dx, int dy, int16_t cells, int slot, const char* text) {

@@ -4,6 +4,7 @@
 
 #include "config/config_area.h"
 #include "pages/page_items.h"
+#include "widgets/records.h"
 
 namespace zq {
 
@@ -22,7 +23,7 @@ constexpr size_t kItemWidth = 28;  // caption, 20-byte label, a blank
 void BuildFunctionKeyItems() {
     for (int i = 0; i < kFunctionKeys; ++i) {
         JoinText(pageItemBuffers[i], kPageItemSize, kFunctionKeyCaptions[i],
-                 configArea.functionKeyLabel[i], SIZE_MAX, kItemWidth);
+                 EditedConfig().functionKeyLabel[i], SIZE_MAX, kItemWidth);
     }
 }
 
@@ -33,7 +34,8 @@ void FunctionKeyPage() {
 }
 
 void OnFunctionKeyChosen(MenuPick* pick) {
-    EditEntryRow(pick, FunctionKeyEntry(pick->index), kFunctionKeyCaptions[pick->index]);
+    EditEntryRow(pick, FunctionKeyEntry(EditedConfig(), pick->index),
+                 kFunctionKeyCaptions[pick->index], kTextPromptLabel);
 }
 
 }  // namespace zq

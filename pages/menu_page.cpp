@@ -4,6 +4,7 @@
 
 #include "config/config_area.h"
 #include "pages/page_items.h"
+#include "widgets/records.h"
 
 namespace zq {
 
@@ -14,7 +15,7 @@ constexpr size_t kItemWidth = 20;
 
 void BuildMenuItems() {
     for (int i = 0; i < kMenuEntries; ++i) {
-        JoinText(pageItemBuffers[i], kPageItemSize, "", configArea.menuTitle[i], SIZE_MAX,
+        JoinText(pageItemBuffers[i], kPageItemSize, "", EditedConfig().menuTitle[i], SIZE_MAX,
                  kItemWidth);
     }
 }
@@ -23,6 +24,8 @@ void BuildMenuItems() {
 
 void MenuPage() { RunTextPage({kTitle, kMenuEntries, BuildMenuItems, OnMenuEntryChosen}); }
 
-void OnMenuEntryChosen(MenuPick* pick) { EditEntryRow(pick, MenuEntry(pick->index), ""); }
+void OnMenuEntryChosen(MenuPick* pick) {
+    EditEntryRow(pick, MenuEntry(EditedConfig(), pick->index), "", kTextPromptTitle);
+}
 
 }  // namespace zq

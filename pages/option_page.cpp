@@ -6,14 +6,14 @@
 #include <iterator>
 
 #include "config/config_area.h"
-#include "config/window_colors.h"
 #include "config/config_reader.h"
-#include "config/value_rules.h"
+#include "config/file_key_table.h"
 #include "config/value_rules.h"
 #include "console/draw.h"
 #include "errors/texts.h"
 #include "pages/page_items.h"
 #include "widgets/input_dialog.h"
+#include "widgets/records.h"
 
 namespace zq {
 
@@ -26,18 +26,29 @@ constexpr uint16_t kTimeField = 20;
 
 enum class Kind { kText, kTime, kSwitch };
 
+// The file key table's row of the key named `name`, found as the table is built.
+constexpr const FileKey* Key(const char* name) {
+    for (const FileKey& key : kFileKeyTable) {
+        const char* a = key.name;
+        const char* b = name;
+        while (*a != '\0' && *a == *b) ++a, ++b;
+        if (*a == *b) return &key;
+    }
+    return nullptr;
+}
+
 struct OptionRow {
     TextId label;            // exactly 15 bytes in either language
     Kind kind;
-    // kText: the field, the rules of its value, the input field's width; kText and kTime: the
+    // kText: the key, the rules of its value, the input field's width; kText and kTime: the
     // prompt.
-    char* text;
+    const FileKey* text;
     ValueKind value;
     uint16_t inputWidth;
     TextId prompt;
-    // kSwitch: the field, the choice list's title, its two items (first stores 1), and the
+    // kSwitch: the key, the choice list's title, its two items (first stores 1), and the
     // values shown for not 0 and for 0.
-    int16_t* flag;
+    const FileKey* flag;
     TextId choiceTitle;
     TextId choices[2];
     TextId shownOn;
@@ -45,40 +56,40 @@ struct OptionRow {
 };
 
 // The row table holds text numbers: the texts themselves follow the message language.
-constexpr OptionRow TextRow(TextId label, char* text, ValueKind value, uint16_t width,
+constexpr OptionRow TextRow(TextId label, const FileKey* text, ValueKind value, uint16_t width,
                             TextId prompt) {
     return OptionRow{label, Kind::kText, text, value, width, prompt, nullptr, kTextCount, {},
                      kTextCount, kTextCount};
 }
 
-constexpr OptionRow SwitchRow(TextId label, int16_t* flag, TextId title, TextId first,
+constexpr OptionRow SwitchRow(TextId label, const FileKey* flag, TextId title, TextId first,
                               TextId second, TextId on, TextId off) {
     return OptionRow{label, Kind::kSwitch, nullptr, ValueKind::kProgramPath, 0, kTextCount, flag, title,
                      {first, second}, on, off};
 }
 
 constexpr OptionRow kRows[] = {
-    TextRow(kTextOptionLabelFiler, configArea.ZQFMAN, ValueKind::kProgramPath, kPathField,
+    TextRow(kTextOptionLabelFiler, Key("ZQFMAN"), ValueKind::kProgramPath, kPathField,
             kTextPromptFiler),
-    TextRow(kTextOptionLabelEditor, configArea.ZQEDITOR, ValueKind::kProgramPath, kPathField,
+    TextRow(kTextOptionLabelEditor, Key("ZQEDITOR"), ValueKind::kProgramPath, kPathField,
             kTextPromptEditor),
-    TextRow(kTextOptionLabelShutter, configArea.ZQSHUTTER, ValueKind::kProgramPath, kPathField,
+    TextRow(kTextOptionLabelShutter, Key("ZQSHUTTER"), ValueKind::kProgramPath, kPathField,
             kTextPromptShutter),
     OptionRow{kTextOptionLabelTime, Kind::kTime, nullptr, ValueKind::kTime, 0, kTextPromptTime, nullptr,
               kTextCount, {}, kTextCount, kTextCount},
-    TextRow(kTextOptionLabelEscape, configArea.escCommand, ValueKind::kEscCommand, kEscCommandSize - 1,
+    TextRow(kTextOptionLabelEscape, Key("\\[ESC]"), ValueKind::kEscCommand, kEscCommandSize - 1,
             kTextPromptEscape),
-    SwitchRow(kTextOptionLabelDirectoryCase, &configArea.o_wc, kTextChoiceTitleDirectoryCase,
+    SwitchRow(kTextOptionLabelDirectoryCase, Key("o_wc"), kTextChoiceTitleDirectoryCase,
               kTextChoiceUpper, kTextChoiceLower, kTextOptionValueUpper, kTextOptionValueLower),
-    SwitchRow(kTextOptionLabelHorizontalScroll, &configArea.o_ys,
+    SwitchRow(kTextOptionLabelHorizontalScroll, Key("o_ys"),
               kTextChoiceTitleHorizontalScroll, kTextChoiceOn, kTextChoiceOff,
               kTextOptionValueOn, kTextOptionValueOff),
-    SwitchRow(kTextOptionLabelHalfWidthSpace, &configArea.o_sp, kTextChoiceTitleHalfWidthSpace,
+    SwitchRow(kTextOptionLabelHalfWidthSpace, Key("o_sp"), kTextChoiceTitleHalfWidthSpace,
               kTextChoiceAllowed, kTextChoiceForbidden, kTextOptionValueAllowed,
               kTextOptionValueForbidden),
-    SwitchRow(kTextOptionLabelSmoothScroll, &configArea.o_ss, kTextChoiceTitleSmoothScroll,
+    SwitchRow(kTextOptionLabelSmoothScroll, Key("o_ss"), kTextChoiceTitleSmoothScroll,
               kTextChoiceOn, kTextChoiceOff, kTextOptionValueOn, kTextOptionValueOff),
-    SwitchRow(kTextOptionLabelOnExit, &configArea.o_qm, kTextChoiceTitleOnExit,
+    SwitchRow(kTextOptionLabelOnExit, Key("o_qm"), kTextChoiceTitleOnExit,
               kTextChoiceConfirm, kTextChoiceNoConfirm, kTextOptionValueConfirm,
               kTextOptionValueNoConfirm),
 };
@@ -88,16 +99,17 @@ static_assert(std::size(kRows) == kOptionRows, "a row for every option key of th
 
 // The time as the row and the prompt show it: its low 16 bits as a signed number.
 void TimeText(char* out, size_t size) {
-    std::snprintf(out, size, "%d", int(int16_t(uint16_t(configArea.ZQSHUTTIME))));
+    std::snprintf(out, size, "%d", int(int16_t(uint16_t(EditedConfig().ZQSHUTTIME))));
 }
 
 void EditText(const OptionRow& row, int16_t x, int16_t y) {
     char text[kProgramTextSize];
     const size_t size = ValueLimit(row.value) + 1u;
     const EntryCheck check = row.value == ValueKind::kEscCommand ? CheckEscCommand : CheckProgramPath;
-    CopyField(text, size, row.text);
+    char* field = TextIn(*row.text, EditedConfig());
+    CopyField(text, size, field);
     if (CommandEntry(x, y, row.inputWidth, uint16_t(size - 1), text, ProgramText(row.prompt), check))
-        CopyField(row.text, size, text);
+        CopyField(field, size, text);
 }
 
 void EditTime(const OptionRow& row, int16_t x, int16_t y) {
@@ -108,7 +120,8 @@ void EditTime(const OptionRow& row, int16_t x, int16_t y) {
     const int16_t typed = int16_t(uint16_t(uint32_t(ParseDecimal(text))));  // low 16 bits
     // The field shows only the low 16 bits: a text that gives the bits it showed leaves the time
     // whole, so that a file's 40000 is not turned into -25536, which reads back as 1.
-    if (typed != int16_t(uint16_t(configArea.ZQSHUTTIME))) configArea.ZQSHUTTIME = typed;
+    int32_t& time = EditedConfig().ZQSHUTTIME;
+    if (typed != int16_t(uint16_t(time))) time = typed;
 }
 
 void EditSwitch(const OptionRow& row, int16_t x, int16_t y) {
@@ -116,12 +129,13 @@ void EditSwitch(const OptionRow& row, int16_t x, int16_t y) {
                                   nullptr};
     // The bar opens on the item that holds the switch's value, so that Enter keeps it: a switch
     // on keeps whatever the file set it to.
+    int16_t& flag = SwitchIn(*row.flag, EditedConfig());
     const uint16_t choice = ChoiceMenu(x, y, WindowColor(a_bp), FRAME_DOUBLE,
                                        WindowColor(a_ca), WindowColor(a_kp),
                                        ProgramText(row.choiceTitle), items, nullptr,
-                                       *row.flag != 0 ? 0 : 1);
-    if (choice == 1 && *row.flag == 0) *row.flag = 1;
-    if (choice == 2) *row.flag = 0;
+                                       flag != 0 ? 0 : 1);
+    if (choice == 1 && flag == 0) flag = 1;
+    if (choice == 2) flag = 0;
 }
 
 }  // namespace
@@ -131,9 +145,11 @@ void BuildOptionItems() {
     TimeText(time, sizeof time);
     for (int i = 0; i < kOptionRows; ++i) {
         const OptionRow& row = kRows[i];
-        const char* value = row.kind == Kind::kText ? row.text
+        const ConfigArea& config = EditedConfig();
+        const char* value = row.kind == Kind::kText ? TextIn(*row.text, config)
                             : row.kind == Kind::kTime ? time
-                            : ProgramText(*row.flag != 0 ? row.shownOn : row.shownOff);
+                            : ProgramText(SwitchIn(*row.flag, config) != 0 ? row.shownOn
+                                                                            : row.shownOff);
         JoinText(pageItemBuffers[i], kPageItemSize, ProgramText(row.label), value, kValueShown);
     }
 }

@@ -6,10 +6,10 @@
 
 #include "config/config_area.h"
 #include "config/value_rules.h"
-#include "config/window_colors.h"
 #include "console/draw.h"
 #include "errors/texts.h"
 #include "widgets/input_dialog.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -66,11 +66,11 @@ int16_t UnderRowY(const MenuPick* pick) { return int16_t(pick->window->top + 2 +
 
 }  // namespace
 
-void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption) {
+void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption, TextId word) {
     char prompt[kPageItemSize];
     char label[kLabelSize];
     CopyField(label, sizeof label, entry.label);
-    JoinText(prompt, sizeof prompt, caption, ProgramText(kTextPromptTitle));
+    JoinText(prompt, sizeof prompt, caption, ProgramText(word));
     if (!TextPrompt(UnderRowX(pick), UnderRowY(pick), kLabelField, ValueLimit(ValueKind::kLabel),
                     label, prompt, CheckLabel))
         return;

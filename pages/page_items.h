@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "config/config_area.h"
+#include "errors/texts.h"
 #include "widgets/popup_menu.h"
 
 namespace zq {
@@ -48,10 +49,10 @@ void CopyField(char* field, size_t size, const char* text);
 void RedrawPickedRow(const MenuPick* pick, const char* text);
 
 // The function-key and menu pages' callback body, under the picked row: a TextPrompt for the
-// label (caption + "title"; 20 cells and the label's limit; a ';' refused at Enter; ESC there
+// label (caption + `word`, "title" or "label"; 20 cells and the label's limit; a ';' refused at Enter; ESC there
 // skips the rest), the label stored and the row rewritten as caption + label with its bar, then
 // a CommandEntry for the command (caption + label as its prompt; 76 cells scrolling through the
 // command's 79 bytes), stored after Enter. The menu page's caption is empty.
-void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption);
+void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption, TextId word);
 
 }  // namespace zq

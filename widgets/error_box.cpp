@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "config/config_area.h"
-#include "config/window_colors.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "platform/platform.h"
+#include "widgets/records.h"
 
 namespace zq {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "config/config_area.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "errors/texts.h"
 #include "widgets/line_editor.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {

@@ -6,22 +6,23 @@
 #include <iterator>
 
 #include "config/config_area.h"
-#include "config/window_colors.h"
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
 
 namespace {
 
-constexpr TextId kListLines[] = {kTextHelpList1,     kTextHelpListEnds, kTextHelpListPages,
-                                 kTextHelpList2,     kTextHelpList3,    kTextHelpList4,
-                                 kTextHelpList5};
-constexpr TextId kFieldLines[] = {kTextHelpField1, kTextHelpField2, kTextHelpField3,
-                                  kTextHelpField4, kTextHelpField5, kTextHelpField6,
-                                  kTextHelpField7, kTextHelpField8, kTextHelpField9};
+constexpr TextId kListLines[] = {kTextHelpList1, kTextHelpListEnds, kTextHelpListPages,
+                                 kTextHelpList2, kTextHelpList3,    kTextHelpList4,
+                                 kTextHelpSuspend, kTextHelpList5};
+constexpr TextId kFieldLines[] = {kTextHelpField1,     kTextHelpField2, kTextHelpField3,
+                                  kTextHelpField4,     kTextHelpFieldEmpty, kTextHelpField5,
+                                  kTextHelpField6,     kTextHelpField7, kTextHelpField8,
+                                  kTextHelpFieldSuspend, kTextHelpField9};
 
 int Length(TextId id) { return int(std::strlen(ProgramText(id))); }
 

@@ -12,6 +12,7 @@
 #include "errors/errors.h"
 #include "widgets/error_box.h"
 #include "widgets/key_help.h"
+#include "widgets/records.h"
 #include "widgets/window.h"
 
 namespace zq {
@@ -19,6 +20,7 @@ namespace zq {
 namespace {
 
 enum class Recall { kNone, kOlder, kNewer };
+constexpr uint8_t kEmptyFieldKey = 0x19;  // Ctrl+Y, the classic editors' delete-line
 enum class Outcome { kGoOn, kAccepted, kCancelled };
 
 // A key as the loop reads it: the code and, for a function key, its letter.
@@ -206,7 +208,7 @@ void RecallOlder(Editor* e) {
     if (e->recallDirection == Recall::kNewer) ++e->recallPosition;
     e->recallDirection = Recall::kOlder;
     for (int k = e->recallPosition;; ++k) {
-        const char* entry = HistoryGet(k);
+        const char* entry = HistoryGet(InputHistory(), k);
         if (entry == nullptr) return;  // nothing older matches: the text stays
         if (Matches(e, entry)) {
             Show(e, entry);
@@ -221,7 +223,7 @@ void RecallNewer(Editor* e) {
     e->recallDirection = Recall::kNewer;
     const int start = k;
     for (; k > 0; --k) {
-        const char* entry = HistoryGet(k - 1);
+        const char* entry = HistoryGet(InputHistory(), k - 1);
         if (entry == nullptr) {
             e->recallPosition = start;
             return;
@@ -234,6 +236,18 @@ void RecallNewer(Editor* e) {
     }
     // Down past the newest matching entry: back to an empty field.
     KeepOwnLine(e);
+    e->emptied = true;
+    e->text[0] = '\0';
+    e->cursor = 0;
+    e->recallPosition = 0;
+    e->recallDirection = Recall::kNone;
+}
+
+// Ctrl+Y empties the field. What it held becomes the line Up gives back, as after Down past the
+// newest entry, recalled entry or not.
+void EmptyField(Editor* e) {
+    if (e->text[0] != '\0') std::strcpy(e->ownLine, e->text);
+    e->ownShown = false;
     e->emptied = true;
     e->text[0] = '\0';
     e->cursor = 0;
@@ -279,6 +293,7 @@ Outcome HandleKey(Editor* e, uint8_t c) {
             e->cursor = before;
         }
         break;
+    case kEmptyFieldKey: EmptyField(e); break;
     case KEY_UP: RecallOlder(e); break;
     case KEY_DOWN: RecallNewer(e); break;
     case KEY_ENTER: return Outcome::kAccepted;
@@ -406,7 +421,7 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
 
     SetCursorVisible(0);
     std::strcpy(text, e.text);
-    if (e.text[0] != '\0' && outcome == Outcome::kAccepted) HistoryAdd(e.text);
+    if (e.text[0] != '\0' && outcome == Outcome::kAccepted) HistoryAdd(&InputHistory(), e.text);
     CheckHeap(6);
     return outcome == Outcome::kAccepted ? 1 : 0;
 }

@@ -430,17 +430,15 @@ int ScriptedMachine::CommitFile(int lock, const char* bytes, size_t length) {
         errno_ = EBADF;
         return -1;
     }
+    // Held until the end, as on the terminal machine: the critical-error handler may give it
+    // back, and take another, meanwhile.
     const std::string name = it->second;
-    locks_.erase(it);
+    int result = -1;
     const int handle = OpenFile(name.c_str(), FileMode::kReplaceBytes);
-    if (handle < 0) return -1;
-    if (length > 0 && WriteFile(handle, bytes, length) < 0) {
-        const int number = errno_;
-        DiscardFile(handle);
-        errno_ = number;
-        return -1;
-    }
-    return CloseFile(handle);
+    if (handle >= 0 && length > 0 && WriteFile(handle, bytes, length) < 0) DiscardFile(handle);
+    else if (handle >= 0) result = CloseFile(handle);
+    locks_.erase(lock);
+    return result;
 }
 
 void ScriptedMachine::UnlockFile(int lock) { locks_.erase(lock); }

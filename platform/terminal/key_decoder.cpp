@@ -14,31 +14,49 @@ namespace {
 constexpr size_t kNeedMore = 0;  // "the bytes so far may be the start of a longer sequence"
 constexpr size_t kNoMatch = size_t(-1);  // "none of the terminal's own key strings"
 
+// The kitty keyboard protocol's event types, the sub-parameter of the modifiers (1 press, 2
+// repeat, 3 release).
+constexpr int kKeyReleased = 3;
+
 struct CsiParts {
-    std::vector<int> params;  // missing parameters are 0
+    std::vector<int> params;  // each parameter's own value; missing parameters are 0
+    int eventType = 0;        // the modifiers' sub-parameter, 0 without one
     bool privateMarker = false;
     uint8_t final = 0;
 };
 
 // Splits the bytes between CSI and its final byte; false when they are not a plain CSI form.
+// Parameters are parted by ';', and a parameter's sub-parameters follow its value after ':'
+// ("97:65" is the key 97 whose shifted form is 65): they belong to that parameter and shift
+// none of the later ones. Of them only the modifiers' event type counts.
 bool SplitCsi(const std::string& body, uint8_t final, CsiParts* parts) {
     parts->final = final;
     parts->params.assign(1, 0);
+    int sub = 0;  // the sub-parameter being read, from 1; 0 while in a parameter's own value
+    int subValue = 0;
+    const auto endSub = [&] {
+        if (sub == 1 && parts->params.size() == 2) parts->eventType = subValue;
+    };
     for (char ch : body) {
         uint8_t c = uint8_t(ch);
         if (c >= '0' && c <= '9') {
-            int& p = parts->params.back();
+            int& p = sub > 0 ? subValue : parts->params.back();
             if (p < 100000) p = p * 10 + (c - '0');
         } else if (c == ';') {
+            endSub();
+            sub = 0;
             parts->params.push_back(0);
         } else if (c == ':') {
-            parts->params.push_back(0);  // sub-parameters are read as parameters and ignored
+            endSub();
+            ++sub;
+            subValue = 0;
         } else if (c == '<' || c == '=' || c == '>' || c == '?') {
             parts->privateMarker = true;
         } else {
             return false;  // an intermediate byte: a form no key uses
         }
     }
+    endSub();
     return true;
 }
 
@@ -51,7 +69,8 @@ void PushSequenceKey(const KeySequence& sequence, KeyFamily family, std::deque<K
 // The keys of a complete CSI sequence (none when the sequence is not a key). A cursor-position
 // report for row 2 leaves its column in `row2Column`.
 void CsiEvents(const CsiParts& p, KeyFamily family, std::deque<KeyEvent>& out, int* row2Column) {
-    if (p.privateMarker) return;
+    // A key let go is no key typed.
+    if (p.privateMarker || p.eventType == kKeyReleased) return;
     // A cursor-position report (two parameters, row above 1) is no key; CSI 1;2R is Shift+F3.
     if (p.final == 'R' && p.params.size() == 2 && p.params[0] > 1) {
         if (p.params[0] == 2) *row2Column = p.params[1];
@@ -292,6 +311,12 @@ void KeyDecoder::Decode(uint64_t nowMs) {
 bool KeyDecoder::Ready(uint64_t nowMs) {
     if (ready_.empty()) Decode(nowMs);
     return !ready_.empty();
+}
+
+bool KeyDecoder::Peek(uint64_t nowMs, KeyEvent* out) {
+    if (!Ready(nowMs)) return false;
+    *out = ready_.front();
+    return true;
 }
 
 bool KeyDecoder::Next(uint64_t nowMs, KeyEvent* out) {

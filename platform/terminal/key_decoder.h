@@ -52,6 +52,8 @@ public:
     bool Next(uint64_t nowMs, KeyEvent* out);
     // True when a key is complete at `nowMs` (Next would succeed).
     bool Ready(uint64_t nowMs);
+    // The key Next would take, left in place; false when none is complete at `nowMs`.
+    bool Peek(uint64_t nowMs, KeyEvent* out);
     // Milliseconds from `nowMs` until unfinished bytes time out, or -1 when there are none.
     int64_t MsUntilTimeout(uint64_t nowMs) const;
     // The column of the latest cursor-position report for row 2 (CSI 2;column R) that decoding

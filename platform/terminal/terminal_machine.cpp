@@ -31,6 +31,7 @@ constexpr uint16_t kCursorHidden = 0x2000;
 constexpr int kProbeRow = 1, kProbeColumn = 0;
 constexpr char kProbeGlyph[] = "\xe2\x94\x80";
 constexpr int kWideLineColumn = 3;
+constexpr uint8_t kSuspendKey = 0x1A;  // Ctrl+Z, typed with Ctrl held (the down arrow has none)
 
 uint64_t NowMs() {
     timespec ts{};
@@ -194,8 +195,10 @@ void TerminalMachine::HandleTtyEvents() {
         preamble_ += enter_;
         writer_.Invalidate();
         dirty_ = true;
-        // A continue that came while the terminal was taken back was this one.
-        events.resized |= term::TakeTtyEvents().resized;
+        // A continue that came while the terminal was taken back was this one. The terminal may
+        // have been resized while the program was stopped, and a stopped job is told nothing.
+        term::TakeTtyEvents();
+        events.resized = true;
     }
     if (events.resized) {
         int rows, columns;
@@ -266,10 +269,22 @@ void TerminalMachine::PollInput(int timeoutMs) {
     else if (n == 0 || gone || (errno != EINTR && errno != EAGAIN)) inputEnded_ = true;
 }
 
-// Whether a key is complete; the line probe's answer is taken out of the input on the way.
+// Whether a key is complete; the line probe's answer is taken out of the input on the way, and
+// so is Ctrl+Z where a shell's job control can stop the program: it stops here, as under the
+// terminal's suspend key, and the next flush takes the terminal again and draws it all anew.
+// Without job control Ctrl+Z stays the key it is typed as.
 bool TerminalMachine::KeyReady() {
-    const bool ready = decoder_.Ready(NowMs());
+    bool ready = decoder_.Ready(NowMs());
     TakeLineProbeAnswer();
+    term::KeyEvent e;
+    while (ready && decoder_.Peek(NowMs(), &e) && e.character == kSuspendKey &&
+           (e.flags & (kBiosCtrl | kBiosAlt)) == kBiosCtrl &&
+           tty_.CanStop()) {
+        decoder_.Next(NowMs(), &e);
+        tty_.Stop();
+        ready = decoder_.Ready(NowMs());
+        TakeLineProbeAnswer();
+    }
     if (ready) checkedIdle_ = false;
     return ready;
 }

@@ -1079,21 +1079,18 @@ const char* TextFiles::LockedTarget(int lock) {
 int TextFiles::Commit(int lock, const char* data, size_t length) {
     auto it = locks_.find(lock);
     if (it == locks_.end()) return Fail(EBADF);
-    Held held = std::move(it->second);
-    locks_.erase(it);
+    // Copied: the critical-error handler may give the lock back, and take another, meanwhile.
+    const int refusal = it->second.refusal;
     File file;
     file.mode = FileMode::kReplaceBytes;
-    file.target = held.target;
+    file.target = it->second.target;
     file.data = data != nullptr ? data : "";
     file.dataLength = length;
     int result = -1;
-    if (held.refusal != 0) {
-        Fail(held.refusal);
-    } else if (PrepareReplacement(&file) == 0) {
-        result = Finish(&file);
-    }
+    if (refusal != 0) Fail(refusal);
+    else if (PrepareReplacement(&file) == 0) result = Finish(&file);
     const int number = errno_;
-    Release(&held);
+    Unlock(lock);
     errno_ = number;
     return result;
 }

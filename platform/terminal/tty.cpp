@@ -81,11 +81,61 @@ void OnEndingSignal(int sig) {
     raise(sig);
 }
 
+// The parent of process `pid`, from /proc/PID/stat ("PID (NAME) STATE PPID ..."), or -1.
+// Async-signal-safe: only open(), read() and close(), and no allocation.
+pid_t ParentOf(pid_t pid) {
+    char path[32] = "/proc/";
+    char digits[16];
+    int n = 0;
+    for (pid_t p = pid; p > 0 && n < 15; p /= 10) digits[n++] = char('0' + p % 10);
+    size_t at = 6;
+    while (n > 0) path[at++] = digits[--n];
+    std::memcpy(path + at, "/stat", 6);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    char stat[512];
+    const ssize_t got = read(fd, stat, sizeof stat - 1);
+    close(fd);
+    if (got <= 0) return -1;
+    // The name may hold anything, a ')' too: the state and the parent follow the last one.
+    ssize_t i = got - 1;
+    while (i > 0 && stat[i] != ')') --i;
+    if (i <= 0 || i + 4 >= got) return -1;
+    pid_t parent = 0;
+    for (i += 4; i < got && stat[i] >= '0' && stat[i] <= '9'; ++i) parent = parent * 10 + (stat[i] - '0');
+    return parent;
+}
+
+// Whether the process group is orphaned: no member's parent is in another group of the same
+// session, so that no shell is there to bring the group back and the system discards a stop
+// sent to it. Asked along the ancestors that share the group: the first one outside it is the
+// shell that started the job, or a process of another session (a terminal multiplexer, a
+// service) that started the program without job control. Where the ancestors cannot be read,
+// the group counts as not orphaned. Async-signal-safe.
+bool InOrphanedGroup() {
+    const pid_t group = getpgrp(), session = getsid(0);
+    pid_t parent = getppid();
+    for (int depth = 0; depth < 64; ++depth) {
+        if (parent <= 0) return true;  // the system's own process adopted it
+        const pid_t parentGroup = getpgid(parent);
+        if (parentGroup < 0) return false;
+        if (parentGroup != group) return getsid(parent) != session;
+        parent = ParentOf(parent);
+        if (parent < 0) return false;
+    }
+    return false;
+}
+
 // SIGTSTP: the terminal goes back to the shell (main screen, cursor, autowrap, cooked input)
 // while the process is stopped; the machine takes it again when it goes on (Tty::Suspended).
-// In an orphaned process group the system discards the stop, and the program simply goes on.
+// In an orphaned process group the system would discard the stop: the program goes on in its
+// screen as if nothing had come, without giving the terminal back for a moment.
 void OnStop(int sig) {
     int saved = errno;
+    if (InOrphanedGroup()) {
+        errno = saved;
+        return;
+    }
     RestoreNow();
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
@@ -235,5 +285,21 @@ void Tty::Reapply() {
 }
 
 bool Tty::Suspended() const { return taken_ && !g_restore.active; }
+
+bool Tty::CanStop() const {
+    if (!taken_) return false;
+    struct sigaction now {};
+    if (sigaction(SIGTSTP, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) ||
+        now.sa_handler != OnStop)
+        return false;
+    return !InOrphanedGroup();
+}
+
+void Tty::Stop() {
+    // To the whole process group, as the terminal sends its suspend character: every process
+    // of the job stops, and the shell sees the job stopped. The handler gives the terminal back
+    // before the stop and returns once the job is continued.
+    if (CanStop()) kill(0, SIGTSTP);
+}
 
 }  // namespace zq::term

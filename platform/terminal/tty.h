@@ -50,6 +50,14 @@ public:
     void Reapply();
     // True while a SIGTSTP has given the terminal back and Reapply has not taken it again.
     bool Suspended() const;
+    // Whether a shell's job control can stop the program and bring it back: the terminal is
+    // taken, SIGTSTP was not ignored at start (its handler is installed) and the process group
+    // is not orphaned (the parent, a shell, is in another group of the same session).
+    bool CanStop() const;
+    // When CanStop: stops the program's job as the terminal's suspend key would (the terminal
+    // given back first) and returns once it is continued, the terminal still to be taken again
+    // (Suspended). Otherwise nothing.
+    void Stop();
 
 private:
     bool taken_ = false;

@@ -24,6 +24,7 @@
 #include "errors/language.h"
 #include "tests/support/bios_keys.h"
 #include "tests/support/main_menu_actions.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -36,7 +37,7 @@ const std::string kLoaded =
     "[F02]\tMove;move %f\r\n"
     "a_pf\t$1f\r\na_bp\t$1f\r\na_kp\t$17\r\na_ca\t$66\r\na_dn\t$30\r\na_tr\t$08\r\n";
 constexpr BiosKey kF1{0, 0x3B, 0}, kF2{0, 0x3C, 0}, kHome{0, 0x47, 0}, kEnd{0, 0x4F, 0},
-    kPgUp{0, 0x49, 0}, kPgDn{0, 0x51, 0};
+    kPgUp{0, 0x49, 0}, kPgDn{0, 0x51, 0}, kDel{0, 0x53, 0}, kBackspace{0x08, 0x0E, 0};
 constexpr uint8_t kBar = 0x17 ^ 0x66;
 
 class ChangesListTest : public ScriptedTest {
@@ -46,13 +47,13 @@ protected:
         SetUpScreen();
         languageFlag = 0;
         machine.PutFile(kName, kLoaded);
-        ConfigFileArgument = kName;
-        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardError();
-        HistoryCreate(kHistoryEntries);
+        Program().names.argument = kName;
+        EXPECT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
+        HistoryCreate(&Program().history, kHistoryEntries);
         DrawBanner();
         SetRelayout(RelayoutScreen);
     }
-    ~ChangesListTest() override { HistoryFree(); }
+    ~ChangesListTest() override { HistoryFree(&Program().history); }
 
     void Push(const std::vector<BiosKey>& keys) { PushKeys(machine, keys); }
     void Probe(std::function<void()> check) { machine.PushProbe(std::move(check)); }
@@ -86,10 +87,10 @@ protected:
 };
 
 TEST_F(ChangesListTest, EachChangedKeyWithItsOldAndNewValueAndEscPutsTheScreenBack) {
-    FunctionKeyEntry(0).label[0] = '\0';
-    std::strcpy(FunctionKeyEntry(2).label, "View");
-    std::strcpy(FunctionKeyEntry(2).command, "more < %f");
-    configArea.colors[a_pf] = 0x2E;
+    FunctionKeyEntry(Config(), 0).label[0] = '\0';
+    std::strcpy(FunctionKeyEntry(Config(), 2).label, "View");
+    std::strcpy(FunctionKeyEntry(Config(), 2).command, "more < %f");
+    Config().colors[a_pf] = 0x2E;
     const std::string before = machine.Dump();
     const int blocks = machine.LiveBlocks();
     std::string heading, under;
@@ -133,8 +134,8 @@ TEST_F(ChangesListTest, NothingChangedIsOneRowThatSaysSo) {
 TEST_F(ChangesListTest, LongValuesAreCutToTheirColumnAndShiftedSideways) {
     std::string path = "C:\\";
     for (char c = 'a'; path.size() < 120; c = c == 'z' ? 'a' : char(c + 1)) path += c;
-    std::strcpy(configArea.ZQFMAN, path.c_str());
-    std::strcpy(FunctionKeyEntry(1).label, "\x88\xda\x93\xae");  // a Japanese label
+    std::strcpy(Config().ZQFMAN, path.c_str());
+    std::strcpy(FunctionKeyEntry(Config(), 1).label, "\x88\xda\x93\xae");  // a Japanese label
     std::vector<std::string> shown;
     auto look = [&] { Probe([&] { shown.push_back(Row(0) + "|" + Row(1)); }); };
     look();
@@ -167,17 +168,17 @@ TEST_F(ChangesListTest, LongValuesAreCutToTheirColumnAndShiftedSideways) {
 
 // 28 rows, 21 of them shown on 25 rows.
 TEST_F(ChangesListTest, TheBarMovesAsInEveryListAndTheRowsFollowIt) {
-    configArea.ZQSHUTTIME = 90;
-    FunctionKeyEntry(0).label[0] = '\0';
-    FunctionKeyEntry(1).label[0] = '\0';
-    for (int16_t* o : {&configArea.o_wc, &configArea.o_ys, &configArea.o_sp, &configArea.o_ss,
-                       &configArea.o_qm})
+    Config().ZQSHUTTIME = 90;
+    FunctionKeyEntry(Config(), 0).label[0] = '\0';
+    FunctionKeyEntry(Config(), 1).label[0] = '\0';
+    for (int16_t* o : {&Config().o_wc, &Config().o_ys, &Config().o_sp, &Config().o_ss,
+                       &Config().o_qm})
         *o = 1;
     // Every colour but the bar's two, so that it can still be found.
     for (int s = 0; s < kColorSlots; ++s)
-        if (s != a_kp && s != a_ca) configArea.colors[s] = uint16_t(configArea.colors[s] ^ 0x01);
+        if (s != a_kp && s != a_ca) Config().colors[s] = uint16_t(Config().colors[s] ^ 0x01);
     KeyChange all[kFileKeyCount];
-    ASSERT_EQ(ListChanges(all), 28);
+    ASSERT_EQ(ListChanges(Loaded(), Config(), all), 28);
     struct Step {
         BiosKey key;
         int bar, first;  // the bar's row under the heading, the first row shown
@@ -204,7 +205,7 @@ TEST_F(ChangesListTest, TheBarMovesAsInEveryListAndTheRowsFollowIt) {
 }
 
 TEST_F(ChangesListTest, ARelayoutSharesTheNewWidthOutAndTheFirstSizeComesBackCellForCell) {
-    std::strcpy(configArea.ZQFMAN, "C:\\A\\VERY\\LONG\\PATH\\TO\\THE\\FILER\\FILER.EXE");
+    std::strcpy(Config().ZQFMAN, "C:\\A\\VERY\\LONG\\PATH\\TO\\THE\\FILER\\FILER.EXE");
     std::string first, narrow;
     Probe([&] { first = machine.Dump(); });
     machine.PushResize(20, 60);
@@ -225,7 +226,7 @@ TEST_F(ChangesListTest, ARelayoutSharesTheNewWidthOutAndTheFirstSizeComesBackCel
 // both; the question says how many changes would go and what ESC does, and its Q quits.
 TEST_F(ChangesListTest, F2OpensTheListFromTheSaveDialogAndTheQuitQuestion) {
     ScopedMainMenuActions actions{nullptr, nullptr, nullptr, nullptr, SaveFromMenu};
-    configArea.colors[a_pf] = 0x2E;
+    Config().colors[a_pf] = 0x2E;
     std::string dialog, listed, dialogHelp, question, questionHelp;
     std::string dialogAgain, questionAgain;
     Push({Typed('s')});
@@ -247,20 +248,104 @@ TEST_F(ChangesListTest, F2OpensTheListFromTheSaveDialogAndTheQuitQuestion) {
     Push({Typed('x'), Typed('q')});
     EXPECT_EQ(MainMenu(), 0);
     EXPECT_EQ(machine.FileBytes(kName), kLoaded) << "Q quit without saving";
-    EXPECT_NE(dialog.find("Save file name?"), std::string::npos) << dialog;
+    EXPECT_NE(dialog.find("Save file name? ([ESC] cancels, F2 changes)"), std::string::npos)
+        << dialog;
     EXPECT_EQ(listed, " a_pf        $1f        $2e       ");
     EXPECT_EQ(dialogAgain, dialog);
     EXPECT_NE(dialogHelp.find("F2                 list the changes"), std::string::npos)
         << dialogHelp;
     EXPECT_NE(question.find("Unsaved changes: 1"), std::string::npos) << question;
     EXPECT_NE(question.find(std::string(1, char(BoxCharacter(BOX_DOUBLE_BOTTOM_LEFT))) +
-                            char(BoxCharacter(BOX_DOUBLE_HORIZONTAL)) + "ESC: back to the menu" +
+                            char(BoxCharacter(BOX_DOUBLE_HORIZONTAL)) + "ESC:menu  F2:changes" +
                             char(BoxCharacter(BOX_DOUBLE_HORIZONTAL))),
               std::string::npos)
         << "on the bottom frame\n" << question;
     EXPECT_EQ(questionAgain, question);
     EXPECT_NE(questionHelp.find("F2           list the changes"), std::string::npos)
         << questionHelp;
+}
+
+// Del (and Backspace) on a row puts the key's loaded value back: the row goes, the bar stays
+// on the row that took its place, and with none left the list says so; the quit question then
+// counts what remains, and the file a save would write is the loaded one.
+TEST_F(ChangesListTest, DelPutsTheLoadedValueBackAndTheRowGoes) {
+    ScopedMainMenuActions actions{nullptr, nullptr, nullptr, nullptr, SaveFromMenu};
+    FunctionKeyEntry(Config(), 0).label[0] = '\0';
+    std::strcpy(FunctionKeyEntry(Config(), 1).command, "mv %f");
+    Config().colors[a_pf] = 0x2E;
+    std::string first, second, none, question;
+    int bar = -2;
+    // From the save dialog: Del on the first row, Backspace on the last, ESC, ESC.
+    Push({Typed('s')});
+    machine.PushIdle(1);
+    Push({kF2, kDel});
+    Probe([&] { first = Row(0) + "|" + Row(1); });
+    Push({kEnd, kBackspace});
+    Probe([&] {
+        second = Row(0);
+        bar = BarRow();
+    });
+    Push({kEsc, kEsc});
+    // From the quit question: Del on the one row left, then ESC back to the question.
+    Push({Typed('q')});
+    machine.PushIdle(1);
+    Push({kF2, kDel});
+    Probe([&] { none = Row(0); });
+    Push({kEsc});
+    Probe([&] { question = machine.Dump(); });
+    Push({kEsc, Typed('q')});
+    EXPECT_EQ(MainMenu(), 0);
+    // The value columns as wide as the longest value when the list opened, 12 bytes.
+    EXPECT_EQ(first, " [F02]       Move;move %f  Move;mv %f   | a_pf        $1f           $2e          ");
+    EXPECT_EQ(second, " [F02]       Move;move %f  Move;mv %f   ");
+    EXPECT_EQ(bar, 0) << "on the last row left";
+    EXPECT_NE(none.find(" No changes"), std::string::npos) << none;
+    EXPECT_NE(question.find("Unsaved changes: 0"), std::string::npos) << question;
+    EXPECT_EQ(CountChanges(Program().loaded, Config()).keys, 0);
+    EXPECT_STREQ(FunctionKeyEntry(Config(), 0).label, "Copy");
+    EXPECT_STREQ(FunctionKeyEntry(Config(), 1).command, "move %f");
+    EXPECT_EQ(Config().colors[a_pf], 0x1F);
+    EXPECT_EQ(machine.FileBytes(kName), kLoaded) << "nothing saved, nothing asked";
+}
+
+// F2 in the question about a file changed on disk lists every key the other writer changed,
+// with its value at load, on disk and in this editor; ESC goes back to the question, whose C
+// writes nothing.
+TEST_F(ChangesListTest, F2InTheChangedOnDiskQuestionShowsTheThreeValues) {
+    FunctionKeyEntry(Config(), 0).label[0] = '\0';
+    Config().colors[a_pf] = 0x2E;
+    Config().ZQSHUTTIME = 90;  // changed here only: no row
+    const std::string theirs =
+        "ZQFMAN\tC:\\FILER.EXE\r\n[F01]\tCopy;cp %f\r\n[F02]\tMove;move %f\r\n[F06]\tTree;tree\r\n"
+        "a_pf\t$07\r\na_bp\t$1f\r\na_kp\t$17\r\na_ca\t$66\r\na_dn\t$30\r\na_tr\t$08\r\n";
+    machine.PutFile(kName, theirs);
+    std::string title, heading, question, questionAgain;
+    std::vector<std::string> rows;
+    machine.PushIdle(1);
+    Push({kEnter});
+    machine.PushIdle(1);
+    Probe([&] { question = machine.Dump(); });
+    Push({kF2});
+    Probe([&] {
+        title = machine.RowText(Top());
+        heading = machine.RowText(Top() + 1);
+        for (int i = 0; i < 4; ++i) rows.push_back(Row(i));
+    });
+    Push({kEsc});
+    Probe([&] { questionAgain = machine.Dump(); });
+    Push({Typed('c')});
+    EXPECT_EQ(SaveCommand(), 0);
+    EXPECT_EQ(machine.FileBytes(kName), theirs);
+    EXPECT_NE(question.find("F2 Changes"), std::string::npos) << question;
+    EXPECT_NE(title.find("Changes on disk"), std::string::npos) << title;
+    EXPECT_NE(heading.find(" Key         At load       On disk       This editor  "),
+              std::string::npos) << heading;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], " [F01]       Copy;copy %f  Copy;cp %f    (removed)    ");
+    EXPECT_EQ(rows[1], " [F06]       (new)         Tree;tree                  ");
+    EXPECT_EQ(rows[2], " a_pf        $1f           $07           $2e          ");
+    EXPECT_EQ(rows[3].find(" ZQSHUTTIME"), std::string::npos) << "the bottom frame";
+    EXPECT_EQ(questionAgain, question);
 }
 
 }  // namespace

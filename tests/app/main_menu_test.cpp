@@ -10,6 +10,7 @@
 #include "console/display.h"
 #include "console/keys.h"
 #include "tests/support/main_menu_actions.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -29,11 +30,11 @@ class MainMenuTest : public ScriptedTest {
 protected:
     void SetUp() override {
         machine.EnableVirtualBuffer(0x9000);
-        configArea.colors[a_bp] = 0x1F;
-        configArea.colors[a_kp] = 0x17;
-        configArea.colors[a_ca] = 0x66;
-        configArea.colors[a_tr] = 0x08;
-        RememberLoadedValues();  // nothing unsaved: quitting asks nothing
+        Config().colors[a_bp] = 0x1F;
+        Config().colors[a_kp] = 0x17;
+        Config().colors[a_ca] = 0x66;
+        Config().colors[a_tr] = 0x08;
+        RememberLoadedValues(&Loaded(), Config());  // nothing unsaved: quitting asks nothing
         SetUpScreen();
         DrawBanner();
         banner = machine.Dump();
@@ -103,7 +104,7 @@ TEST_F(MainMenuTest, HotKeysInBothCasesAndNothingElse) {
 }
 
 TEST_F(MainMenuTest, BlackOnBlackStillAnswersHotKeys) {
-    configArea.colors[a_bp] = configArea.colors[a_kp] = configArea.colors[a_ca] = 0;
+    Config().colors[a_bp] = Config().colors[a_kp] = Config().colors[a_ca] = 0;
     machine.PushText("s");
     machine.PushKey(0x1B);
     EXPECT_EQ(MainMenu(), 0);

@@ -13,6 +13,7 @@
 #include "errors/errors.h"
 #include "errors/language.h"
 #include "pages/function_key_page.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 #include "widgets/window.h"
 
@@ -28,14 +29,14 @@ using ProgramStateTest = ScriptedTest;
 TEST_F(ProgramStateTest, AFreshRunFindsNothingOfTheLastOne) {
     SetUpScreen();
     machine.PutFile("zq.cfg", "ZQSHUTTIME\t5\r\n");
-    ConfigFileArgument = "zq.cfg";
-    ASSERT_EQ(LoadConfiguration(), 1);
+    Program().names.argument = "zq.cfg";
+    ASSERT_EQ(LoadProgramConfiguration(), 1);
     machine.PutFile("bad.cfg", "a_PF $07\r\n");
-    ConfigFileArgument = "bad.cfg";
-    ASSERT_EQ(LoadConfiguration(), 0);
+    Program().names.argument = "bad.cfg";
+    ASSERT_EQ(LoadProgramConfiguration(), 0);
     ASSERT_NE(OpenWindow(0, 0, 9, 4, WINDOW_SAVE, FRAME_SINGLE, 0x07), nullptr);
-    ASSERT_EQ(HistoryCreate(4), 1);
-    ASSERT_EQ(HistoryAdd("dir"), 1);
+    ASSERT_EQ(HistoryCreate(&Program().history, 4), 1);
+    ASSERT_EQ(HistoryAdd(&Program().history, "dir"), 1);
     mainMenuActions[0] = NoAction;
     languageFlag = 0;
 
@@ -45,13 +46,13 @@ TEST_F(ProgramStateTest, AFreshRunFindsNothingOfTheLastOne) {
     AllocOrReport(4);  // only the report installed after the reset sees it
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(TopWindow(), nullptr);
-    EXPECT_EQ(HistoryGet(0), nullptr);
+    EXPECT_EQ(HistoryGet(Program().history, 0), nullptr);
     EXPECT_EQ(mainMenuActions[0], &FunctionKeyPage);
     EXPECT_EQ(languageFlag, 1);
-    EXPECT_STREQ(ConfigFileArgument, "");
-    EXPECT_EQ(configArea.ZQSHUTTIME, 60);
-    EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kNone);
-    EXPECT_EQ(LoadedPieces(), 0);
+    EXPECT_STREQ(Program().names.argument, "");
+    EXPECT_EQ(Config().ZQSHUTTIME, 60);
+    EXPECT_EQ(Program().failure.fault, ConfigFault::kNone);
+    EXPECT_EQ(LoadedPieces(Loaded()), 0);
 }
 
 }  // namespace

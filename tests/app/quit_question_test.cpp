@@ -20,9 +20,10 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "errors/language.h"
-#include "tests/widgets/box_view.h"
 #include "tests/support/main_menu_actions.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
+#include "tests/widgets/box_view.h"
 
 namespace zq {
 namespace {
@@ -49,9 +50,9 @@ protected:
         SetUpScreen();
         languageFlag = 0;
         machine.PutFile(kName, kLoaded);
-        ConfigFileArgument = kName;
-        EXPECT_EQ(LoadConfiguration(), 1);
-        HistoryCreate(kHistoryEntries);
+        Program().names.argument = kName;
+        EXPECT_EQ(LoadProgramConfiguration(), 1);
+        HistoryCreate(&Program().history, kHistoryEntries);
         DrawBanner();
         banner = machine.RowText(24);
         current = &machine;
@@ -60,7 +61,7 @@ protected:
             if (machine.Dump().find(kTitle) != std::string::npos) ++questions;
         });
     }
-    ~QuitAndSaveTest() override { HistoryFree(); }
+    ~QuitAndSaveTest() override { HistoryFree(&Program().history); }
 
 public:
     void Key(char c) { machine.PushKey(uint8_t(c)); }
@@ -123,7 +124,7 @@ const QuitCase kQuitCases[] = {
      true, true},
     {"S whose save fails goes back to the menu", true,
      [](QuitAndSaveTest& t) {
-         std::strcpy(configArea.ZQFMAN, " ");  // a value Save refuses
+         std::strcpy(Config().ZQFMAN, " ");  // a value Save refuses
          t.Key('q');
          t.SaveKeys('S');
          t.Key('x');  // closes the error box
@@ -135,7 +136,7 @@ const QuitCase kQuitCases[] = {
 
 TEST_P(QuitQuestionTest, EndsWithTheFileAsAnswered) {
     const QuitCase& c = GetParam();
-    if (c.change) configArea.colors[a_pf] = 0x30;
+    if (c.change) Config().colors[a_pf] = 0x30;
     c.keys(*this);
     EXPECT_EQ(Run(), c.saved ? kSaved : std::string(kLoaded));
     EXPECT_EQ(questions > 0, c.asked);
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Table, QuitQuestionTest, ::testing::ValuesIn(kQuitCases
 // answer.
 TEST_F(QuitAndSaveTest, UnderTheSizeNoticeTheAnswersStillAct) {
     SetRelayout(RelayoutScreen);
-    configArea.colors[a_pf] = 0x30;
+    Config().colors[a_pf] = 0x30;
     Key('q');
     machine.PushResize(3, 20);
     std::string notice;
@@ -179,7 +180,7 @@ TEST_F(QuitAndSaveTest, UnderTheSizeNoticeTheAnswersStillAct) {
 }
 
 TEST_F(QuitAndSaveTest, AfterASaveQuittingAsksNothing) {
-    configArea.colors[a_pf] = 0x30;
+    Config().colors[a_pf] = 0x30;
     SaveKeys();
     Key('q');
     EXPECT_EQ(Run(), kSaved);
@@ -188,7 +189,7 @@ TEST_F(QuitAndSaveTest, AfterASaveQuittingAsksNothing) {
 
 // A command for a key without a label is nothing a save would write: nothing is unsaved.
 TEST_F(QuitAndSaveTest, WhatASaveWouldNotWriteAsksNothing) {
-    std::strcpy(FunctionKeyEntry(5).command, "ls");
+    std::strcpy(FunctionKeyEntry(Config(), 5).command, "ls");
     Key('q');
     EXPECT_EQ(Run(), kLoaded);
     EXPECT_EQ(questions, 0);
@@ -196,14 +197,14 @@ TEST_F(QuitAndSaveTest, WhatASaveWouldNotWriteAsksNothing) {
 
 // The end of the input answers every list with ESC: the program ends, unsaved changes and all.
 TEST_F(QuitAndSaveTest, OnceTheInputHasEndedQuittingAsksNothing) {
-    configArea.colors[a_pf] = 0x30;
+    Config().colors[a_pf] = 0x30;
     Esc();
     EXPECT_EQ(Run(), kLoaded);
     EXPECT_EQ(questions, 0);
 }
 
 TEST_F(QuitAndSaveTest, ASaveIsConfirmedUntilTheNextKeyWhichTheMenuTakes) {
-    configArea.colors[a_pf] = 0x30;
+    Config().colors[a_pf] = 0x30;
     SaveKeys();
     std::string note;
     uint8_t noteColour = 0;
@@ -246,9 +247,9 @@ TEST_F(QuitAndSaveTest, TheConfirmationUnderTheMenuGoesWithoutTakingTheMenuAlong
 TEST_F(QuitAndSaveTest, TheConfirmationOfALongNameShowsItsEnd) {
     const std::string longName = "C:\\" + std::string(100, 'd') + "\\zq.cfg";
     machine.PutFile(longName, kLoaded);
-    ConfigFileArgument = longName.c_str();
-    ForgetLoadedFile();
-    EXPECT_EQ(LoadConfiguration(), 1);
+    Program().names.argument = longName.c_str();
+    ReleaseLoadedFile(&Loaded());
+    EXPECT_EQ(LoadProgramConfiguration(), 1);
     SaveKeys();
     std::string note;
     machine.PushProbe([&] { note = machine.RowText(24); });
@@ -264,9 +265,9 @@ TEST_F(QuitAndSaveTest, TheConfirmationOfALongNameShowsItsEnd) {
 TEST_F(QuitAndSaveTest, TheConfirmationCountsTheEarlierLinesOfRepeatedKeysThatWent) {
     machine.PutFile(kName, std::string("a_pf\t$07\r\na_fm\t$01\r\n") + kLoaded +
                                "a_pf\t$08\r\na_pf\t$09\r\na_fm\t$02\r\n");
-    ForgetLoadedFile();
-    EXPECT_EQ(LoadConfiguration(), 1);
-    configArea.colors[a_pf] = 0x30;
+    ReleaseLoadedFile(&Loaded());
+    EXPECT_EQ(LoadProgramConfiguration(), 1);
+    Config().colors[a_pf] = 0x30;
     SaveKeys();
     std::string note;
     machine.PushProbe([&] { note = machine.RowText(24); });
@@ -282,7 +283,7 @@ TEST_F(QuitAndSaveTest, TheConfirmationCountsTheEarlierLinesOfRepeatedKeysThatWe
 // Merged with a file changed on disk, the save writes over that file's lines: the earlier
 // lines it repeats are the ones counted.
 TEST_F(QuitAndSaveTest, AfterAMergeTheRepeatsCountedAreTheFileOnDisks) {
-    configArea.colors[a_pf] = 0x30;
+    Config().colors[a_pf] = 0x30;
     // The other writer left a_pf as loaded (its last line counts), so the merge is clean.
     machine.EditFile(kName, std::string("a_pf\t$07\r\n") + kLoaded + "a_pf\t$00\r\na_gl\t$1e\r\n");
     SaveKeys();

@@ -11,12 +11,13 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
-#include "widgets/error_box.h"
 #include "errors/language.h"
 #include "pages/color_page.h"
 #include "pages/function_key_page.h"
 #include "tests/support/bios_keys.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
+#include "widgets/error_box.h"
 
 namespace zq {
 namespace {
@@ -29,11 +30,11 @@ protected:
     void Start(int rows, int columns) {
         languageFlag = 0;
         machine.SetBiosScreen(uint8_t(rows - 1), uint8_t(columns));
-        configArea.colors[a_bp] = 0x1F;
-        configArea.colors[a_kp] = 0x17;
-        configArea.colors[a_ca] = 0x66;
-        configArea.colors[a_dn] = 0x30;
-        configArea.colors[a_tr] = 0x08;
+        Config().colors[a_bp] = 0x1F;
+        Config().colors[a_kp] = 0x17;
+        Config().colors[a_ca] = 0x66;
+        Config().colors[a_dn] = 0x30;
+        Config().colors[a_tr] = 0x08;
         SetUpScreen();
         DrawBanner();
         SetRelayout(RelayoutScreen);
@@ -120,7 +121,7 @@ TEST_F(RelayoutTest, UnderTheSizeNoticeEscGoesBackToWhatFits) {
     Probe([&] { EXPECT_EQ(machine.TextAt(27, 1, 13), "Function Key\xcd"); });
     Push({kEsc});
     FunctionKeyPage();
-    EXPECT_EQ(std::string(configArea.functionKeyLabel[0]), "");
+    EXPECT_EQ(std::string(Config().functionKeyLabel[0]), "");
 }
 
 // On 60 columns the 80-column command box lies within the screen: its frame on the first and
@@ -164,7 +165,7 @@ TEST_F(RelayoutTest, TheCommandBoxOnSixtyColumnsIsNarrowedNeverWrapped) {
     Probe([&] { EXPECT_EQ(machine.Dump(), narrow); });
     Push({kEsc, kEsc});
     FunctionKeyPage();
-    EXPECT_EQ(std::string(configArea.functionKeyCommand[0]), "") << "ESC stored nothing";
+    EXPECT_EQ(std::string(Config().functionKeyCommand[0]), "") << "ESC stored nothing";
     EXPECT_EQ(machine.LiveBlocks(), 0);
 }
 

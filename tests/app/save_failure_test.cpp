@@ -11,6 +11,7 @@
 #include "app/save_command.h"
 #include "config/config_area.h"
 #include "errors/language.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 #include "tests/widgets/box_view.h"
 
@@ -25,8 +26,8 @@ protected:
     SaveFailureTest() {
         SetUpScreen();
         languageFlag = 0;
-        configArea.colors[a_be] = kBoxFrame;
-        configArea.colors[a_ke] = kBoxText;
+        Config().colors[a_be] = kBoxFrame;
+        Config().colors[a_ke] = kBoxText;
         machine.OnKeyRead([this] { shown.push_back(FindBox(machine)); });
         machine.PutFile(kName, kOld);
     }
@@ -48,7 +49,7 @@ protected:
 };
 
 TEST_F(SaveFailureTest, AValueThatWouldNotReadBackNamesItsKeyInBothLanguages) {
-    std::strcpy(MenuEntry(3).label, "a;b");
+    std::strcpy(MenuEntry(Config(), 3).label, "a;b");
     std::vector<std::string> rows = FailedSave();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].find("ZQ.CFG error."), 1u) << rows[1];

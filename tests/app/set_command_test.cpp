@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/save_command.h"
 #include "config/loaded_file.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -41,7 +42,7 @@ protected:
         err = Contents(errors);
         std::fclose(out);
         std::fclose(errors);
-        ForgetLoadedFile();
+        ReleaseLoadedFile(&Loaded());
         return status;
     }
     static std::string Contents(FILE* f) {

@@ -12,6 +12,7 @@
 #include "config/history.h"
 #include "console/display.h"
 #include "errors/language.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -53,7 +54,7 @@ TEST_F(StartupTest, ConfigurationErrorsEndBeforeTheScreenIsTouched) {
     };
     for (const auto& c : cases) {
         machine = ScriptedMachine();
-        ConfigFileArgument = "";
+        Program().names.argument = "";
         machine.PutFile("bad.cfg", "a_pf $07\r\nno such key\r\n");
         if (c.env) machine.SetEnvironment("ZQCFG", c.env);
         EXPECT_EQ(Run(c.args), 1) << c.out;
@@ -75,7 +76,7 @@ TEST_F(StartupTest, LanguageFromSwitchAndDisplay) {
         machine = ScriptedMachine();
         if (c.lang) machine.SetEnvironment("LANG", c.lang);
         else machine.UnsetEnvironment("LANG");
-        ConfigFileArgument = "";
+        Program().names.argument = "";
         if (c.plain) machine.SetLeadBytes(ScriptedMachine::LeadBytes::kNone);
         else machine.EnableVirtualBuffer(0x9000);
         Run(c.args);
@@ -95,13 +96,13 @@ TEST_F(StartupTest, ProgramDirectoryKeepsDriveAndDirectory) {
         {"A:ZQ.EXE", "A:"}, {"zqcust", ""}, {"", ""}, {"C:/a\\b/zq", "C:/a\\b/"},
     };
     for (const auto& c : cases) {
-        SetProgramDirectory(c.path);
-        EXPECT_STREQ(ProgramDirectory, c.dir) << c.path;
+        SetProgramDirectory(&Program().names, c.path);
+        EXPECT_STREQ(Program().names.programDirectory, c.dir) << c.path;
     }
 }
 
 TEST_F(StartupTest, BannerCoversTheScreenInReadingOrder) {
-    configArea.colors[a_tr] = 0x0117;
+    Config().colors[a_tr] = 0x0117;
     SetUpScreen();
     DrawBanner();
     const std::string unit = "zqcust ";
@@ -164,11 +165,11 @@ TEST_F(RunTest, FilesBesideAProgramInALongDirectoryAreFound) {
     machine.PutFile(dir + "ZQHIST.DAT", "typed before\r\n");
     std::string newest;
     machine.PushProbe([&] {
-        if (const char* h = HistoryGet(0)) newest = h;
+        if (const char* h = HistoryGet(Program().history, 0)) newest = h;
     });
     machine.PushKey(0x1B);
     EXPECT_EQ(Run({}, dir + "ZQCUST.EXE"), 0) << machine.StandardError();
-    EXPECT_EQ(configArea.colors[a_tr], 0x08);
+    EXPECT_EQ(Config().colors[a_tr], 0x08);
     EXPECT_EQ(newest, "typed before");
 }
 

@@ -14,6 +14,7 @@
 #include "config/config_writer.h"
 #include "config/file_names.h"
 #include "config/loaded_file.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -43,12 +44,12 @@ void PrintTo(const Row& r, std::ostream* os) {
 
 std::vector<Row> Rows() {
     KeyChange changes[kFileKeyCount];
-    const int n = ListChanges(changes);
+    const int n = ListChanges(Loaded(), Config(), changes);
     std::vector<Row> rows;
     char before[kKeyLineSize], after[kKeyLineSize];
     for (int i = 0; i < n; ++i) {
-        ShownKeyValue(changes[i].key, LoadedValues(), before);
-        ShownKeyValue(changes[i].key, configArea, after);
+        ShownKeyValue(changes[i].key, LoadedValues(Loaded()), before);
+        ShownKeyValue(changes[i].key, Config(), after);
         rows.push_back({FileKeyName(changes[i].key), changes[i].kind, before, after});
     }
     return rows;
@@ -57,10 +58,10 @@ std::vector<Row> Rows() {
 class ChangesTest : public ScriptedTest {
 protected:
     ChangesTest() {
-        ConfigFileArgument = kName;
+        Program().names.argument = kName;
         machine.PutFile(kName, kLoaded);
-        ResetConfiguration();
-        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardError();
+        Config() = ConfigArea{};
+        EXPECT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
     }
 };
 
@@ -75,30 +76,30 @@ TEST_F(ChangesTest, EachKeyWrittenDifferentlyIsARowInTheWritersOrder) {
         {"nothing edited", [] {}, {}, {0, 0}},
         {"an edit undone",
          [] {
-             configArea.colors[a_pf] = 0x20;
-             configArea.colors[a_pf] = 0x1F;
+             Config().colors[a_pf] = 0x20;
+             Config().colors[a_pf] = 0x1F;
          },
          {}, {0, 0}},
         {"a label cleared removes the entry, command and all",
-         [] { FunctionKeyEntry(0).label[0] = '\0'; },
+         [] { FunctionKeyEntry(Config(), 0).label[0] = '\0'; },
          {{"[F01]", K::kRemoved, "Copy;copy %f ?d(to)", ""}}, {1, 1}},
         {"an empty key given a label comes as new",
          [] {
-             std::strcpy(FunctionKeyEntry(2).label, "View");
-             std::strcpy(FunctionKeyEntry(2).command, "more < %f");
+             std::strcpy(FunctionKeyEntry(Config(), 2).label, "View");
+             std::strcpy(FunctionKeyEntry(Config(), 2).command, "more < %f");
          },
          {{"[F03]", K::kNew, "", "View;more < %f"}}, {1, 0}},
         {"an empty key given only a command writes nothing different",
-         [] { std::strcpy(FunctionKeyEntry(3).command, "ls"); }, {}, {0, 0}},
+         [] { std::strcpy(FunctionKeyEntry(Config(), 3).command, "ls"); }, {}, {0, 0}},
         {"a program text cleared goes as well",
-         [] { configArea.ZQFMAN[0] = '\0'; },
+         [] { Config().ZQFMAN[0] = '\0'; },
          {{"ZQFMAN", K::kRemoved, "C:\\FILER.EXE", ""}}, {1, 1}},
         {"values in the writer's form, in its order",
          [] {
-             configArea.colors[a_pf] = 300;
-             configArea.ZQSHUTTIME = 90;
-             std::strcpy(FunctionKeyEntry(1).command, "mv %f");
-             configArea.o_ys = 1;
+             Config().colors[a_pf] = 300;
+             Config().ZQSHUTTIME = 90;
+             std::strcpy(FunctionKeyEntry(Config(), 1).command, "mv %f");
+             Config().o_ys = 1;
          },
          {{"ZQSHUTTIME", K::kChanged, "300", "90"},
           {"[F02]", K::kChanged, "Move;move %f", "Move;mv %f"},
@@ -106,24 +107,24 @@ TEST_F(ChangesTest, EachKeyWrittenDifferentlyIsARowInTheWritersOrder) {
           {"a_pf", K::kChanged, "$1f", "300"}},
          {4, 0}},
     };
-    const ConfigArea loaded = configArea;
+    const ConfigArea loaded = Config();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        configArea = loaded;
+        Config() = loaded;
         c.edit();
         EXPECT_EQ(Rows(), c.rows);
-        const ChangeCounts counts = CountChanges();
+        const ChangeCounts counts = CountChanges(Loaded(), Config());
         EXPECT_EQ(counts.keys, c.counts.keys);
         EXPECT_EQ(counts.removed, c.counts.removed);
     }
 }
 
 TEST_F(ChangesTest, ASaveIsWhatLaterChangesAreMeasuredAgainst) {
-    FunctionKeyEntry(0).label[0] = '\0';
-    configArea.colors[a_pf] = 0x2E;
-    ASSERT_EQ(WriteConfigurationFile(kName).written, 1);
+    FunctionKeyEntry(Config(), 0).label[0] = '\0';
+    Config().colors[a_pf] = 0x2E;
+    ASSERT_EQ(WriteConfigurationFile(Config(), &Loaded(), kName).written, 1);
     EXPECT_EQ(Rows(), std::vector<Row>{});
-    std::strcpy(FunctionKeyEntry(0).label, "Copy");
+    std::strcpy(FunctionKeyEntry(Config(), 0).label, "Copy");
     EXPECT_EQ(Rows(), (std::vector<Row>{{"[F01]", ChangeKind::kNew, "", "Copy;copy %f ?d(to)"}}))
         << "the command stays in memory, and comes back with the label";
 }

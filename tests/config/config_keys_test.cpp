@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "config/config_area.h"
@@ -14,6 +13,7 @@
 #include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "errors/language.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -29,38 +29,39 @@ protected:
     static std::string TableLines() {
         std::string lines;
         for (const FileKey& key : kFileKeyTable)
-            if (KeyIsWritten(key)) lines += std::string(key.name) + "\t" + FileValue(key) + "\r\n";
+            if (KeyIsWritten(key, Config()))
+                lines += std::string(key.name) + "\t" + FileValue(key, Config()) + "\r\n";
         return lines;
     }
     // Writes the configuration and reads it back over fresh defaults.
     void WriteAndReload() {
-        WriteConfigurationFile(kName);
-        ResetConfiguration();
-        ConfigFileArgument = kName;
-        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
+        WriteConfigurationFile(Config(), &Loaded(), kName);
+        Config() = ConfigArea{};
+        Program().names.argument = kName;
+        ASSERT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
     }
 };
 
 // Everything the writer's forms have: texts with blanks, tabs and Shift-JIS, a time and
 // switches beyond 0 and 1, entries left out, a ';' in a command, colour words above FFh.
 void FillRichConfiguration() {
-    std::strcpy(configArea.ZQFMAN, "C:\\TOOLS\\FILER.EXE  ");
-    std::strcpy(configArea.ZQSHUTTER, "\x83Z\x81[\x83u.exe");
-    configArea.ZQSHUTTIME = 70000;
-    std::strcpy(configArea.escCommand, "command.com");
-    std::strcpy(MenuEntry(0).label, "Backup ");
-    std::strcpy(MenuEntry(0).command, "xcopy $d\\*.* a:\\ /s");
-    std::strcpy(MenuEntry(4).command, "left out: no title");
-    std::strcpy(MenuEntry(9).label, "Date");
-    std::strcpy(FunctionKeyEntry(10).label, "\x83V\x83" "F\x83\x8b");
-    std::strcpy(FunctionKeyEntry(10).command, "command.com");
-    std::strcpy(FunctionKeyEntry(19).label, "Last");
-    std::strcpy(FunctionKeyEntry(19).command, "a;b;c");
-    configArea.o_ys = -1;
-    configArea.o_qm = 1;
-    configArea.colors[a_pf] = 0x30;
-    configArea.colors[a_gm] = 300;
-    configArea.colors[a_cs] = 0xffff;
+    std::strcpy(Config().ZQFMAN, "C:\\TOOLS\\FILER.EXE  ");
+    std::strcpy(Config().ZQSHUTTER, "\x83Z\x81[\x83u.exe");
+    Config().ZQSHUTTIME = 70000;
+    std::strcpy(Config().escCommand, "command.com");
+    std::strcpy(MenuEntry(Config(), 0).label, "Backup ");
+    std::strcpy(MenuEntry(Config(), 0).command, "xcopy $d\\*.* a:\\ /s");
+    std::strcpy(MenuEntry(Config(), 4).command, "left out: no title");
+    std::strcpy(MenuEntry(Config(), 9).label, "Date");
+    std::strcpy(FunctionKeyEntry(Config(), 10).label, "\x83V\x83" "F\x83\x8b");
+    std::strcpy(FunctionKeyEntry(Config(), 10).command, "command.com");
+    std::strcpy(FunctionKeyEntry(Config(), 19).label, "Last");
+    std::strcpy(FunctionKeyEntry(Config(), 19).command, "a;b;c");
+    Config().o_ys = -1;
+    Config().o_qm = 1;
+    Config().colors[a_pf] = 0x30;
+    Config().colors[a_gm] = 300;
+    Config().colors[a_cs] = 0xffff;
 }
 
 // The lines of the switches and colours, in the writer's order: these values, $00 for the rest.
@@ -80,13 +81,13 @@ TEST_F(ConfigKeysTest, TheTableWritesTheWritersLinesInItsOrder) {
     const char kDefaultSwitches[] = "o_wc\t0\r\no_ys\t0\r\no_sp\t0\r\no_ss\t0\r\no_qm\t0\r\n";
     const std::string defaults =
         "ZQSHUTTIME\t60\r\n" + SwitchAndColorLines(kDefaultSwitches, "$00", "$00", "$00");
-    ResetConfiguration();
-    WriteConfigurationFile(kName);
+    Config() = ConfigArea{};
+    WriteConfigurationFile(Config(), &Loaded(), kName);
     EXPECT_EQ(machine.FileBytes(kName), defaults) << "the defaults";
     EXPECT_EQ(TableLines(), defaults) << "the defaults";
     // A save keeps the lines of the file it saved last; a file never loaded or saved gets the
     // writer's whole form.
-    ForgetLoadedFile();
+    ReleaseLoadedFile(&Loaded());
     FillRichConfiguration();
     const std::string rich =
         "ZQFMAN\tC:\\TOOLS\\FILER.EXE  \r\n"
@@ -99,13 +100,13 @@ TEST_F(ConfigKeysTest, TheTableWritesTheWritersLinesInItsOrder) {
         "\\[F10]\tLast;\ta;b;c\r\n" +
         SwitchAndColorLines("o_wc\t0\r\no_ys\t-1\r\no_sp\t0\r\no_ss\t0\r\no_qm\t1\r\n", "$30",
                             "300", "65535");
-    WriteConfigurationFile(kName);
+    WriteConfigurationFile(Config(), &Loaded(), kName);
     EXPECT_EQ(machine.FileBytes(kName), rich) << "a rich configuration";
     EXPECT_EQ(TableLines(), rich) << "a rich configuration";
 }
 
 TEST_F(ConfigKeysTest, ShownValuesJoinAnEntryWithoutTheWritersTab) {
-    ResetConfiguration();
+    Config() = ConfigArea{};
     FillRichConfiguration();
     struct { const char* key; const char* shown; } cases[] = {
         {"ZQFMAN", "C:\\TOOLS\\FILER.EXE  "},
@@ -123,25 +124,20 @@ TEST_F(ConfigKeysTest, ShownValuesJoinAnEntryWithoutTheWritersTab) {
     for (const auto& c : cases) {
         const FileKey* key = FindFileKey(c.key);
         ASSERT_NE(key, nullptr) << c.key;
-        EXPECT_EQ(ShownValue(*key), c.shown) << c.key;
+        EXPECT_EQ(ShownValue(*key, Config()), c.shown) << c.key;
     }
 }
 
+// (That no two rows share a name or a field is checked as the table is built.)
 TEST_F(ConfigKeysTest, EveryKeyIsOneTheReaderTakesAndNoOther) {
-    std::set<std::string> names;
     for (const FileKey& key : kFileKeyTable) {
-        names.insert(key.name);
-        EXPECT_EQ(FindFileKey(key.name), &key);
         const char* value = key.kind == KeyKind::kEntry ? "a;b" : "1";
-        EXPECT_EQ(StoreEntry(key.name, value), 1) << key.name;
+        EXPECT_EQ(StoreEntry(&Config(), key.name, value), 1) << key.name;
     }
-    EXPECT_EQ(names.size(), size_t(kFileKeys)) << "no key twice";
-    for (const EntryKey& k : kEntryKeyTable) EXPECT_EQ(names.count(k.key), 1u) << k.key;
-    for (const char* k : kColorKeyBySlot) EXPECT_EQ(names.count(k), 1u) << k;
     for (const char* unknown : {"", "zqfman", "ZQFMAN ", "[F11]", "[F1]", "m_menu[10]", "\\[esc]",
                                 "a_zz", "o_xx", "ZQCNGAREA"}) {
         EXPECT_EQ(FindFileKey(unknown), nullptr) << unknown;
-        EXPECT_EQ(StoreEntry(unknown, "1"), 0) << unknown;
+        EXPECT_EQ(StoreEntry(&Config(), unknown, "1"), 0) << unknown;
     }
 }
 
@@ -225,7 +221,7 @@ TEST_F(ConfigKeysTest, EachKindTakesWhatTheFileHoldsAndRefusesTheRest) {
 // What SetKeyValue stores is what the file then gives back, shown as the command line shows
 // it; a refused value changes nothing.
 TEST_F(ConfigKeysTest, AValueSetReadsBackThroughTheFile) {
-    ResetConfiguration();
+    Config() = ConfigArea{};
     FillRichConfiguration();
     struct { const char* key; const char* value; const char* shown; } cases[] = {
         {"ZQEDITOR", "C:\\BIN\\VI.EXE", "C:\\BIN\\VI.EXE"},
@@ -241,14 +237,16 @@ TEST_F(ConfigKeysTest, AValueSetReadsBackThroughTheFile) {
         {"a_ke", "300", "300"},  // a word above FFh, in decimal as the file keeps it
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SetKeyValue(*FindFileKey(c.key), c.value).fault, ValueFault::kNone) << c.key;
-    const ConfigArea before = configArea;
+        EXPECT_EQ(SetKeyValue(*FindFileKey(c.key), c.value, &Config()).fault, ValueFault::kNone)
+            << c.key;
+    const ConfigArea before = Config();
     for (const auto& [key, value] : {std::pair{"ZQEDITOR", "   "}, std::pair{"o_sp", "x"},
                                      std::pair{"a_gl", "65536"}, std::pair{"[F03]", "x"}})
-        EXPECT_NE(SetKeyValue(*FindFileKey(key), value).fault, ValueFault::kNone) << key;
-    EXPECT_EQ(std::memcmp(&before, &configArea, sizeof before), 0) << "refusals change nothing";
+        EXPECT_NE(SetKeyValue(*FindFileKey(key), value, &Config()).fault, ValueFault::kNone) << key;
+    EXPECT_EQ(std::memcmp(&before, &Config(), sizeof before), 0) << "refusals change nothing";
     WriteAndReload();
-    for (const auto& c : cases) EXPECT_EQ(ShownValue(*FindFileKey(c.key)), c.shown) << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownValue(*FindFileKey(c.key), Config()), c.shown) << c.key;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "config/config_reader.h"
 #include "config/file_names.h"
 #include "errors/language.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -23,8 +24,8 @@ protected:
     // Loads `bytes` as the file named on the command line; the result of LoadConfiguration.
     int Load(const std::string& bytes) {
         machine.PutFile("zq.cfg", bytes);
-        ConfigFileArgument = "zq.cfg";
-        return LoadConfiguration();
+        Program().names.argument = "zq.cfg";
+        return LoadProgramConfiguration();
     }
     // The start-up lines: the first two on standard error, the machine's only stream.
     std::string Out() const {
@@ -51,7 +52,7 @@ struct LineCase {
     std::function<bool()> holds;  // checked when the line loads
 };
 
-const ConfigArea& C() { return configArea; }
+const ConfigArea& C() { return Config(); }
 
 TEST_F(ReaderTest, EachLineHasItsOutcome) {
     const std::string s20(20, 'L'), s21(21, 'L'), s79(79, 'c'), s80(80, 'c');
@@ -130,7 +131,7 @@ TEST_F(ReaderTest, EachLineHasItsOutcome) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(std::string("line: [") + c.line + "]");
-        ResetConfiguration();
+        Config() = ConfigArea{};
         machine = ScriptedMachine();
         int loaded = Load(std::string(c.line) + "\r\n");
         EXPECT_EQ(loaded, c.loads ? 1 : 0);
@@ -183,11 +184,12 @@ TEST_F(ReaderTest, FailureSaysWhereAndWhyOnStandardError) {
         machine = ScriptedMachine();
         EXPECT_EQ(Load(c.file), 0);
         EXPECT_EQ(Where(), c.err + "\n");
-        EXPECT_EQ(LastConfigFailure().fault, c.fault);
-        EXPECT_EQ(LastConfigFailure().line, c.line);
+        EXPECT_EQ(Program().failure.fault, c.fault);
+        EXPECT_EQ(Program().failure.line, c.line);
         char line[300];
-        EXPECT_EQ(ConfigFailureLine(line, sizeof line), c.err);
-        EXPECT_EQ(std::string(ConfigFailureLine(line, 12)), c.err.substr(0, 11)) << "cut to fit";
+        EXPECT_EQ(ConfigFailureLine(Program().failure, line, sizeof line), c.err);
+        EXPECT_EQ(std::string(ConfigFailureLine(Program().failure, line, 12)), c.err.substr(0, 11))
+            << "cut to fit";
     }
 }
 
@@ -195,11 +197,11 @@ TEST_F(ReaderTest, FailureSaysWhereAndWhyOnStandardError) {
 // long to try has its own; a file that loads leaves nothing to say.
 TEST_F(ReaderTest, FileFailuresSayWhyAndLoadingLeavesNothing) {
     machine.SetErrorText(ENOENT, "No such file");
-    ConfigFileArgument = "nowhere.cfg";
-    EXPECT_EQ(LoadConfiguration(), 0);
+    Program().names.argument = "nowhere.cfg";
+    EXPECT_EQ(LoadProgramConfiguration(), 0);
     EXPECT_EQ(Where(), "nowhere.cfg: cannot be opened: No such file\n");
-    EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kCannotOpen);
-    EXPECT_EQ(LastConfigFailure().line, 0);
+    EXPECT_EQ(Program().failure.fault, ConfigFault::kCannotOpen);
+    EXPECT_EQ(Program().failure.line, 0);
 
     machine = ScriptedMachine();
     machine.SetErrorText(EIO, "I/O");
@@ -207,21 +209,21 @@ TEST_F(ReaderTest, FileFailuresSayWhyAndLoadingLeavesNothing) {
     EXPECT_EQ(Load("a_pf $1f\r\na_gl $22\r\n"), 0);
     // The file is read whole before any line is taken: the error is the file's, no line's.
     EXPECT_EQ(Where(), "zq.cfg: read error: I/O\n");
-    EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kCannotRead);
+    EXPECT_EQ(Program().failure.fault, ConfigFault::kCannotRead);
 
     machine = ScriptedMachine();
     const std::string longName(kFileNameSize, 'n');
-    ConfigFileArgument = longName.c_str();
-    EXPECT_EQ(LoadConfiguration(), 0);
+    Program().names.argument = longName.c_str();
+    EXPECT_EQ(LoadProgramConfiguration(), 0);
     EXPECT_EQ(Where(), longName + ": the name is too long to be opened\n");
-    EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kLongName);
+    EXPECT_EQ(Program().failure.fault, ConfigFault::kLongName);
 
     machine = ScriptedMachine();
     EXPECT_EQ(Load("a_pf $1f\r\n"), 1);
     EXPECT_EQ(machine.StandardError(), "");
-    EXPECT_EQ(LastConfigFailure().fault, ConfigFault::kNone);
+    EXPECT_EQ(Program().failure.fault, ConfigFault::kNone);
     char line[8] = "x";
-    EXPECT_STREQ(ConfigFailureLine(line, sizeof line), "");
+    EXPECT_STREQ(ConfigFailureLine(Program().failure, line, sizeof line), "");
     EXPECT_STREQ(ConfigFaultText(ConfigFault::kNone), "");
 }
 
@@ -243,10 +245,10 @@ TEST_F(ReaderTest, ReasonsInJapaneseAndTheLineInTheSystemsCodeset) {
 // the usual reason.
 TEST_F(ReaderTest, AMissingDefaultFileNamesTheWaysToChooseOne) {
     const std::string usual = ": cannot be opened: No such file\n";
-    SetProgramDirectory("/usr/bin/zqcust");
+    SetProgramDirectory(&Program().names, "/usr/bin/zqcust");
     machine.SetErrorText(ENOENT, "No such file");
     machine.SetErrorText(EACCES, "Denied");
-    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(LoadProgramConfiguration(), 0);
     EXPECT_EQ(Out(), "config err\nCan't open /usr/bin/zq.cfg\n");
     EXPECT_EQ(Where(),
               "/usr/bin/zq.cfg: no file was named, ZQCFG is not set and the program's directory "
@@ -257,20 +259,20 @@ TEST_F(ReaderTest, AMissingDefaultFileNamesTheWaysToChooseOne) {
     machine = ScriptedMachine();
     machine.SetErrorText(ENOENT, "No such file");
     machine.SetEnvironment("ZQCFG", "/usr/bin/zq.cfg");
-    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(LoadProgramConfiguration(), 0);
     EXPECT_EQ(Where(), "/usr/bin/zq.cfg" + usual);
 
     machine = ScriptedMachine();
     machine.SetErrorText(ENOENT, "No such file");
-    ConfigFileArgument = "/usr/bin/zq.cfg";
-    EXPECT_EQ(LoadConfiguration(), 0);
+    Program().names.argument = "/usr/bin/zq.cfg";
+    EXPECT_EQ(LoadProgramConfiguration(), 0);
     EXPECT_EQ(Where(), "/usr/bin/zq.cfg" + usual);
 
     machine = ScriptedMachine();
     machine.SetErrorText(EACCES, "Denied");
-    ConfigFileArgument = "";
+    Program().names.argument = "";
     machine.RefuseOpen("/usr/bin/zq.cfg", EACCES);
-    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(LoadProgramConfiguration(), 0);
     EXPECT_EQ(Where(), "/usr/bin/zq.cfg: cannot be opened: Denied\n");
 }
 
@@ -291,32 +293,32 @@ TEST_F(ReaderTest, SplitLineSeparatesKeyAndValue) {
 
 TEST_F(ReaderTest, FileWithOnlyCommentsAndBlankLinesKeepsDefaults) {
     EXPECT_EQ(Load("# comment\r\n\r\n   \r\n\t\r\n#a_pf $1f\r\n"), 1);
-    EXPECT_EQ(configArea.ZQSHUTTIME, 60);
-    for (uint16_t c : configArea.colors) EXPECT_EQ(c, 0);
-    EXPECT_STREQ(configArea.marker, "ZQCNGAREA");
+    EXPECT_EQ(Config().ZQSHUTTIME, 60);
+    for (uint16_t c : Config().colors) EXPECT_EQ(c, 0);
+    EXPECT_STREQ(Config().marker, "ZQCNGAREA");
 }
 
 TEST_F(ReaderTest, LastOccurrenceWins) {
     EXPECT_EQ(Load("a_tr $07\r\nZQFMAN one\r\na_tr $70\r\nZQFMAN two\r\n"), 1);
-    EXPECT_EQ(configArea.colors[a_tr], 0x70);
-    EXPECT_STREQ(configArea.ZQFMAN, "two");
+    EXPECT_EQ(Config().colors[a_tr], 0x70);
+    EXPECT_STREQ(Config().ZQFMAN, "two");
 }
 
 TEST_F(ReaderTest, FileEndsAtCtrlZAndLastLineNeedsNoLineFeed) {
     EXPECT_EQ(Load("a_pf $1f\r\n\x1a" "bogus line\r\n"), 1);
-    EXPECT_EQ(configArea.colors[a_pf], 31);
+    EXPECT_EQ(Config().colors[a_pf], 31);
     EXPECT_EQ(Load("a_gl $12\r\nZQFMAN last"), 1);
-    EXPECT_STREQ(configArea.ZQFMAN, "last");
-    EXPECT_EQ(configArea.colors[a_gl], 0x12);
+    EXPECT_STREQ(Config().ZQFMAN, "last");
+    EXPECT_EQ(Config().colors[a_gl], 0x12);
 }
 
 TEST_F(ReaderTest, CarriageReturnIsOrdinaryUnlessBeforeLineFeed) {
     EXPECT_EQ(Load("ZQFMAN a\rb\r\nZQEDITOR e\n"), 1);
-    EXPECT_STREQ(configArea.ZQFMAN, "a\rb");
-    EXPECT_STREQ(configArea.ZQEDITOR, "e");
+    EXPECT_STREQ(Config().ZQFMAN, "a\rb");
+    EXPECT_STREQ(Config().ZQEDITOR, "e");
     // Without its line feed the carriage return stays in the value: "$1f\r" is four characters.
     EXPECT_EQ(Load("a_pf $1f\r"), 1);
-    EXPECT_EQ(configArea.colors[a_pf], 1);
+    EXPECT_EQ(Config().colors[a_pf], 1);
 }
 
 TEST_F(ReaderTest, LongLinesAreReadInPiecesOf255) {
@@ -327,20 +329,20 @@ TEST_F(ReaderTest, LongLinesAreReadInPiecesOf255) {
     // Exactly 255 characters: the line feed after them makes an empty, skipped line.
     machine = ScriptedMachine();
     EXPECT_EQ(Load("#" + std::string(254, 'c') + "\r\na_pf $1f\r\n"), 1);
-    EXPECT_EQ(configArea.colors[a_pf], 31);
+    EXPECT_EQ(Config().colors[a_pf], 31);
 }
 
 TEST_F(ReaderTest, FailureKeepsWhatCameBeforeAndClosesTheFile) {
     EXPECT_EQ(Load("a_pf $1f\r\nnonsense here\r\na_gl $22\r\n"), 0);
-    EXPECT_EQ(configArea.colors[a_pf], 31);
-    EXPECT_EQ(configArea.colors[a_gl], 0);
+    EXPECT_EQ(Config().colors[a_pf], 31);
+    EXPECT_EQ(Config().colors[a_gl], 0);
     EXPECT_EQ(Out(), "config err\nnonsense here\n");
     EXPECT_EQ(machine.OpenFiles(), 0);
 }
 
 TEST_F(ReaderTest, MissingFileCannotBeOpened) {
-    ConfigFileArgument = "nowhere.cfg";
-    EXPECT_EQ(LoadConfiguration(), 0);
+    Program().names.argument = "nowhere.cfg";
+    EXPECT_EQ(LoadProgramConfiguration(), 0);
     EXPECT_EQ(Out(), "config err\nCan't open nowhere.cfg\n");
 }
 
@@ -350,28 +352,28 @@ TEST_F(ReaderTest, ReadErrorInTheMiddleFailsLoading) {
     machine.FailFileOperation(3, 1, 0x8000, 0x0B, 5);  // open, the first read, then the second
     EXPECT_EQ(Load("a_pf $1f\r\na_gl $22\r\n"), 0);
     EXPECT_EQ(Out(), "config err\nCan't read zq.cfg\n");
-    EXPECT_EQ(configArea.colors[a_pf], 0);
-    EXPECT_EQ(configArea.colors[a_gl], 0);
+    EXPECT_EQ(Config().colors[a_pf], 0);
+    EXPECT_EQ(Config().colors[a_gl], 0);
     EXPECT_EQ(machine.OpenFiles(), 0);
 }
 
 TEST_F(ReaderTest, FileNameComesFromArgumentThenEnvironmentThenProgramDirectory) {
     char name[kFileNameSize];
-    SetProgramDirectory("C:\\TOOLS\\ZQCUST.EXE");
-    ConfigFileName(name);
+    SetProgramDirectory(&Program().names, "C:\\TOOLS\\ZQCUST.EXE");
+    ConfigFileName(Program().names, name);
     EXPECT_STREQ(name, "C:\\TOOLS\\zq.cfg");
-    SetProgramDirectory("ZQCUST");
-    ConfigFileName(name);
+    SetProgramDirectory(&Program().names, "ZQCUST");
+    ConfigFileName(Program().names, name);
     EXPECT_STREQ(name, "zq.cfg");
     machine.SetEnvironment("ZQCFG", "env.cfg");
-    ConfigFileName(name);
+    ConfigFileName(Program().names, name);
     EXPECT_STREQ(name, "env.cfg");
     machine.SetEnvironment("ZQCFG", "");
-    ConfigFileName(name);
+    ConfigFileName(Program().names, name);
     EXPECT_STREQ(name, "");
     machine.SetEnvironment("zqcfg", "lower.cfg");  // the name is compared exactly
-    ConfigFileArgument = "arg.cfg";
-    ConfigFileName(name);
+    Program().names.argument = "arg.cfg";
+    ConfigFileName(Program().names, name);
     EXPECT_STREQ(name, "arg.cfg");
 }
 
@@ -380,12 +382,12 @@ TEST_F(ReaderTest, NameTooLongForItsBufferIsRefused) {
     machine.SetEnvironment("ZQCFG", longName);
     machine.PutFile(longName, "a_pf $1f\r\n");
     machine.PutFile(longName.substr(0, kFileNameSize - 1), "a_pf $1f\r\n");
-    EXPECT_EQ(LoadConfiguration(), 0);
+    EXPECT_EQ(LoadProgramConfiguration(), 0);
     EXPECT_EQ(Out(), "config err\nCan't open " + longName + "\n");
-    EXPECT_EQ(configArea.colors[a_pf], 0);
+    EXPECT_EQ(Config().colors[a_pf], 0);
     // The longest name Linux opens fits.
     machine.SetEnvironment("ZQCFG", longName.substr(0, kFileNameSize - 1));
-    EXPECT_EQ(LoadConfiguration(), 1);
+    EXPECT_EQ(LoadProgramConfiguration(), 1);
 }
 
 // The default name beside a program kept deep down: its directory alone may take most of the
@@ -395,11 +397,11 @@ TEST_F(ReaderTest, DefaultNameBesideAProgramInALongDirectory) {
         SCOPED_TRACE(length);
         const std::string dir = "/" + std::string(length - 2, 'd') + "/";
         machine = ScriptedMachine();
-        ResetConfiguration();
-        SetProgramDirectory((dir + "zqcust").c_str());
+        Config() = ConfigArea{};
+        SetProgramDirectory(&Program().names, (dir + "zqcust").c_str());
         machine.PutFile(dir + "zq.cfg", "a_pf $1f\r\n");
-        EXPECT_EQ(LoadConfiguration(), 1) << Out();
-        EXPECT_EQ(configArea.colors[a_pf], 31);
+        EXPECT_EQ(LoadProgramConfiguration(), 1) << Out();
+        EXPECT_EQ(Config().colors[a_pf], 31);
     }
 }
 

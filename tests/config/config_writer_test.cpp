@@ -13,6 +13,7 @@
 #include "config/config_reader.h"
 #include "config/config_writer.h"
 #include "config/file_names.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -32,19 +33,19 @@ std::string DefaultLines() {
 class WriterTest : public ScriptedTest {
 protected:
     WriterTest() {
-        configArea.colors[a_be] = 0x4F;
-        configArea.colors[a_ke] = 0x1E;
+        Config().colors[a_be] = 0x4F;
+        Config().colors[a_ke] = 0x1E;
     }
     // How it went lands in `outcome`.
-    void Write() { outcome = WriteConfigurationFile(kName); }
+    void Write() { outcome = WriteConfigurationFile(Config(), &Loaded(), kName); }
     // The configuration read back from the file just written, over fresh defaults.
     ConfigArea ReadBack() {
-        ConfigArea written = configArea;
-        ResetConfiguration();
-        ConfigFileArgument = kName;
-        EXPECT_EQ(LoadConfiguration(), 1) << machine.StandardError();
-        ConfigArea read = configArea;
-        configArea = written;
+        ConfigArea written = Config();
+        Config() = ConfigArea{};
+        Program().names.argument = kName;
+        EXPECT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
+        ConfigArea read = Config();
+        Config() = written;
         return read;
     }
 
@@ -65,7 +66,7 @@ TEST(HexByteTest, LowerCaseDigitsAtLeastTwo) {
 }
 
 TEST_F(WriterTest, DefaultsAreTheTwentyEightLines) {
-    ResetConfiguration();
+    Config() = ConfigArea{};
     Write();
     ASSERT_TRUE(machine.HasFile(kName));
     EXPECT_EQ(machine.FileBytes(kName), DefaultLines());
@@ -77,30 +78,30 @@ TEST_F(WriterTest, DefaultsAreTheTwentyEightLines) {
 // record, but for the loss the format documents (a time of 1 or less reads back as 1). A colour
 // word above FFh is written in decimal and reads back whole.
 TEST_F(WriterTest, RichConfigurationExactBytesAndReadBack) {
-    std::strcpy(configArea.ZQFMAN, "C:\\TOOLS\\FILER.EXE  ");   // trailing blanks kept
-    std::strcpy(configArea.ZQEDITOR, "ed\tit\r");               // a tab, a lone CR from a file
-    std::strcpy(configArea.ZQSHUTTER, "\x83Z\x81[\x83u.exe");   // Shift-JIS
-    configArea.ZQSHUTTIME = -5;
-    std::strcpy(configArea.escCommand, "command.com");
-    std::strcpy(MenuEntry(0).label, "Backup ");
-    std::strcpy(MenuEntry(0).command, "xcopy $d\\*.* a:\\ /s");
-    std::strcpy(MenuEntry(4).command, "left out: no title");
-    std::strcpy(MenuEntry(9).label, "Date");  // empty command
-    std::strcpy(FunctionKeyEntry(1).label, "Copy");
-    std::strcpy(FunctionKeyEntry(1).command, "copy %f a: ");
-    std::strcpy(FunctionKeyEntry(5).command, "left out too");
-    std::strcpy(FunctionKeyEntry(10).label, "\x83V\x83" "F\x83\x8b");
-    std::strcpy(FunctionKeyEntry(10).command, "command.com");
-    std::strcpy(FunctionKeyEntry(19).label, "Last");
-    std::strcpy(FunctionKeyEntry(19).command, "a;b;c");  // ';' in a command reads back
-    configArea.o_wc = 1;
-    configArea.o_ys = -1;
-    configArea.o_sp = 2;
-    configArea.o_ss = -32768;
-    configArea.colors[a_pf] = 0x30;
-    configArea.colors[a_gl] = 7;
-    configArea.colors[a_gm] = 300;
-    configArea.colors[a_ms] = 255;
+    std::strcpy(Config().ZQFMAN, "C:\\TOOLS\\FILER.EXE  ");   // trailing blanks kept
+    std::strcpy(Config().ZQEDITOR, "ed\tit\r");               // a tab, a lone CR from a file
+    std::strcpy(Config().ZQSHUTTER, "\x83Z\x81[\x83u.exe");   // Shift-JIS
+    Config().ZQSHUTTIME = -5;
+    std::strcpy(Config().escCommand, "command.com");
+    std::strcpy(MenuEntry(Config(), 0).label, "Backup ");
+    std::strcpy(MenuEntry(Config(), 0).command, "xcopy $d\\*.* a:\\ /s");
+    std::strcpy(MenuEntry(Config(), 4).command, "left out: no title");
+    std::strcpy(MenuEntry(Config(), 9).label, "Date");  // empty command
+    std::strcpy(FunctionKeyEntry(Config(), 1).label, "Copy");
+    std::strcpy(FunctionKeyEntry(Config(), 1).command, "copy %f a: ");
+    std::strcpy(FunctionKeyEntry(Config(), 5).command, "left out too");
+    std::strcpy(FunctionKeyEntry(Config(), 10).label, "\x83V\x83" "F\x83\x8b");
+    std::strcpy(FunctionKeyEntry(Config(), 10).command, "command.com");
+    std::strcpy(FunctionKeyEntry(Config(), 19).label, "Last");
+    std::strcpy(FunctionKeyEntry(Config(), 19).command, "a;b;c");  // ';' in a command reads back
+    Config().o_wc = 1;
+    Config().o_ys = -1;
+    Config().o_sp = 2;
+    Config().o_ss = -32768;
+    Config().colors[a_pf] = 0x30;
+    Config().colors[a_gl] = 7;
+    Config().colors[a_gm] = 300;
+    Config().colors[a_ms] = 255;
     Write();
     EXPECT_EQ(outcome.written, 1);
     std::string expected =
@@ -132,9 +133,9 @@ TEST_F(WriterTest, RichConfigurationExactBytesAndReadBack) {
 
     ConfigArea read = ReadBack();
     // An entry without a title or label is not written: its command reads back empty.
-    std::memset(MenuEntry(4).command, 0, kCommandSize);
-    std::memset(FunctionKeyEntry(5).command, 0, kCommandSize);
-    ConfigArea want = configArea;
+    std::memset(MenuEntry(Config(), 4).command, 0, kCommandSize);
+    std::memset(FunctionKeyEntry(Config(), 5).command, 0, kCommandSize);
+    ConfigArea want = Config();
     want.ZQSHUTTIME = 1;
     EXPECT_EQ(std::memcmp(&read, &want, sizeof want), 0);
 }
@@ -153,7 +154,7 @@ TEST_F(WriterTest, TheTimeIsWrittenSoThatItReadsBackAsHeld) {
                  {-25536, "ZQSHUTTIME\t-25536\r\n", 1},
                  {0, "ZQSHUTTIME\t0\r\n", 1}};
     for (const Case& c : cases) {
-        configArea.ZQSHUTTIME = c.time;
+        Config().ZQSHUTTIME = c.time;
         Write();
         EXPECT_EQ(machine.FileBytes(kName).substr(0, std::strlen(c.line)), c.line) << c.time;
         EXPECT_EQ(ReadBack().ZQSHUTTIME, c.readBack) << c.time;
@@ -168,21 +169,21 @@ TEST_F(WriterTest, ValuesThatWouldNotReadBackAreRefusedBeforeWriting) {
         const char* key;
     };
     const Case cases[] = {
-        {[] { std::strcpy(configArea.ZQFMAN, "   "); }, "ZQFMAN"},
-        {[] { std::strcpy(configArea.ZQEDITOR, "\t"); }, "ZQEDITOR"},
-        {[] { std::strcpy(configArea.ZQSHUTTER, " \t "); }, "ZQSHUTTER"},
-        {[] { std::strcpy(configArea.escCommand, "  "); }, "\\[ESC]"},
-        {[] { std::strcpy(MenuEntry(3).label, "a;b"); }, "m_menu[3]"},
-        {[] { std::strcpy(FunctionKeyEntry(1).label, "Copy;"); }, "[F02]"},
-        {[] { std::strcpy(FunctionKeyEntry(19).label, ";"); }, "\\[F10]"},
+        {[] { std::strcpy(Config().ZQFMAN, "   "); }, "ZQFMAN"},
+        {[] { std::strcpy(Config().ZQEDITOR, "\t"); }, "ZQEDITOR"},
+        {[] { std::strcpy(Config().ZQSHUTTER, " \t "); }, "ZQSHUTTER"},
+        {[] { std::strcpy(Config().escCommand, "  "); }, "\\[ESC]"},
+        {[] { std::strcpy(MenuEntry(Config(), 3).label, "a;b"); }, "m_menu[3]"},
+        {[] { std::strcpy(FunctionKeyEntry(Config(), 1).label, "Copy;"); }, "[F02]"},
+        {[] { std::strcpy(FunctionKeyEntry(Config(), 19).label, ";"); }, "\\[F10]"},
         {[] {
-             std::strcpy(FunctionKeyEntry(0).label, "x;y");
-             std::strcpy(configArea.escCommand, " ");
+             std::strcpy(FunctionKeyEntry(Config(), 0).label, "x;y");
+             std::strcpy(Config().escCommand, " ");
          },
          "\\[ESC]"},
     };
     for (const Case& c : cases) {
-        ResetConfiguration();
+        Config() = ConfigArea{};
         c.set();
         machine.PutFile(kName, kOld);
         const int operations = machine.FileOperations();
@@ -198,10 +199,10 @@ TEST_F(WriterTest, ValuesThatWouldNotReadBackAreRefusedBeforeWriting) {
 // What the format loses but still loads is written as it stands: leading blanks, a label made
 // only of blanks, an empty title's command.
 TEST_F(WriterTest, DocumentedLossesAreWrittenAndLoad) {
-    std::strcpy(configArea.ZQFMAN, "  filer");
-    std::strcpy(FunctionKeyEntry(0).label, "  ");
-    std::strcpy(FunctionKeyEntry(0).command, " dir");
-    std::strcpy(MenuEntry(0).command, "no title");
+    std::strcpy(Config().ZQFMAN, "  filer");
+    std::strcpy(FunctionKeyEntry(Config(), 0).label, "  ");
+    std::strcpy(FunctionKeyEntry(Config(), 0).command, " dir");
+    std::strcpy(MenuEntry(Config(), 0).command, "no title");
     Write();
     EXPECT_EQ(outcome.written, 1);
     EXPECT_EQ(machine.FileBytes(kName).substr(0, 36), "ZQFMAN\t  filer\r\nZQSHUTTIME\t60\r\n[F01]");

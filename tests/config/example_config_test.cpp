@@ -9,6 +9,7 @@
 #include "config/config_area.h"
 #include "config/config_reader.h"
 #include "config/file_names.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -24,14 +25,14 @@ TEST_F(ExampleConfigTest, LoadsAndDrawsReadably) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(bytes.find("\r\n"), std::string::npos);
     machine.PutFile("zq.cfg", bytes);
-    ConfigFileArgument = "zq.cfg";
-    ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
-    const uint16_t* c = configArea.colors;
+    Program().names.argument = "zq.cfg";
+    ASSERT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
+    const uint16_t* c = Config().colors;
     for (int slot : {a_be, a_ke, a_bp, a_kp, a_dn}) EXPECT_TRUE(Readable(c[slot])) << slot;
     EXPECT_TRUE(Readable(c[a_kp] ^ c[a_ca])) << "the selection bar";
     EXPECT_NE(c[a_ca] & 0xFF, 0) << "the bar must show";
-    EXPECT_NE(configArea.functionKeyLabel[0][0], 0);
-    EXPECT_NE(configArea.menuTitle[1][0], 0);
+    EXPECT_NE(Config().functionKeyLabel[0][0], 0);
+    EXPECT_NE(Config().menuTitle[1][0], 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "config/file_keys.h"
 #include "config/file_names.h"
 #include "config/loaded_file.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -33,20 +34,22 @@ std::string WriterForm(const ConfigArea& area) {
 
 class LoadedFileTest : public ScriptedTest {
 protected:
-    LoadedFileTest() { ConfigFileArgument = kName; }
+    LoadedFileTest() { Program().names.argument = kName; }
     void Load(const std::string& bytes) {
         machine.PutFile(kName, bytes);
-        ResetConfiguration();
-        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
+        Config() = ConfigArea{};
+        ASSERT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
     }
-    WriteOutcome Save(const char* name = kName) { return WriteConfigurationFile(name); }
+    WriteOutcome Save(const char* name = kName) {
+        return WriteConfigurationFile(Config(), &Loaded(), name);
+    }
     // The file as the reader takes it back, against what the program holds.
     void ExpectReadsBackAsHeld(const std::string& what) {
-        const ConfigArea held = configArea;
-        ResetConfiguration();
-        ASSERT_EQ(LoadConfiguration(), 1) << what << ": " << machine.StandardError();
-        EXPECT_TRUE(SameConfiguration(configArea, held)) << what;
-        configArea = held;
+        const ConfigArea held = Config();
+        Config() = ConfigArea{};
+        ASSERT_EQ(LoadProgramConfiguration(), 1) << what << ": " << machine.StandardError();
+        EXPECT_TRUE(SameConfiguration(Config(), held)) << what;
+        Config() = held;
     }
 };
 
@@ -79,28 +82,28 @@ TEST_F(LoadedFileTest, TheFilesOwnLinesAreKeptAndChangedKeysWrittenIn) {
          kKept + "\x1a junk after the end\r\n", [] {}, kKept + "\x1a junk after the end\r\n"},
         {"an edit undone is no change", kKept,
          [] {
-             configArea.colors[a_pf] = 0x1F;
-             configArea.colors[a_pf] = 3;
+             Config().colors[a_pf] = 0x1F;
+             Config().colors[a_pf] = 3;
          },
          kKept},
         {"one edit changes one line, in its place", kKept,
-         [] { configArea.colors[a_pf] = 0x1F; },
+         [] { Config().colors[a_pf] = 0x1F; },
          "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n[F01]\tA;a\r\n"
          "# between\r\n[F01]\tB;b\r\na_pf\t$1f\r\na_gl 300\r\n"},
         {"a changed key's earlier lines go, its last becomes the writer's", kKept,
-         [] { std::strcpy(FunctionKeyEntry(0).label, "C"); },
+         [] { std::strcpy(FunctionKeyEntry(Config(), 0).label, "C"); },
          "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n"
          "# between\r\n[F01]\tC;\tb\r\na_pf $3\r\na_gl 300\r\n"},
         {"a cleared text disappears with its line", kKept,
-         [] { configArea.ZQFMAN[0] = '\0'; },
+         [] { Config().ZQFMAN[0] = '\0'; },
          "# kept by hand\r\n\r\nZQSHUTTIME 300\r\n[F01]\tA;a\r\n# between\r\n[F01]\tB;b\r\n"
          "a_pf $3\r\na_gl 300\r\n"},
         // (The writer leaves out an entry without a label, command and all: the command is
         // cleared here too, for the values read back to be the ones held.)
         {"a cleared entry disappears with its earlier lines", kKept,
          [] {
-             FunctionKeyEntry(0).label[0] = '\0';
-             FunctionKeyEntry(0).command[0] = '\0';
+             FunctionKeyEntry(Config(), 0).label[0] = '\0';
+             FunctionKeyEntry(Config(), 0).command[0] = '\0';
          },
          "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n# between\r\n"
          "a_pf $3\r\na_gl 300\r\n"},
@@ -109,78 +112,78 @@ TEST_F(LoadedFileTest, TheFilesOwnLinesAreKeptAndChangedKeysWrittenIn) {
         {"a changed key's long line goes whole, its trailing blanks too",
          "o_ys 1" + std::string(300, ' ') + "\r\n" + "o_ys 1" + std::string(249, ' ') +
              "\r\n# end\r\n",
-         [] { configArea.o_ys = 0; }, "o_ys\t0\r\n# end\r\n"},
+         [] { Config().o_ys = 0; }, "o_ys\t0\r\n# end\r\n"},
         {"a key in the rest of a changed key's long line stays",
          "a_pf 31" + std::string(248, ' ') + "o_wc 1\r\n",
-         [] { configArea.colors[a_pf] = 5; }, "a_pf\t$05\r\no_wc 1\r\n"},
+         [] { Config().colors[a_pf] = 5; }, "a_pf\t$05\r\no_wc 1\r\n"},
         {"a colour word above FFh in decimal, so that it reads back", kKept,
-         [] { configArea.colors[a_pf] = 0xFFFF; },
+         [] { Config().colors[a_pf] = 0xFFFF; },
          "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n[F01]\tA;a\r\n"
          "# between\r\n[F01]\tB;b\r\na_pf\t65535\r\na_gl 300\r\n"},
         {"new keys at the end in the writer's order, each with CR LF", "# only a comment\r\n",
          [] {
-             configArea.colors[a_cs] = 0x22;
-             std::strcpy(FunctionKeyEntry(1).label, "Move");
-             std::strcpy(configArea.ZQEDITOR, "ed");
+             Config().colors[a_cs] = 0x22;
+             std::strcpy(FunctionKeyEntry(Config(), 1).label, "Move");
+             std::strcpy(Config().ZQEDITOR, "ed");
          },
          "# only a comment\r\nZQEDITOR\ted\r\n[F02]\tMove;\t\r\na_cs\t$22\r\n"},
         {"a new key after a last line without a line end, which gets one first", "# last",
-         [] { configArea.o_wc = 1; }, "# last\r\no_wc\t1\r\n"},
+         [] { Config().o_wc = 1; }, "# last\r\no_wc\t1\r\n"},
         {"a new key before the end-of-file byte", "# x\r\n\x1a\x1a after",
-         [] { configArea.o_wc = 1; }, "# x\r\no_wc\t1\r\n\x1a\x1a after"},
+         [] { Config().o_wc = 1; }, "# x\r\no_wc\t1\r\n\x1a\x1a after"},
         {"a rewritten line ends as the line it replaces, LF or CR LF",
          "a_pf $3\n[F01]\tA;a\r\n# end\n",
          [] {
-             configArea.colors[a_pf] = 0x1F;
-             std::strcpy(FunctionKeyEntry(0).label, "C");
+             Config().colors[a_pf] = 0x1F;
+             std::strcpy(FunctionKeyEntry(Config(), 0).label, "C");
          },
          "a_pf\t$1f\n[F01]\tC;\ta\r\n# end\n"},
         {"a rewritten last line without a line end gets none", "# x\r\no_wc 0",
-         [] { configArea.o_wc = 1; }, "# x\r\no_wc\t1"},
+         [] { Config().o_wc = 1; }, "# x\r\no_wc\t1"},
         {"new keys beside their group: [F06] after [F05], m_menu[4] after m_menu[3]",
          "m_menu[3]\tM;m\r\n[F05]\tA;a\r\n# the colours\r\na_pf $3\r\n",
          [] {
-             std::strcpy(FunctionKeyEntry(5).label, "F");
-             std::strcpy(FunctionKeyEntry(6).label, "G");
-             std::strcpy(MenuEntry(4).label, "N");
+             std::strcpy(FunctionKeyEntry(Config(), 5).label, "F");
+             std::strcpy(FunctionKeyEntry(Config(), 6).label, "G");
+             std::strcpy(MenuEntry(Config(), 4).label, "N");
          },
          "m_menu[3]\tM;m\r\nm_menu[4]\tN;\t\r\n[F05]\tA;a\r\n[F06]\tF;\t\r\n"
          "[F07]\tG;\t\r\n# the colours\r\na_pf $3\r\n"},
         {"with none before it, a new key goes before the nearest after it", "# c\r\na_gl $1\r\n",
          [] {
-             configArea.colors[a_pf] = 5;
-             configArea.o_wc = 1;
+             Config().colors[a_pf] = 5;
+             Config().o_wc = 1;
          },
          "# c\r\no_wc\t1\r\na_pf\t$05\r\na_gl $1\r\n"},
         {"beside a key's line wherever it stands, and the one that counts", "a_pf $3\r\n"
          "ZQFMAN x\r\n# c\r\nZQFMAN y\r\n# end\r\n",
-         [] { std::strcpy(configArea.ZQEDITOR, "ed"); },
+         [] { std::strcpy(Config().ZQEDITOR, "ed"); },
          "a_pf $3\r\nZQFMAN x\r\n# c\r\nZQFMAN y\r\nZQEDITOR\ted\r\n# end\r\n"},
         {"where a cleared key's line stood", "[F05]\tA;a\r\n# end\r\n",
          [] {
-             FunctionKeyEntry(4).label[0] = '\0';
-             FunctionKeyEntry(4).command[0] = '\0';
-             std::strcpy(FunctionKeyEntry(5).label, "F");
+             FunctionKeyEntry(Config(), 4).label[0] = '\0';
+             FunctionKeyEntry(Config(), 4).command[0] = '\0';
+             std::strcpy(FunctionKeyEntry(Config(), 5).label, "F");
          },
          "[F06]\tF;\t\r\n# end\r\n"},
         {"after the whole of a long line, not inside it",
-         "o_ys 1" + std::string(300, ' ') + "\r\n# end\r\n", [] { configArea.o_sp = 1; },
+         "o_ys 1" + std::string(300, ' ') + "\r\n# end\r\n", [] { Config().o_sp = 1; },
          "o_ys 1" + std::string(300, ' ') + "\r\no_sp\t1\r\n# end\r\n"},
         {"added lines end as the file's last line with an end", "a_pf $3\r\n# lf\n# none",
-         [] { configArea.colors[a_cs] = 1; }, "a_pf $3\r\na_cs\t$01\n# lf\n# none"},
+         [] { Config().colors[a_cs] = 1; }, "a_pf $3\r\na_cs\t$01\n# lf\n# none"},
         {"after a last key line without a line end, which gets the file's",
-         "# lf\na_pf $3", [] { configArea.colors[a_gl] = 1; }, "# lf\na_pf $3\na_gl\t$01\n"},
+         "# lf\na_pf $3", [] { Config().colors[a_gl] = 1; }, "# lf\na_pf $3\na_gl\t$01\n"},
         {"a lone CR ends no line: a CR-only file is one line, and gets CR LF",
-         "# one\ra_pf $3\r", [] { configArea.colors[a_pf] = 1; },
+         "# one\ra_pf $3\r", [] { Config().colors[a_pf] = 1; },
          "# one\ra_pf $3\r\r\na_pf\t$01\r\n"},
         {"a key the file lacks is not added at its default", "# x\r\n",
          [] {
-             configArea.ZQSHUTTIME = 61;
-             configArea.ZQSHUTTIME = 60;
+             Config().ZQSHUTTIME = 61;
+             Config().ZQSHUTTIME = 60;
          },
          "# x\r\n"},
         {"an empty file gets exactly the writer's bytes", "",
-         [] { configArea.colors[a_pf] = 0x30; },
+         [] { Config().colors[a_pf] = 0x30; },
          [] {
              ConfigArea a;
              SetDefaults(&a);
@@ -191,7 +194,7 @@ TEST_F(LoadedFileTest, TheFilesOwnLinesAreKeptAndChangedKeysWrittenIn) {
         {"a file with no line before its end-of-file byte: the writer's bytes before the byte, "
          "which stays with all that follows it",
          kAfterEndOfFile,
-         [] { configArea.colors[a_pf] = 0x30; },
+         [] { Config().colors[a_pf] = 0x30; },
          [] {
              ConfigArea a;
              SetDefaults(&a);
@@ -212,11 +215,11 @@ TEST_F(LoadedFileTest, TheFilesOwnLinesAreKeptAndChangedKeysWrittenIn) {
 
 TEST_F(LoadedFileTest, TheNextSaveKeepsTheLinesOfTheLastOne) {
     Load(kKept);
-    configArea.colors[a_pf] = 0x1F;
+    Config().colors[a_pf] = 0x1F;
     ASSERT_EQ(Save().written, 1);
-    EXPECT_EQ(ConfigurationChanged(), 0) << "nothing unsaved after a save";
-    configArea.o_wc = 1;
-    std::strcpy(FunctionKeyEntry(0).label, "C");
+    EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 0) << "nothing unsaved after a save";
+    Config().o_wc = 1;
+    std::strcpy(FunctionKeyEntry(Config(), 0).label, "C");
     ASSERT_EQ(Save().written, 1);
     EXPECT_EQ(machine.FileBytes(kName),
               "# kept by hand\r\n\r\n  ZQFMAN   C:\\FILER.EXE\nZQSHUTTIME 300\r\n# between\r\n"
@@ -231,40 +234,42 @@ TEST_F(LoadedFileTest, RepeatedKeysAreCountedWithTheLineThatCounts) {
     const int pf = FileKeyOf("a_pf"), fm = FileKeyOf("a_fm"), gl = FileKeyOf("a_gl");
     Load("a_pf $07\r\na_dn $70" + std::string(300, ' ') + "\r\na_fm $01\r\na_pf $08\r\n"
          "a_gl $1e\r\na_pf $09\r\na_fm $02\r\n");
-    EXPECT_EQ(LoadedKeyLines(pf), 3);
-    EXPECT_EQ(LoadedKeyLineNumber(pf), 6);
-    EXPECT_EQ(LoadedKeyLines(fm), 2);
-    EXPECT_EQ(LoadedKeyLineNumber(fm), 7);
-    EXPECT_EQ(LoadedKeyLines(gl), 1);
-    EXPECT_EQ(LoadedKeyLineNumber(gl), 5);
-    EXPECT_EQ(LoadedKeyLines(FileKeyOf("a_cs")), 0);
-    EXPECT_EQ(LoadedKeyLineNumber(FileKeyOf("a_cs")), 0);
-    EXPECT_EQ(EarlierLinesDropped(-1), 0) << "nothing changed";
-    configArea.colors[a_gl] = 0x1f;
-    EXPECT_EQ(EarlierLinesDropped(-1), 0) << "a key held once has no earlier line";
-    configArea.colors[a_pf] = 0x30;
-    EXPECT_EQ(EarlierLinesDropped(pf), 2);
-    EXPECT_EQ(EarlierLinesDropped(fm), 0);
-    EXPECT_EQ(EarlierLinesDropped(-1), 2);
+    EXPECT_EQ(LoadedKeyLines(Loaded(), pf), 3);
+    EXPECT_EQ(LoadedKeyLineNumber(Loaded(), pf), 6);
+    EXPECT_EQ(LoadedKeyLines(Loaded(), fm), 2);
+    EXPECT_EQ(LoadedKeyLineNumber(Loaded(), fm), 7);
+    EXPECT_EQ(LoadedKeyLines(Loaded(), gl), 1);
+    EXPECT_EQ(LoadedKeyLineNumber(Loaded(), gl), 5);
+    EXPECT_EQ(LoadedKeyLines(Loaded(), FileKeyOf("a_cs")), 0);
+    EXPECT_EQ(LoadedKeyLineNumber(Loaded(), FileKeyOf("a_cs")), 0);
+    EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), -1), 0) << "nothing changed";
+    Config().colors[a_gl] = 0x1f;
+    EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), -1), 0)
+        << "a key held once has no earlier line";
+    Config().colors[a_pf] = 0x30;
+    EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), pf), 2);
+    EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), fm), 0);
+    EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), -1), 2);
     ASSERT_EQ(Save().written, 1);
-    EXPECT_EQ(LoadedKeyLines(pf), 1);
-    EXPECT_EQ(LoadedKeyLineNumber(pf), 4);
-    EXPECT_EQ(LoadedKeyLines(fm), 2) << "unchanged, both lines kept";
-    EXPECT_EQ(EarlierLinesDropped(-1), 0);
+    EXPECT_EQ(LoadedKeyLines(Loaded(), pf), 1);
+    EXPECT_EQ(LoadedKeyLineNumber(Loaded(), pf), 4);
+    EXPECT_EQ(LoadedKeyLines(Loaded(), fm), 2) << "unchanged, both lines kept";
+    EXPECT_EQ(EarlierLinesDropped(Loaded(), Config(), -1), 0);
 }
 
 TEST_F(LoadedFileTest, ChangesAreValuesThatDifferFromWhatWasLoaded) {
     Load("[F01]\tCopy;copy\r\n");
-    EXPECT_EQ(ConfigurationChanged(), 0);
-    std::strcpy(FunctionKeyEntry(0).label, "Cop");
-    EXPECT_EQ(ConfigurationChanged(), 1);
-    std::strcpy(FunctionKeyEntry(0).label, "Copy");  // "Copy\0" over "Cop\0": the same value
-    EXPECT_EQ(ConfigurationChanged(), 0);
-    std::strcpy(FunctionKeyEntry(0).command, "copy ");
-    EXPECT_EQ(ConfigurationChanged(), 1);
-    FunctionKeyEntry(0).command[4] = '\0';
-    configArea.ZQSHUTTIME = 61;
-    EXPECT_EQ(ConfigurationChanged(), 1);
+    EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 0);
+    std::strcpy(FunctionKeyEntry(Config(), 0).label, "Cop");
+    EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 1);
+    // "Copy\0" over "Cop\0": the same value.
+    std::strcpy(FunctionKeyEntry(Config(), 0).label, "Copy");
+    EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 0);
+    std::strcpy(FunctionKeyEntry(Config(), 0).command, "copy ");
+    EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 1);
+    FunctionKeyEntry(Config(), 0).command[4] = '\0';
+    Config().ZQSHUTTIME = 61;
+    EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 1);
 }
 
 // The loaded file (or the last saved) is recognised under its name and under any other name
@@ -311,22 +316,22 @@ TEST_F(LoadedFileTest, AFileChangedOnDiskIsNoticed) {
         machine.RemoveFile("B.CFG");
         Load("a_pf $3\r\n");
         c.meanwhile(machine);
-        EXPECT_EQ(FileChangedOnDisk(c.target), c.changed);
+        EXPECT_EQ(FileChangedOnDisk(Loaded(), c.target), c.changed);
     }
 }
 
 TEST_F(LoadedFileTest, TheFileLastSavedIsTheOneCheckedAfterASave) {
     Load("a_pf $3\r\n");
-    configArea.colors[a_pf] = 4;
+    Config().colors[a_pf] = 4;
     ASSERT_EQ(Save().written, 1);
-    EXPECT_EQ(FileChangedOnDisk(kName), 0) << "our own save is no change";
+    EXPECT_EQ(FileChangedOnDisk(Loaded(), kName), 0) << "our own save is no change";
     ASSERT_EQ(Save("B.CFG").written, 1);
-    EXPECT_STREQ(LastSavedName(), "B.CFG");
-    EXPECT_EQ(FileChangedOnDisk(kName), 0) << "the start-up file, as we saved it";
+    EXPECT_STREQ(LastSavedName(Loaded()), "B.CFG");
+    EXPECT_EQ(FileChangedOnDisk(Loaded(), kName), 0) << "the start-up file, as we saved it";
     machine.EditFile("B.CFG", "theirs\r\n");
-    EXPECT_EQ(FileChangedOnDisk("B.CFG"), 1);
+    EXPECT_EQ(FileChangedOnDisk(Loaded(), "B.CFG"), 1);
     machine.EditFile(kName, "theirs\r\n");
-    EXPECT_EQ(FileChangedOnDisk(kName), 1);
+    EXPECT_EQ(FileChangedOnDisk(Loaded(), kName), 1);
 }
 
 // No size is too large to keep: a file of several MiB loads, and a save that makes it larger
@@ -341,8 +346,8 @@ TEST_F(LoadedFileTest, AFileOfAnySizeIsKeptWholeAndSavedWhole) {
         const std::string file = comments + "a_pf\t$07\r\n";
         ASSERT_EQ(file.size(), size);
         Load(file);
-        std::strcpy(FunctionKeyEntry(8).label, "L9");
-        std::strcpy(FunctionKeyEntry(8).command, "c9");
+        std::strcpy(FunctionKeyEntry(Config(), 8).label, "L9");
+        std::strcpy(FunctionKeyEntry(Config(), 8).command, "c9");
         ASSERT_EQ(Save().written, 1);
         EXPECT_EQ(machine.FileBytes(kName), comments + "[F09]\tL9;\tc9\r\na_pf\t$07\r\n");
         ExpectReadsBackAsHeld("saved");
@@ -369,7 +374,7 @@ TEST_F(LoadedFileTest, TheQuietWriterSaysHowItWentAndShowsNothing) {
     const Case cases[] = {
         {"written", [] {}, kName, {1, nullptr, 0}},
         {"a name of more than 300 bytes, whole", [] {}, longName, {1, nullptr, 0}},
-        {"a value that would not read back", [] { std::strcpy(configArea.ZQFMAN, " "); }, kName,
+        {"a value that would not read back", [] { std::strcpy(Config().ZQFMAN, " "); }, kName,
          {0, "ZQFMAN", 0}},
         {"a terminal", [] {}, "CON", {0, nullptr, ENOTTY}},
         {"a file that may not be written", [] {}, "RO.CFG", {0, nullptr, EACCES}},
@@ -377,7 +382,7 @@ TEST_F(LoadedFileTest, TheQuietWriterSaysHowItWentAndShowsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Load("a_pf $3\r\n");
-        configArea.colors[a_pf] = 5;
+        Config().colors[a_pf] = 5;
         c.set();
         const std::string before = machine.HasFile(c.name) ? machine.FileBytes(c.name) : "none";
         const WriteOutcome o = Save(c.name.c_str());

@@ -3,6 +3,7 @@
 // whose own lines the next save keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "config/file_names.h"
 #include "config/loaded_file.h"
 #include "config/merge.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -51,27 +53,31 @@ struct MergeCase {
     Edit mine, theirs;
     Edit merged;  // on the base
     std::vector<std::string> conflicts;
+    int reverted;  // keys theirs changed that mine has otherwise
 };
 
 TEST(Merge, EachKeyTakesTheSideThatChangedIt) {
     const MergeCase cases[] = {
-        {"nobody changed anything", kNone, kNone, kNone, {}},
-        {"mine only", Time(90), kNone, Time(90), {}},
-        {"theirs only", kNone, Color(a_pf, 0x1f), Color(a_pf, 0x1f), {}},
+        {"nobody changed anything", kNone, kNone, kNone, {}, 0},
+        {"mine only", Time(90), kNone, Time(90), {}, 0},
+        {"theirs only", kNone, Color(a_pf, 0x1f), Color(a_pf, 0x1f), {}, 1},
         {"each a key of its own", Time(90), Color(a_pf, 0x1f), Both(Time(90), Color(a_pf, 0x1f)),
-         {}},
-        {"both the same key alike", Editor("vi"), Editor("vi"), Editor("vi"), {}},
-        {"a text cleared on one side", Editor(""), kNone, Editor(""), {}},
+         {}, 1},
+        {"both the same key alike", Editor("vi"), Editor("vi"), Editor("vi"), {}, 0},
+        {"a text cleared on one side", Editor(""), kNone, Editor(""), {}, 0},
+        // The editor clears a label and keeps its command; --set removes both: one removal.
+        {"an entry removed on both sides", Key(1, "", "copy %f"), Key(1, "", ""),
+         Key(1, "", "copy %f"), {}, 0},
         {"both the same key apart: mine kept, named", Time(90), Time(120), Time(90),
-         {"ZQSHUTTIME"}},
+         {"ZQSHUTTIME"}, 1},
         // An entry is one key: a label changed here and a command there are both changes to it.
         {"an entry's label here and its command there", Key(1, "Copy", "cp"),
-         Key(1, "Kopie", "copy %f"), Key(1, "Copy", "cp"), {"[F02]"}},
+         Key(1, "Kopie", "copy %f"), Key(1, "Copy", "cp"), {"[F02]"}, 1},
         {"conflicts named in the writer's order",
          Both(Both(Color(a_cs, 1), Key(11, "x", "y")), Editor("a")),
          Both(Both(Color(a_cs, 2), Key(11, "x", "z")), Editor("b")),
          Both(Both(Color(a_cs, 1), Key(11, "x", "y")), Editor("a")),
-         {"ZQEDITOR", "\\[F02]", "a_cs"}},
+         {"ZQEDITOR", "\\[F02]", "a_cs"}, 3},
     };
     ConfigArea base;
     SetDefaults(&base);
@@ -89,6 +95,14 @@ TEST(Merge, EachKeyTakesTheSideThatChangedIt) {
         std::vector<std::string> named;
         for (int i = 0; i < outcome.conflicts; ++i) named.push_back(FileKeyName(outcome.conflictKeys[i]));
         EXPECT_EQ(named, c.conflicts);
+        EXPECT_EQ(outcome.reverted, c.reverted);
+        // Theirs on the conflicts: each named key has their value, the rest stays merged.
+        ConfigArea theirsWin = merged;
+        TheirsOnConflicts(outcome, theirs, &theirsWin);
+        for (int key = 0; key < kFileKeyCount; ++key) {
+            const bool conflict = std::find(named.begin(), named.end(), FileKeyName(key)) != named.end();
+            EXPECT_TRUE(SameKeyValue(key, theirsWin, conflict ? theirs : merged)) << FileKeyName(key);
+        }
         // The merge may be written over either side.
         ConfigArea over = mine;
         MergeConfigurations(base, over, theirs, &over);
@@ -115,11 +129,11 @@ constexpr char kName[] = "C:\\ZQ\\zq.cfg";
 
 class MergeFileTest : public ScriptedTest {
 protected:
-    MergeFileTest() { ConfigFileArgument = kName; }
+    MergeFileTest() { Program().names.argument = kName; }
     void Load(const std::string& bytes) {
         machine.PutFile(kName, bytes);
-        ResetConfiguration();
-        ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
+        Config() = ConfigArea{};
+        ASSERT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
     }
 };
 
@@ -128,20 +142,22 @@ protected:
 // into the other writer's lines.
 TEST_F(MergeFileTest, AMergedSaveKeepsTheDiskFilesLinesWithBothSidesChanges) {
     Load("# mine\r\nZQSHUTTIME\t60\r\na_pf\t$07\r\n[F01]\tCopy;copy\r\n");
-    configArea.ZQSHUTTIME = 90;
-    std::strcpy(FunctionKeyEntry(0).command, "copy %f");
+    Config().ZQSHUTTIME = 90;
+    std::strcpy(FunctionKeyEntry(Config(), 0).command, "copy %f");
     machine.EditFile(kName, "# theirs\nZQSHUTTIME\t60\na_pf\t$1f\n[F01]\tCopy;copy %f\n\x1a");
     PreparedMerge merge;
-    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
-    ASSERT_EQ(MergeIsClean(merge), 1) << "both set [F01] alike";
-    ApplyMerge(kName, &merge);
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
+    ASSERT_EQ(merge.outcome.conflicts, 0) << "both set [F01] alike";
+    ApplyMerge(&Loaded(), &Config(), kName, &merge);
     DropMerge(&merge);
-    EXPECT_EQ(configArea.ZQSHUTTIME, 90);
-    EXPECT_EQ(configArea.colors[a_pf], 0x1f) << "the pages show the other writer's colour";
-    EXPECT_EQ(LoadedValues().colors[a_pf], 0x1f);
-    EXPECT_EQ(ConfigurationChanged(), 1) << "the time is still this side's change";
-    EXPECT_EQ(FileChangedOnDisk(kName), 0) << "the file merged with is what the memory holds";
-    ASSERT_EQ(WriteConfigurationFile(kName).written, 1);
+    EXPECT_EQ(Config().ZQSHUTTIME, 90);
+    EXPECT_EQ(Config().colors[a_pf], 0x1f) << "the pages show the other writer's colour";
+    EXPECT_EQ(LoadedValues(Loaded()).colors[a_pf], 0x1f);
+    EXPECT_EQ(ConfigurationChanged(Loaded(), Config()), 1)
+        << "the time is still this side's change";
+    EXPECT_EQ(FileChangedOnDisk(Loaded(), kName), 0)
+        << "the file merged with is what the memory holds";
+    ASSERT_EQ(WriteConfigurationFile(Config(), &Loaded(), kName).written, 1);
     EXPECT_EQ(machine.FileBytes(kName), "# theirs\nZQSHUTTIME\t90\na_pf\t$1f\n[F01]\tCopy;copy %f\n\x1a");
 }
 
@@ -149,41 +165,41 @@ TEST_F(MergeFileTest, AMergedSaveKeepsTheDiskFilesLinesWithBothSidesChanges) {
 // last saved elsewhere: a change saved to another name first is still this side's change.
 TEST_F(MergeFileTest, TheBaseIsWhatThatFileHeld) {
     Load("ZQSHUTTIME\t60\r\na_pf\t$07\r\n");
-    configArea.ZQSHUTTIME = 90;
-    ASSERT_EQ(WriteConfigurationFile("B.CFG").written, 1);
+    Config().ZQSHUTTIME = 90;
+    ASSERT_EQ(WriteConfigurationFile(Config(), &Loaded(), "B.CFG").written, 1);
     machine.EditFile(kName, "ZQSHUTTIME\t60\r\na_pf\t$1f\r\n");
     PreparedMerge merge;
-    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
-    EXPECT_EQ(MergeIsClean(merge), 1);
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
+    EXPECT_EQ(merge.outcome.conflicts, 0);
     EXPECT_EQ(merge.merged.ZQSHUTTIME, 90);
     EXPECT_EQ(merge.merged.colors[a_pf], 0x1f);
     DropMerge(&merge);
 }
 
-// What cannot be merged: a file whose lines would stop the reader, and keys changed on both
-// sides apart. Nothing changes until a merge is applied; an unchanged file has nothing to merge.
-TEST_F(MergeFileTest, NoMergeWithAFileThatDoesNotLoadOrThatConflicts) {
+// What cannot be merged, a file whose lines would stop the reader, and what is named, keys
+// changed on both sides apart. Nothing changes until a merge is applied; an unchanged file has
+// nothing to merge.
+TEST_F(MergeFileTest, NoMergeWithAFileThatDoesNotLoadAndConflictsNamed) {
     Load("ZQSHUTTIME\t60\r\n");
-    configArea.ZQSHUTTIME = 90;
+    Config().ZQSHUTTIME = 90;
     PreparedMerge merge;
-    EXPECT_EQ(PrepareMerge(kName, &merge), 0) << "unchanged";
+    EXPECT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 0) << "unchanged";
     machine.EditFile(kName, "a_PF\t$07\r\n");
-    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
     EXPECT_EQ(merge.disk.loads, 0);
-    EXPECT_EQ(MergeIsClean(merge), 0);
     DropMerge(&merge);
     machine.EditFile(kName, "ZQSHUTTIME\t120\r\n");
-    ASSERT_EQ(PrepareMerge(kName, &merge), 1);
-    EXPECT_EQ(MergeIsClean(merge), 0);
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1);
     ASSERT_EQ(merge.outcome.conflicts, 1);
     EXPECT_STREQ(FileKeyName(merge.outcome.conflictKeys[0]), "ZQSHUTTIME");
     DropMerge(&merge);
     machine.RefuseOpen(kName, EACCES);
-    ASSERT_EQ(PrepareMerge(kName, &merge), 1) << "changed, and no longer readable";
+    ASSERT_EQ(PrepareMerge(Loaded(), Config(), kName, &merge), 1)
+        << "changed, and no longer readable";
     EXPECT_EQ(merge.disk.loads, 0);
     DropMerge(&merge);
-    EXPECT_EQ(configArea.ZQSHUTTIME, 90);
-    EXPECT_EQ(LoadedValues().ZQSHUTTIME, 60);
+    EXPECT_EQ(Config().ZQSHUTTIME, 90);
+    EXPECT_EQ(LoadedValues(Loaded()).ZQSHUTTIME, 60);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "config/config_area.h"
 #include "config/config_writer.h"
 #include "errors/language.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -23,19 +24,19 @@ class QuietSaveTest : public ScriptedTest {
 protected:
     QuietSaveTest() {
         languageFlag = 0;
-        ResetConfiguration();
+        Config() = ConfigArea{};
         machine.OnKeyRead([this] { ++keysRead; });
     }
     int keysRead = 0;  // a box would wait for a key
 };
 
 TEST_F(QuietSaveTest, WritesTheWritersBytesWithoutABox) {
-    std::strcpy(configArea.ZQFMAN, "filer");
-    std::strcpy(MenuEntry(3).label, "\x93\xfa\x95t");
-    std::strcpy(MenuEntry(3).command, "date");
-    configArea.colors[a_fd] = 0x1f;
-    WriteConfigurationFile(kCopy);
-    const WriteOutcome outcome = WriteConfigurationFile(kName);
+    std::strcpy(Config().ZQFMAN, "filer");
+    std::strcpy(MenuEntry(Config(), 3).label, "\x93\xfa\x95t");
+    std::strcpy(MenuEntry(Config(), 3).command, "date");
+    Config().colors[a_fd] = 0x1f;
+    WriteConfigurationFile(Config(), &Loaded(), kCopy);
+    const WriteOutcome outcome = WriteConfigurationFile(Config(), &Loaded(), kName);
     EXPECT_EQ(outcome.written, 1);
     EXPECT_EQ(outcome.unreadableKey, nullptr);
     EXPECT_EQ(machine.FileBytes(kName), machine.FileBytes(kCopy));
@@ -45,9 +46,9 @@ TEST_F(QuietSaveTest, WritesTheWritersBytesWithoutABox) {
 
 TEST_F(QuietSaveTest, AValueThatWouldNotReadBackIsNamedAndNothingOpened) {
     machine.PutFile(kName, kOld);
-    std::strcpy(FunctionKeyEntry(2).label, "a;b");
+    std::strcpy(FunctionKeyEntry(Config(), 2).label, "a;b");
     const int operations = machine.FileOperations();
-    const WriteOutcome outcome = WriteConfigurationFile(kName);
+    const WriteOutcome outcome = WriteConfigurationFile(Config(), &Loaded(), kName);
     EXPECT_EQ(outcome.written, 0);
     EXPECT_STREQ(outcome.unreadableKey, "[F03]");
     EXPECT_EQ(machine.FileOperations(), operations);
@@ -58,7 +59,7 @@ TEST_F(QuietSaveTest, AValueThatWouldNotReadBackIsNamedAndNothingOpened) {
 // Operation 1 of a save is the opening, 2 the first write, the last one the close.
 TEST_F(QuietSaveTest, AFailedFileGivesItsErrorAndLeavesTheOldOne) {
     machine.PutFile(kName, kOld);
-    WriteConfigurationFile(kName);
+    WriteConfigurationFile(Config(), &Loaded(), kName);
     const int all = machine.FileOperations();
     struct { const char* what; int nth; int number; } cases[] = {
         {"the first write", 2, EIO}, {"the close", all, ENOSPC},
@@ -66,14 +67,14 @@ TEST_F(QuietSaveTest, AFailedFileGivesItsErrorAndLeavesTheOldOne) {
     for (const auto& c : cases) {
         machine.PutFile(kName, kOld);
         machine.FailFileOperation(machine.FileOperations() + c.nth, 1, 0x8100, 10, c.number);
-        const WriteOutcome outcome = WriteConfigurationFile(kName);
+        const WriteOutcome outcome = WriteConfigurationFile(Config(), &Loaded(), kName);
         EXPECT_EQ(outcome.written, 0) << c.what;
         EXPECT_EQ(outcome.errorNumber, c.number) << c.what;
         EXPECT_EQ(machine.FileBytes(kName), kOld) << c.what;
         EXPECT_EQ(machine.OpenFiles(), 0) << c.what;
     }
     machine.RefuseOpen(kName, EACCES);
-    EXPECT_EQ(WriteConfigurationFile(kName).errorNumber, EACCES);
+    EXPECT_EQ(WriteConfigurationFile(Config(), &Loaded(), kName).errorNumber, EACCES);
     EXPECT_EQ(keysRead, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "config/config_reader.h"
 #include "errors/language.h"
 #include "errors/texts.h"
+#include "tests/support/records.h"
 
 namespace zq {
 namespace {
@@ -29,11 +30,11 @@ TEST(ValueRules, EachLimitIsTheLongestValueTheReaderTakes) {
             if (!c.entry) return text;
             return c.kind == ValueKind::kLabel ? text + ";cmd" : "label;" + text;
         };
-        EXPECT_EQ(StoreEntry(c.key, value(c.limit).c_str()), 1);
-        EXPECT_EQ(StoreEntry(c.key, value(c.limit + 1u).c_str()), 0);
+        EXPECT_EQ(StoreEntry(&Config(), c.key, value(c.limit).c_str()), 1);
+        EXPECT_EQ(StoreEntry(&Config(), c.key, value(c.limit + 1u).c_str()), 0);
     }
     EXPECT_EQ(ValueLimit(ValueKind::kTime), 20);
-    ResetConfiguration();
+    Config() = ConfigArea{};
 }
 
 TEST(ValueRules, WhatTheFileCouldNotHoldIsRefusedWithItsReason) {

@@ -13,6 +13,7 @@
 #include "config/config_area.h"
 #include "config/config_reader.h"
 #include "config/file_names.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -50,29 +51,30 @@ TEST_F(WindowColorsTest, HiddenGroupsTakeTheExamplesColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetConfiguration();
-        configArea.colors[a_tr] = 0x00;
-        for (int i = 0; i < 6; ++i) configArea.colors[kSlots[i]] = c.given[i];
-        const ConfigArea before = configArea;
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(WindowColor(kSlots[i]), c.drawn[i]) << kSlots[i];
-        EXPECT_EQ(WindowColor(a_tr), 0x00) << "the banner is no window";
-        EXPECT_EQ(std::memcmp(&before, &configArea, sizeof before), 0) << "nothing stored";
+        Config() = ConfigArea{};
+        Config().colors[a_tr] = 0x00;
+        for (int i = 0; i < 6; ++i) Config().colors[kSlots[i]] = c.given[i];
+        const ConfigArea before = Config();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(WindowColor(Config(), kSlots[i]), c.drawn[i]) << kSlots[i];
+        EXPECT_EQ(WindowColor(Config(), a_tr), 0x00) << "the banner is no window";
+        EXPECT_EQ(std::memcmp(&before, &Config(), sizeof before), 0) << "nothing stored";
     }
 }
 
 // The colours that stand in are the bundled example's own, which draws itself unchanged.
 TEST_F(WindowColorsTest, TheStandInsAreTheExampleConfigurations) {
-    ResetConfiguration();
+    Config() = ConfigArea{};
     uint16_t standIns[6];
-    for (int i = 0; i < 6; ++i) standIns[i] = WindowColor(kSlots[i]);
+    for (int i = 0; i < 6; ++i) standIns[i] = WindowColor(Config(), kSlots[i]);
     std::ifstream in(ZQ_SOURCE_DIR "/examples/zq.cfg", std::ios::binary);
     machine.PutFile("zq.cfg", std::string((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>()));
-    ConfigFileArgument = "zq.cfg";
-    ASSERT_EQ(LoadConfiguration(), 1) << machine.StandardError();
+    Program().names.argument = "zq.cfg";
+    ASSERT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(configArea.colors[kSlots[i]], standIns[i]) << kSlots[i];
-        EXPECT_EQ(WindowColor(kSlots[i]), standIns[i]) << kSlots[i];
+        EXPECT_EQ(Config().colors[kSlots[i]], standIns[i]) << kSlots[i];
+        EXPECT_EQ(WindowColor(Config(), kSlots[i]), standIns[i]) << kSlots[i];
     }
 }
 

@@ -49,8 +49,8 @@ TEST_F(EntriesEndToEnd, DownThenUpInALabelFieldGivesBackTheLabel) {
     PtyProgram p(25, 80);
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, kXtermUtf8, {"/LE", config.string()}));
     Then(p, "f", "Function Key");
-    Then(p, "\r", " [F01] Title");
-    const int field = RowOf(p, " [F01] Title") + 1;
+    Then(p, "\r", " [F01] Label");
+    const int field = RowOf(p, " [F01] Label") + 1;
     ASSERT_TRUE(p.WaitForText(field, " Copy ")) << p.screen.Text();
     p.Type(kDown);
     ASSERT_TRUE(p.WaitFor([&] { return p.screen.RowText(field).find("Copy") == std::string::npos; }))
@@ -75,16 +75,16 @@ struct Language {
     std::vector<std::string> arguments;  // before the file's name
     std::string pageTitle, labelPrompt, macroHeading, savePrompt, listTitle, heading, removed,
         added;
-    std::string questionTitle, questionBack, saved;
+    std::string questionTitle, questionBack, saved, menuFooter;
 };
 
 const Language kLanguages[] = {
-    {"English", {"/LE"}, "Function Key", "] Title", "Built-in macros", "Save file name?", "Changes",
+    {"English", {"/LE"}, "Function Key", "] Label", "Built-in macros", "Save file name?", "Changes",
      " Key         Old value", "(removed)", "(new)", "Unsaved changes: 3",
-     "ESC: back to the menu", " Saved: "},
+     "ESC:menu  F2:changes", " Saved: ", "└─F1: help─"},
     {"Japanese", {}, "Function Key", "] タイトル", "組込みマクロ一覧", "セーブファイル名?", "変更点",
-     " キー        変更前", "(削除)", "(新規)", "未セーブの変更 3件", "ESC:メニューに戻る",
-     " セーブしました: "},
+     " キー        変更前", "(削除)", "(新規)", "未セーブの変更 3件", "ESC:戻る F2:変更点",
+     " セーブしました: ", "└─F1:ヘルプ─"},
 };
 
 void PrintTo(const Language& l, std::ostream* os) { *os << l.name; }
@@ -128,6 +128,8 @@ TEST_P(ChangesEndToEnd, EditedClearedAndAddedEntriesListedCountedAndSaved) {
     std::vector<std::string> arguments = l.arguments;
     arguments.push_back(config.string());
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, kXtermUtf8, arguments));
+    EXPECT_NE(p.screen.RowText(15).find(l.menuFooter), std::string::npos)
+        << "F1 on the main menu's bottom frame\n" << p.screen.Text();
     Then(p, "f", l.pageTitle);
     ASSERT_NO_FATAL_FAILURE(EditEntry(p, l, kDel + kDel + kDel + kDel, ""));
     p.Type(kDown);
@@ -141,11 +143,12 @@ TEST_P(ChangesEndToEnd, EditedClearedAndAddedEntriesListedCountedAndSaved) {
     const std::string question = p.screen.Text();
     const int bottom = RowOf(p, l.questionBack);
     ASSERT_GE(bottom, 0) << question;
-    EXPECT_NE(p.screen.RowText(bottom).find("─" + l.questionBack + "─┘"), std::string::npos)
+    EXPECT_NE(p.screen.RowText(bottom).find("└─" + l.questionBack + "─"), std::string::npos)
         << "on the question's bottom frame: " << p.screen.RowText(bottom);
-    Then(p, kF2, l.listTitle);
-    const int top = RowOf(p, l.listTitle);
-    EXPECT_NE(p.screen.RowText(top + 1).find(l.heading), std::string::npos) << p.screen.Text();
+    // The heading, since the question's frame names the list too.
+    Then(p, kF2, l.heading);
+    const int top = RowOf(p, l.heading) - 1;
+    EXPECT_NE(p.screen.RowText(top).find(l.listTitle), std::string::npos) << p.screen.Text();
     const std::string f01 = p.screen.RowText(top + 2), f02 = p.screen.RowText(top + 3),
                       f06 = p.screen.RowText(top + 4);
     EXPECT_NE(f01.find("│ [F01]       Copy;copy %f ?d("), std::string::npos) << f01;
@@ -164,7 +167,7 @@ TEST_P(ChangesEndToEnd, EditedClearedAndAddedEntriesListedCountedAndSaved) {
 
     Then(p, "s", l.savePrompt);
     const std::string dialog = p.screen.Text();
-    Then(p, kF2, l.listTitle);
+    Then(p, kF2, l.heading);
     p.Type("\x1b");
     ASSERT_TRUE(p.WaitFor([&] { return p.screen.Text() == dialog; }))
         << "ESC goes back to the dialog as it was\n" << p.screen.Text();
@@ -213,6 +216,35 @@ TEST_F(EntriesEndToEnd, TheChangesListFollowsAResize) {
     p.Type("\x1b");
     ASSERT_TRUE(p.WaitForTextGone("Save file name?")) << p.screen.Text();
     ASSERT_NO_FATAL_FAILURE(QuitDroppingChangesIn(p, "Unsaved changes: 1"));
+}
+
+// A change taken back in the changes list: Del on its row, from the quit question, puts the
+// loaded value back; the list says there are none, the question counts none, the page shows the
+// value as loaded, quitting asks nothing and the file is as it was, byte for byte.
+TEST_F(EntriesEndToEnd, DelInTheChangesListTakesAChangeBack) {
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, kXtermUtf8, {"/LE", config.string()}));
+    Then(p, "f", "Function Key");
+    p.Type(kDown);
+    Then(p, "\r", " [F02] Label");
+    p.Type(kEnd + "X\r");
+    Then(p, "\x1b", " [F02] MoveX");
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForTextGone("Function Key")) << p.screen.Text();
+    Then(p, "q", "Unsaved changes: 1");
+    Then(p, kF2, " Key         Old value");
+    EXPECT_NE(p.screen.Text().find("MoveX;move %f"), std::string::npos) << p.screen.Text();
+    Then(p, kDel, " No changes");
+    EXPECT_EQ(p.screen.Text().find("MoveX"), std::string::npos) << "the row went\n"
+                                                                 << p.screen.Text();
+    Then(p, "\x1b", "Unsaved changes: 0");
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForTextGone("Unsaved changes")) << p.screen.Text();
+    Then(p, "f", " [F02] Move ");
+    p.Type("\x1b");
+    ASSERT_TRUE(p.WaitForTextGone("Function Key")) << p.screen.Text();
+    ASSERT_NO_FATAL_FAILURE(QuitFromMenu(p));  // at once: nothing to ask about
+    EXPECT_EQ(ReadFile(config), original);
 }
 
 }  // namespace

@@ -359,6 +359,36 @@ TEST_F(FaultsEndToEnd, StopGivesTheTerminalBackUntilContinued) {
     EXPECT_EQ(ReadFile(config), original);
 }
 
+// Ctrl+Z stops the program only where a shell's job control can bring it back: in the session's
+// own leader (a process group nobody could continue) and with SIGTSTP ignored at start it does
+// nothing, and the next key acts in the program's screen as ever.
+TEST_F(FaultsEndToEnd, CtrlZWithoutJobControlDoesNothing) {
+    struct {
+        const char* name;
+        bool asJob;
+        std::vector<int> ignored;
+    } cases[] = {
+        {"Ctrl+Z in the session's leader", false, {}},
+        {"Ctrl+Z in a job with SIGTSTP ignored", true, {SIGTSTP}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyProgram p(25, 80);
+        const std::string stty = p.Stty();
+        p.asJob = c.asJob;
+        p.ignoredSignals = c.ignored;
+        StartToMenu(p, kProgram, {config});
+        p.Type("\x1a\x1b[B");
+        EXPECT_TRUE(p.WaitFor([&] { return BarRow(p) == 10; })) << p.screen.Text();
+        EXPECT_TRUE(p.screen.altScreen);
+        p.Type("\x1b");
+        p.Mark();
+        Ending e = p.WaitForEnding();
+        EXPECT_EQ(Describe(e.status), "exit 0");
+        Row(c.name, e, ExpectGivenBack(p, stty));
+    }
+}
+
 // Every other signal whose default ends the process gives the terminal back first, then ends it
 // as it would have: killed by that signal.
 TEST_F(FaultsEndToEnd, EndingSignalsGiveTheTerminalBack) {

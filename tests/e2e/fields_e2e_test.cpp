@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止)";
+const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止、F2で変更点)";
 const std::string kHome = "\x1b[1~", kEnd = "\x1b[F";  // tmux's Home, xterm's End
 
 void WriteFile(const fs::path& path, const std::string& bytes) {

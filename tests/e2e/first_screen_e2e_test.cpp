@@ -125,7 +125,7 @@ TEST_F(FirstScreenEndToEnd, FirstScreenComesAtOnceWhateverTheProbeGets) {
         // Down then Enter opens the option page; in the other order, the user menu.
         p.Type(kDown + (a.alone ? std::string() : a.reply) + "\r");
         ASSERT_TRUE(p.WaitForText(6, "Option")) << p.screen.Text();
-        p.Pump(100);
+        ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the page drawn whole";
         const std::string text = p.screen.Text();
         EXPECT_EQ(HasLineGlyphs(text), !a.wide) << text;
         p.Type("\x1b");

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kUp = "\x1b[A", kDown = "\x1b[B", kDel = "\x1b[3~", kEnd = "\x1b[1;2C";  // kEnd: Shift+Right
-const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止)";
+const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止、F2で変更点)";
 const std::string kMacroHeading = "組込みマクロ一覧";
 
 std::string Repeat(const std::string& s, int n) {

@@ -122,7 +122,7 @@ TEST_F(ResizeEndToEnd, CommandBoxOnSixtyColumnsStaysWithinTheScreen) {
     p.Type(std::string(70, 'x'));
     // The field scrolls with the cursor, which stands after the typed x's in its 57 cells.
     ASSERT_TRUE(p.WaitForScreenText(std::string(56, 'x'))) << p.screen.Text();
-    p.Pump(100);
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the x's all taken";
 
     int top = -1;
     for (int r = 0; r < 25 && top < 0; ++r)
@@ -172,7 +172,7 @@ TEST_F(ResizeEndToEnd, OnSeventyByTwentyEscGoesBackToTheMenuAndQuits) {
         ASSERT_TRUE(p.WaitFor([&] { return p.screen.RowText(0).find(item.notice) == 0; }))
             << p.screen.Text();
         p.Type("x\x1b[B\r\x1bOP");  // a letter, Down, Enter and F1: dropped
-        p.Pump(300);
+        ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the keys all taken";
         EXPECT_EQ(p.screen.RowText(0).find(item.notice), 0u) << p.screen.Text();
         for (int r = 1; r < 20; ++r) EXPECT_EQ(p.screen.RowText(r), std::string(70, ' ')) << r;
         p.Type("\x1b");
@@ -203,7 +203,7 @@ TEST_F(ResizeEndToEnd, TheQuitQuestionStillAnswersUnderTheNotice) {
     ASSERT_TRUE(ResizeTo(p, 3, 20, [&] { return p.screen.RowText(0).find("が必要") == 5; }))
         << p.screen.Text();
     p.Type("ゲ\r");
-    p.Pump(300);
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the keys all taken";
     EXPECT_NE(p.screen.RowText(0).find("が必要"), std::string::npos) << "still running";
     p.Type("q");
     const int status = p.WaitForExit();

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPrompt = "セーブファイル名? ([ESC]で中止)";
+const std::string kPrompt = "セーブファイル名? ([ESC]で中止、F2で変更点)";
 const std::string kDel = "\x1b[3~";
 
 // Every entry of a folder: its kind, permissions and bytes (or link target), by name.

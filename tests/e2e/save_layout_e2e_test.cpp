@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDown = "\x1b[B", kRight = "\x1b[C", kLeft = "\x1b[D", kDel = "\x1b[3~";
-const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止)";
+const std::string kSavePrompt = "セーブファイル名? ([ESC]で中止、F2で変更点)";
 const std::string kMacroHeading = "組込みマクロ一覧";
 const std::string kQuitTitle = "未セーブの変更";
 const std::string kSaved = "セーブしました: ";

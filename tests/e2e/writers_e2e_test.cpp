@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPrompt = "Save file name? ([ESC] cancels)";
+const std::string kPrompt = "Save file name? ([ESC] cancels, F2 changes)";
 const std::string kFaultyFlushes = std::string(ZQ_BINARY_DIR) + "/faulty_flushes";
 
 // A program started without a terminal, its standard output and error pipes read as it runs.

@@ -16,6 +16,7 @@
 #include "errors/texts.h"
 #include "pages/color_page.h"
 #include "tests/support/bios_keys.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -50,7 +51,7 @@ TEST(StepColor, CursorKeysWalkEachHalfAndWrap) {
 
 TEST(ColorNameTable, SlotOrderWithTheLongestNameAtSlotTwo) {
     for (int i = 0; i < kColorSlots; ++i) {
-        EXPECT_EQ(kColorNameTable[i].word, &configArea.colors[i]) << i;
+        EXPECT_EQ(kColorNameTable[i].slot, i) << i;
         for (int japanese : {1, 0}) {
             const std::string name = ProgramTextIn(kColorNameTable[i].name, japanese);
             EXPECT_EQ(name.size() == 30, i == 2) << i << " " << name;
@@ -58,7 +59,7 @@ TEST(ColorNameTable, SlotOrderWithTheLongestNameAtSlotTwo) {
         }
     }
     EXPECT_EQ(std::string(ProgramTextIn(kColorNameTable[2].name, 1)).substr(0, 5), "CHDIR");
-    EXPECT_EQ(kColorNameTable[kColorSlots].word, nullptr);
+    EXPECT_EQ(kColorNameTable[kColorSlots].slot, -1);
     EXPECT_EQ(kColorNameTable[kColorSlots].name, kTextCount);
 }
 
@@ -70,10 +71,10 @@ protected:
         SetUpScreen();
         machine.FillPattern();
         pattern = machine.Dump();
-        configArea.colors[a_bp] = 0x1F;
-        configArea.colors[a_kp] = 0x17;
-        configArea.colors[a_ca] = 0x66;
-        configArea.colors[a_tr] = 0x08;
+        Config().colors[a_bp] = 0x1F;
+        Config().colors[a_kp] = 0x17;
+        Config().colors[a_ca] = 0x66;
+        Config().colors[a_tr] = 0x08;
     }
     void Push(const std::vector<BiosKey>& keys) { PushKeys(machine, keys); }
     bool DoubleBox(int left, int top, int right, int bottom) const {
@@ -279,7 +280,7 @@ TEST_F(ColorPageTest, PickedColourShowsInThePreviewAtOnce) {
     Push({kUp, kUp, kEnter});  // item 20, the cursor attribute
     Push({kRight, kEnter});
     machine.PushProbe([&] {
-        EXPECT_EQ(configArea.colors[a_ca], 0x76);
+        EXPECT_EQ(Config().colors[a_ca], 0x76);
         EXPECT_EQ(machine.AttrAt(39, 4), 0x08 ^ 0x76) << "the tree's cursor row";
         EXPECT_EQ(machine.AttrAt(56, 4), 0x08 ^ 0x76);
         EXPECT_EQ(machine.AttrAt(4, 21), 0x17 ^ 0x66) << "the list's bar, item 20";
@@ -288,7 +289,7 @@ TEST_F(ColorPageTest, PickedColourShowsInThePreviewAtOnce) {
     Push({kEsc});
     ColorPage();
     EXPECT_EQ(machine.Dump(), pattern);
-    EXPECT_EQ(configArea.colors[a_ca], 0x76);
+    EXPECT_EQ(Config().colors[a_ca], 0x76);
 }
 
 // While the picker walks, the preview shows each candidate in the slot's elements (a mask in
@@ -307,7 +308,7 @@ TEST_F(ColorPageTest, ThePreviewFollowsEachStepAndEscPutsItBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        configArea.colors[c.slot] = c.word;
+        Config().colors[c.slot] = c.word;
         std::vector<uint8_t> shown;
         auto look = [&] { shown.push_back(uint8_t(machine.AttrAt(c.column, c.row) ^ c.under)); };
         Push(c.choose);
@@ -316,7 +317,7 @@ TEST_F(ColorPageTest, ThePreviewFollowsEachStepAndEscPutsItBack) {
         for (const BiosKey& k : {kRight, kRight, kUp}) {
             Push({k});
             machine.PushProbe(look);
-            machine.PushProbe([&] { EXPECT_EQ(configArea.colors[c.slot], c.word); });
+            machine.PushProbe([&] { EXPECT_EQ(Config().colors[c.slot], c.word); });
         }
         Push({kEsc});
         machine.PushProbe(look);
@@ -326,7 +327,7 @@ TEST_F(ColorPageTest, ThePreviewFollowsEachStepAndEscPutsItBack) {
         const uint8_t step1 = StepColor(w, KEY_RIGHT), step2 = StepColor(step1, KEY_RIGHT);
         EXPECT_EQ(shown, (std::vector<uint8_t>{w, step1, step2, uint8_t(StepColor(step2, KEY_UP)),
                                                w}));
-        EXPECT_EQ(configArea.colors[c.slot], c.word);
+        EXPECT_EQ(Config().colors[c.slot], c.word);
         EXPECT_EQ(machine.Dump(), pattern);
         EXPECT_EQ(machine.KeysLeft(), 0u);
     }
@@ -335,14 +336,14 @@ TEST_F(ColorPageTest, ThePreviewFollowsEachStepAndEscPutsItBack) {
 // ESC leaves the colour, and the preview is still drawn again: a cell spoilt while the picker
 // waits comes back.
 TEST_F(ColorPageTest, EscapedPickStillRedrawsThePreview) {
-    configArea.colors[a_fn] = 0x1E;
+    Config().colors[a_fn] = 0x1E;
     Push({kEnter});
     machine.PushProbe([&] { machine.SetCell(45, 12, '?', 0x99); });
     Push({kRight, kEsc});
     machine.PushProbe([&] {
         EXPECT_EQ(machine.CharAt(45, 12), 0x7D) << "the second byte of a double-byte character";
         EXPECT_EQ(machine.AttrAt(45, 12), 0x1E);
-        EXPECT_EQ(configArea.colors[a_pf], 0);
+        EXPECT_EQ(Config().colors[a_pf], 0);
         EXPECT_EQ(machine.AttrAt(4, 1), 0x17 ^ 0x66) << "the bar back with the list's row";
     });
     Push({kEsc});

@@ -12,6 +12,7 @@
 #include "console/draw.h"
 #include "errors/language.h"
 #include "pages/color_preview.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -62,9 +63,9 @@ uint8_t SlotColour(int slot) { return uint8_t(0x20 + slot); }
 constexpr uint8_t kCursorMask = 0x80, kSourceMask = 0x40;
 
 void SetDistinctColours() {
-    for (int s = 0; s < kColorSlots; ++s) configArea.colors[s] = SlotColour(s);
-    configArea.colors[a_ca] = kCursorMask;
-    configArea.colors[a_cs] = kSourceMask;
+    for (int s = 0; s < kColorSlots; ++s) Config().colors[s] = SlotColour(s);
+    Config().colors[a_ca] = kCursorMask;
+    Config().colors[a_cs] = kSourceMask;
 }
 
 std::string Pad(const std::string& text, size_t n) {
@@ -186,7 +187,7 @@ TEST_F(ColorPreviewTest, EveryCellOn80x25InItsSlotAndNothingOutside) {
         languageFlag = int16_t(english ? 0 : 1);
         Screen(25, 80);
         SetDistinctColours();
-        configArea.o_wc = 1;
+        Config().o_wc = 1;
         DrawColorPreview();
         const std::vector<std::string> chars =
             ExpectedCharacters("A:\\", english ? kEnglish : kJapanese);
@@ -241,9 +242,9 @@ TEST_F(ColorPreviewTest, AllColoursZeroGiveZeroEverywhereBarsIncluded) {
 
 TEST_F(ColorPreviewTest, CursorMaskOverTheTreeRow) {
     Screen(25, 80);
-    configArea.colors[a_ca] = 0x70;
-    configArea.colors[a_tr] = 0x07;
-    configArea.colors[a_dn] = 0x1E;
+    Config().colors[a_ca] = 0x70;
+    Config().colors[a_tr] = 0x07;
+    Config().colors[a_dn] = 0x1E;
     DrawColorPreview();
     for (int c = 39; c <= 56; ++c) {
         const bool drive = c >= 40 && c <= 42;
@@ -260,7 +261,7 @@ TEST_F(ColorPreviewTest, DriveLabelsFollowDirectoryNameCase) {
         {0, "a:\\"}, {1, "A:\\"}, {0, "a:\\"}, {2, "A:\\"}, {-1, "A:\\"},
     };
     for (const auto& c : cases) {
-        configArea.o_wc = c.o_wc;
+        Config().o_wc = c.o_wc;
         DrawColorPreview();
         EXPECT_EQ(machine.TextAt(40, 4, 3), c.label) << "tree, o_wc " << c.o_wc;
         EXPECT_EQ(machine.TextAt(40, 11, 3), c.label) << "file box, o_wc " << c.o_wc;

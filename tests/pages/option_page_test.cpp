@@ -5,12 +5,13 @@
 
 #include <string>
 
-#include "errors/texts.h"
 #include "errors/language.h"
+#include "errors/texts.h"
 #include "pages/option_page.h"
 #include "pages/page_items.h"
-#include "widgets/input_dialog.h"
 #include "tests/pages/page_fixture.h"
+#include "tests/support/records.h"
+#include "widgets/input_dialog.h"
 
 namespace zq {
 namespace {
@@ -60,9 +61,9 @@ TEST_F(OptionPageTest, RowsOfAFreshAndOfAHandEditedConfiguration) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        configArea.ZQSHUTTIME = c.time;
-        for (int16_t* f : {&configArea.o_wc, &configArea.o_ys, &configArea.o_sp, &configArea.o_ss,
-                           &configArea.o_qm})
+        Config().ZQSHUTTIME = c.time;
+        for (int16_t* f : {&Config().o_wc, &Config().o_ys, &Config().o_sp, &Config().o_ss,
+                           &Config().o_qm})
             *f = c.flag;
         Probe([&] {
             EXPECT_EQ(machine.TextAt(left + 2, 6, 6), "Option");
@@ -73,13 +74,13 @@ TEST_F(OptionPageTest, RowsOfAFreshAndOfAHandEditedConfiguration) {
         });
         Esc();
         OptionPage();
-        EXPECT_EQ(configArea.o_wc, c.flag) << "looking changes nothing";
+        EXPECT_EQ(Config().o_wc, c.flag) << "looking changes nothing";
     }
 }
 
 TEST_F(OptionPageTest, LongPathIsCutInTheListButWholeInItsEntry) {
     const std::string path = "C:\\TOOLS\\FILER\\VERSION2\\BIN\\FILER.EXE /X";  // 40 bytes
-    Set(configArea.ZQFMAN, kProgramTextSize, path.c_str());
+    Set(Config().ZQFMAN, kProgramTextSize, path.c_str());
     left = 16;  // 45-byte rows: columns 16-62
     width = 45;
     Probe([&] {
@@ -95,7 +96,7 @@ TEST_F(OptionPageTest, LongPathIsCutInTheListButWholeInItsEntry) {
     });
     Esc();
     OptionPage();
-    EXPECT_EQ(configArea.ZQFMAN, path) << "accepted unchanged, whole";
+    EXPECT_EQ(Config().ZQFMAN, path) << "accepted unchanged, whole";
 }
 
 TEST_F(OptionPageTest, TimeIsReadAsASignedSixteenBitNumber) {
@@ -110,7 +111,7 @@ TEST_F(OptionPageTest, TimeIsReadAsASignedSixteenBitNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        configArea.ZQSHUTTIME = 60;
+        Config().ZQSHUTTIME = 60;
         Choose(3);
         Del(2);  // the 60 the prompt starts with
         Type(c.keys);
@@ -120,19 +121,19 @@ TEST_F(OptionPageTest, TimeIsReadAsASignedSixteenBitNumber) {
         });
         Esc();
         OptionPage();
-        EXPECT_EQ(configArea.ZQSHUTTIME, c.stored);
+        EXPECT_EQ(Config().ZQSHUTTIME, c.stored);
     }
     // A time beyond 16 bits, which the field shows as its low 16 bits, stays whole when the field
     // is confirmed with the bits it showed: 40000 is not made -25536 (read back as 1).
     for (const char* keys : {"\r", "-25536\r"}) {
         SCOPED_TRACE(keys);
-        configArea.ZQSHUTTIME = 40000;
+        Config().ZQSHUTTIME = 40000;
         Choose(3);
         if (keys[0] != '\r') Del(6);  // the -25536 the prompt starts with
         Type(keys);
         Esc();
         OptionPage();
-        EXPECT_EQ(configArea.ZQSHUTTIME, 40000);
+        EXPECT_EQ(Config().ZQSHUTTIME, 40000);
     }
 }
 
@@ -140,9 +141,9 @@ TEST_F(OptionPageTest, TimeIsReadAsASignedSixteenBitNumber) {
 // file set it, 2, too); the first item turns the switch on, the second stores 0, ESC keeps the
 // value; in the ON/OFF choices O picks ON.
 TEST_F(OptionPageTest, SwitchesAreSetThroughTwoItemChoices) {
-    int16_t* flags[kOptionRows] = {nullptr, nullptr, nullptr, nullptr, nullptr, &configArea.o_wc,
-                                   &configArea.o_ys, &configArea.o_sp, &configArea.o_ss,
-                                   &configArea.o_qm};
+    int16_t* flags[kOptionRows] = {nullptr, nullptr, nullptr, nullptr, nullptr, &Config().o_wc,
+                                   &Config().o_ys, &Config().o_sp, &Config().o_ss,
+                                   &Config().o_qm};
     struct { int row; int16_t before; std::string keys; int16_t after; std::string shown; } cases[] = {
         {5, 0, "\r", 0, kLower},
         {5, 0, "\x05\r", 1, kUpper},
@@ -176,7 +177,7 @@ TEST_F(OptionPageTest, SwitchesAreSetThroughTwoItemChoices) {
 // are reached with the cursor keys, as in Japanese.
 TEST_F(OptionPageTest, EnglishRowsValuesChoicesAndHotKeys) {
     languageFlag = 0;
-    configArea.o_qm = 1;
+    Config().o_qm = 1;
     left = 26;  // "Directory name Lower case": 25 bytes, columns 26-52
     width = 25;
     const std::string rows[kOptionRows] = {
@@ -211,9 +212,9 @@ TEST_F(OptionPageTest, EnglishRowsValuesChoicesAndHotKeys) {
     });
     Esc();
     OptionPage();
-    EXPECT_EQ(configArea.o_wc, 1);
-    EXPECT_EQ(configArea.o_ys, 1);
-    EXPECT_EQ(configArea.o_qm, 0);
+    EXPECT_EQ(Config().o_wc, 1);
+    EXPECT_EQ(Config().o_ys, 1);
+    EXPECT_EQ(Config().o_qm, 0);
 }
 
 // The Shift+ESC field takes no more than the 20 characters the configuration holds, and its
@@ -230,7 +231,7 @@ TEST_F(OptionPageTest, ShiftEscCommandKeepsWithinTwentyCharacters) {
     Probe([&] { EXPECT_EQ(Row(4), kLabel[4] + "comman") << "the list keeps its width"; });
     Esc();
     OptionPage();
-    EXPECT_STREQ(configArea.escCommand, "command.com /c menu.");
+    EXPECT_STREQ(Config().escCommand, "command.com /c menu.");
 }
 
 // A path longer than the field scrolls in it: one letter typed at the end of a 107-byte path
@@ -242,11 +243,11 @@ TEST_F(OptionPageTest, APathLongerThanItsFieldKeepsEverythingTheUserDidNotDelete
         char* field;
         std::string value, typed, stored;
     } cases[] = {
-        {"a 107-byte filer, x typed at its end", 0, configArea.ZQFMAN,
+        {"a 107-byte filer, x typed at its end", 0, Config().ZQFMAN,
          "/opt/" + std::string(98, 'f') + "/zqfm", "x", "/opt/" + std::string(98, 'f') + "/zqfmx"},
-        {"a full editor path takes no more", 1, configArea.ZQEDITOR, std::string(127, 'e'), "x",
+        {"a full editor path takes no more", 1, Config().ZQEDITOR, std::string(127, 'e'), "x",
          std::string(127, 'e')},
-        {"a 126-byte shutter takes one more", 2, configArea.ZQSHUTTER, std::string(126, 's'), "xy",
+        {"a 126-byte shutter takes one more", 2, Config().ZQSHUTTER, std::string(126, 's'), "xy",
          std::string(126, 's') + "x"},
     };
     for (const auto& c : cases) {
@@ -272,7 +273,7 @@ TEST_F(OptionPageTest, APathLongerThanItsFieldKeepsEverythingTheUserDidNotDelete
 TEST_F(OptionPageTest, BlankOnlyPathsAndShiftEscCommandsAreRefusedAtEnter) {
     const std::string message = ProgramText(kTextRefuseBlanks);
     struct { int row; char* field; } cases[] = {
-        {0, configArea.ZQFMAN}, {2, configArea.ZQSHUTTER}, {4, configArea.escCommand},
+        {0, Config().ZQFMAN}, {2, Config().ZQSHUTTER}, {4, Config().escCommand},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

@@ -9,6 +9,7 @@
 
 #include "config/config_area.h"
 #include "console/draw.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 
 namespace zq {
@@ -18,10 +19,10 @@ protected:
     static constexpr uint8_t kFrame = 0x1F, kInterior = 0x17, kMask = 0x70, kField = 0x30;
 
     PageTest() {
-        configArea.colors[a_bp] = kFrame;
-        configArea.colors[a_kp] = kInterior;
-        configArea.colors[a_ca] = kMask;
-        configArea.colors[a_dn] = kField;
+        Config().colors[a_bp] = kFrame;
+        Config().colors[a_kp] = kInterior;
+        Config().colors[a_ca] = kMask;
+        Config().colors[a_dn] = kField;
         SetUpScreen();
     }
 

@@ -9,9 +9,10 @@
 #include "pages/function_key_page.h"
 #include "pages/menu_page.h"
 #include "pages/page_items.h"
+#include "tests/pages/page_fixture.h"
+#include "tests/support/records.h"
 #include "widgets/input_dialog.h"
 #include "widgets/popup_menu.h"
-#include "tests/pages/page_fixture.h"
 
 namespace zq {
 namespace {
@@ -22,7 +23,7 @@ const std::string kTitleWord = "\x83^\x83" "C\x83g\x83\x8b";  // the label promp
 struct TextPage {
     const char* name;
     void (*run)();
-    EntryFields (*entry)(int);
+    EntryFields (*entry)(ConfigArea&, int);
     int left, top, right, bottom;  // the list's frame
     std::string (*item)(int index, const std::string& text);  // an item row, blank-filled
 };
@@ -95,7 +96,7 @@ TEST_F(TextPageTest, EscapeAtEachPromptAndAnEmptyLabel) {
         const TextPage& p = *page;
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.name);
-            EntryFields e = p.entry(0);
+            EntryFields e = p.entry(Config(), 0);
             Set(e.label, kLabelSize, "Old");
             Set(e.command, kCommandSize, "old cmd");
             std::string prompt = "-";
@@ -132,9 +133,9 @@ TEST_F(TextPageTest, PromptsNameTheKeyAndItsNewLabel) {
     Type("dir /w\r");
     Esc();
     FunctionKeyPage();
-    EXPECT_STREQ(configArea.functionKeyLabel[12], "Dir");
-    EXPECT_STREQ(configArea.functionKeyCommand[12], "dir /w");
-    EXPECT_EQ(configArea.functionKeyLabel[2][0], 0) << "F3 itself is untouched";
+    EXPECT_STREQ(Config().functionKeyLabel[12], "Dir");
+    EXPECT_STREQ(Config().functionKeyCommand[12], "dir /w");
+    EXPECT_EQ(Config().functionKeyLabel[2][0], 0) << "F3 itself is untouched";
 }
 
 // Every function key's hot key is F: f or F anywhere in the list chooses F1.
@@ -153,8 +154,8 @@ TEST_F(TextPageTest, FChoosesTheFirstFunctionKey) {
     Type("\x07" "B\r\x1b");
     Esc();
     FunctionKeyPage();
-    EXPECT_STREQ(configArea.functionKeyLabel[0], "B");
-    for (int i = 1; i < kFunctionKeys; ++i) EXPECT_EQ(configArea.functionKeyLabel[i][0], 0) << i;
+    EXPECT_STREQ(Config().functionKeyLabel[0], "B");
+    for (int i = 1; i < kFunctionKeys; ++i) EXPECT_EQ(Config().functionKeyLabel[i][0], 0) << i;
 }
 
 // After an edit the row shows the new text up to the frame and the bar is on it, the row chosen
@@ -176,9 +177,9 @@ TEST_F(TextPageTest, BarStaysOnTheEditedRow) {
     for (const auto& c : cases) {
         const TextPage& p = c.page;
         SCOPED_TRACE(std::string(p.name) + " " + c.label);
-        for (int i = 0; i < kFunctionKeys; ++i) configArea.functionKeyLabel[i][0] = '\0';
-        for (int i = 0; i < kMenuEntries; ++i) configArea.menuTitle[i][0] = '\0';
-        Set(MenuEntry(4).label, kLabelSize, "Zip");
+        for (int i = 0; i < kFunctionKeys; ++i) Config().functionKeyLabel[i][0] = '\0';
+        for (int i = 0; i < kMenuEntries; ++i) Config().menuTitle[i][0] = '\0';
+        Set(MenuEntry(Config(), 4).label, kLabelSize, "Zip");
         Type(c.choose);
         Pause();
         Type(c.keys + "\r\x1b");
@@ -188,7 +189,7 @@ TEST_F(TextPageTest, BarStaysOnTheEditedRow) {
         });
         Esc();
         p.run();
-        EXPECT_STREQ(p.entry(c.index).label, c.label);
+        EXPECT_STREQ(p.entry(Config(), c.index).label, c.label);
     }
 }
 
@@ -216,7 +217,7 @@ TEST_F(TextPageTest, ASemicolonInALabelIsRefusedAtEnter) {
         Esc();
         Esc();
         p.run();
-        EXPECT_STREQ(p.entry(0).label, "ab");
+        EXPECT_STREQ(p.entry(Config(), 0).label, "ab");
         EXPECT_EQ(machine.KeysLeft(), 0u);
     }
 }
@@ -229,7 +230,7 @@ TEST_F(TextPageTest, LongCommandsKeepTheirTail) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
-        EntryFields e = MenuEntry(0);
+        EntryFields e = MenuEntry(Config(), 0);
         Set(e.label, kLabelSize, "Long");
         Set(e.command, kCommandSize, (std::string(c.length - 1, 'c') + "z").c_str());
         Enter();

@@ -10,6 +10,11 @@ shift
 table=$(awk '/^\*\*The program.s global state\*\*/ {on = 1} on && /^\|/ {print} on && /^$/ && seen {exit} on && /^\|/ {seen = 1}' "$readme")
 [ -n "$table" ] || { echo "no global-state table in $readme"; exit 1; }
 missing=0
+# config/ keeps no state: it takes the records it works on as arguments.
+if grep -q '| `config/' <<<"$table"; then
+  echo "the README's global-state table has a row in config/, which keeps no state"
+  missing=1
+fi
 while IFS= read -r symbol; do
   # The last name of the symbol, without its scope: zq::(anonymous namespace)::slots is slots,
   # zq::term::ReadCapabilities(int)::caps is caps.

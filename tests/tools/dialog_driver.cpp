@@ -12,24 +12,28 @@
 #include "console/keys.h"
 #include "platform/terminal/terminal_machine.h"
 #include "widgets/input_dialog.h"
+#include "widgets/records.h"
 
 int main(int argc, char** argv) {
     const bool command = argc > 1 && std::strcmp(argv[1], "command") == 0;
     zq::TerminalMachine machine;
     zq::InstallPlatform(&machine);
     zq::FetchLeadByteTable();
-    zq::ResetConfiguration();
-    zq::configArea.colors[zq::a_bp] = 0x1F;
-    zq::configArea.colors[zq::a_kp] = 0x17;
-    zq::configArea.colors[zq::a_dn] = 0x3E;
+    // The dialog's own records, handed down as start-up hands down the program's.
+    zq::ConfigArea config;
+    zq::History history;
+    zq::ShareRecords(zq::SharedRecords{&config, &history});
+    config.colors[zq::a_bp] = 0x1F;
+    config.colors[zq::a_kp] = 0x17;
+    config.colors[zq::a_dn] = 0x3E;
     zq::SetUpDisplay();
     machine.SetBreakFlag(0);
     zq::SetCursorVisible(0);
-    zq::HistoryCreate(zq::kHistoryEntries);
+    zq::HistoryCreate(&history, zq::kHistoryEntries);
     char text[77] = "";
     const uint16_t result = command ? zq::CommandEntry(-1, -1, 76, 76, text, "Command?")
                                     : zq::TextPrompt(-1, -1, 20, 20, text, "Name?");
-    zq::HistoryFree();
+    zq::HistoryFree(&history);
     zq::SetCursorVisible(1);
     zq::RestoreDisplay();
     machine.GiveBack();

@@ -11,10 +11,11 @@
 #include "console/display.h"
 #include "console/keys.h"
 #include "errors/language.h"
-#include "widgets/critical_error.h"
 #include "tests/support/bios_keys.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 #include "tests/widgets/box_view.h"
+#include "widgets/critical_error.h"
 
 namespace zq {
 namespace {
@@ -34,8 +35,8 @@ class CriticalErrorTest : public ScriptedTest {
 protected:
     CriticalErrorTest() {
         SetUpScreen();
-        configArea.colors[a_be] = kBoxFrame;
-        configArea.colors[a_ke] = kBoxText;
+        Config().colors[a_be] = kBoxFrame;
+        Config().colors[a_ke] = kBoxText;
         machine.FillPattern();
         machine.OnKeyRead([this] {
             shown.push_back(FindBox(machine));

@@ -11,9 +11,10 @@
 #include "config/config_area.h"
 #include "console/keys.h"
 #include "errors/language.h"
-#include "widgets/error_box.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 #include "tests/widgets/box_view.h"
+#include "widgets/error_box.h"
 
 namespace zq {
 namespace {
@@ -30,8 +31,8 @@ protected:
     explicit ErrorBoxTest(uint8_t columns = 80) {
         machine.SetBiosScreen(24, columns);
         SetUpScreen();
-        configArea.colors[a_be] = kBoxFrame;
-        configArea.colors[a_ke] = kBoxText;
+        Config().colors[a_be] = kBoxFrame;
+        Config().colors[a_ke] = kBoxText;
         machine.FillPattern();
         machine.OnKeyRead([this] { shown.push_back(FindBox(machine)); });
     }

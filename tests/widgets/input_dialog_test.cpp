@@ -9,8 +9,9 @@
 #include "config/config_area.h"
 #include "config/history.h"
 #include "console/draw.h"
-#include "widgets/input_dialog.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
+#include "widgets/input_dialog.h"
 
 namespace zq {
 namespace {
@@ -27,12 +28,12 @@ protected:
         machine.UseJapaneseLeadBytes();
         SetUpScreen();
         machine.FillPattern();
-        configArea.colors[a_bp] = kFrame;
-        configArea.colors[a_kp] = kInterior;
-        configArea.colors[a_dn] = kField;
-        HistoryCreate(kHistoryEntries);
+        Config().colors[a_bp] = kFrame;
+        Config().colors[a_kp] = kInterior;
+        Config().colors[a_dn] = kField;
+        HistoryCreate(&Program().history, kHistoryEntries);
     }
-    ~InputDialogTest() override { HistoryFree(); }
+    ~InputDialogTest() override { HistoryFree(&Program().history); }
 };
 
 using Dialog = uint16_t (*)(int16_t, int16_t, uint16_t, uint16_t, char*, const char*, EntryCheck);
@@ -115,7 +116,7 @@ TEST_F(InputDialogTest, TheEditorRunsInTheFieldAndEnterAccepts) {
         ASSERT_FALSE(places.empty());
         EXPECT_EQ(places.front().column, 8) << "the field starts at the window's left + 2";
         EXPECT_EQ(places.back().column, 10);
-        EXPECT_EQ(HistoryGet(0), std::string("abx"));
+        EXPECT_EQ(HistoryGet(Program().history, 0), std::string("abx"));
     }
 }
 

@@ -14,11 +14,12 @@
 #include "errors/language.h"
 #include "errors/texts.h"
 #include "pages/color_page.h"
-#include "widgets/input_dialog.h"
-#include "widgets/popup_menu.h"
 #include "tests/support/bios_keys.h"
 #include "tests/support/main_menu_actions.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
+#include "widgets/input_dialog.h"
+#include "widgets/popup_menu.h"
 
 namespace zq {
 namespace {
@@ -35,14 +36,14 @@ protected:
         machine.UseJapaneseLeadBytes();
         SetUpScreen();
         machine.FillPattern();
-        configArea.colors[a_bp] = 0x1F;
-        configArea.colors[a_kp] = 0x17;
-        configArea.colors[a_ca] = 0x70;
-        configArea.colors[a_dn] = 0x30;
-        HistoryCreate(kHistoryEntries);
+        Config().colors[a_bp] = 0x1F;
+        Config().colors[a_kp] = 0x17;
+        Config().colors[a_ca] = 0x70;
+        Config().colors[a_dn] = 0x30;
+        HistoryCreate(&Program().history, kHistoryEntries);
         ran.clear();
     }
-    ~KeyHelpTest() override { HistoryFree(); }
+    ~KeyHelpTest() override { HistoryFree(&Program().history); }
     ScopedMainMenuActions actions{PickedF};
 };
 
@@ -97,8 +98,8 @@ TEST_F(KeyHelpTest, F1ShowsThePlacesKeysAndTheClosingKeyDoesNothingElse) {
         SCOPED_TRACE(c.name);
         languageFlag = c.language;
         ran.clear();
-        HistoryFree();
-        HistoryCreate(kHistoryEntries);
+        HistoryFree(&Program().history);
+        HistoryCreate(&Program().history, kHistoryEntries);
         const int blocks = machine.LiveBlocks();
         std::string before, during;
         machine.PushProbe([&] { before = machine.Dump(); });
@@ -112,8 +113,8 @@ TEST_F(KeyHelpTest, F1ShowsThePlacesKeysAndTheClosingKeyDoesNothingElse) {
         EXPECT_NE(during.find(ProgramText(kTextHelpTitle)), std::string::npos);
         EXPECT_NE(during.find(ProgramText(kTextHelpClose)), std::string::npos);
         EXPECT_EQ(machine.KeysLeft(), 0u);
-        HistoryFree();  // a field's text went into it
-        HistoryCreate(kHistoryEntries);
+        HistoryFree(&Program().history);  // a field's text went into it
+        HistoryCreate(&Program().history, kHistoryEntries);
         EXPECT_EQ(machine.LiveBlocks(), blocks) << "the box gave its memory back";
     }
 }
@@ -123,16 +124,16 @@ TEST_F(KeyHelpTest, TheBoxIsCentredInTheListColours) {
     languageFlag = 1;
     PushKeys(machine, {kF1});
     machine.PushProbe([&] {
-        // Seven lines, a blank row and the closing line: 11 rows with the frame, rows 7-17.
+        // Eight lines, a blank row and the closing line: 12 rows with the frame, rows 6-17.
         int top = -1;
         for (int r = 0; r < machine.Rows() && top < 0; ++r)
             if (machine.RowText(r).find(ProgramText(kTextHelpTitle)) != std::string::npos) top = r;
-        EXPECT_EQ(top, 7);
+        EXPECT_EQ(top, 6);
         const std::string row = machine.RowText(top);
         const size_t left = row.find(ProgramText(kTextHelpTitle)) - 2;
         EXPECT_EQ(machine.AttrAt(int(left), top), 0x1F);
         EXPECT_EQ(machine.AttrAt(int(left) + 1, top + 1), 0x17);
-        EXPECT_EQ(machine.TextAt(int(left) + 2, top + 9,
+        EXPECT_EQ(machine.TextAt(int(left) + 2, top + 10,
                                  int(std::string(ProgramText(kTextHelpClose)).size())),
                   ProgramText(kTextHelpClose));
     });

@@ -8,8 +8,9 @@
 
 #include "config/history.h"
 #include "console/draw.h"
-#include "widgets/line_editor.h"
+#include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
+#include "widgets/line_editor.h"
 
 namespace zq {
 namespace {
@@ -39,9 +40,9 @@ protected:
     LineEditorTest() {
         machine.UseJapaneseLeadBytes();
         SetUpScreen();
-        HistoryCreate(kHistoryEntries);
+        HistoryCreate(&Program().history, kHistoryEntries);
     }
-    ~LineEditorTest() override { HistoryFree(); }
+    ~LineEditorTest() override { HistoryFree(&Program().history); }
 
     // Pushes a script: bytes are typed as they stand, and <NAME> presses a key.
     void Script(const std::string& s) {
@@ -56,7 +57,7 @@ protected:
             {"<INS>", 0, 0x52, 0},    {"<TAB>", 0x09, 0x0F, 0},
             {"<PGUP>", 0, 0x49, 0},   {"<CL>", 0, 0x73, kBiosCtrl},
             {"<SENT>", 0x0D, 0x1C, kBiosLeftShift}, {"<SESC>", 0x1B, 0x01, kBiosLeftShift},
-            {"<CTRLO>", 0x0F, 0x18, kBiosCtrl},
+            {"<CTRLO>", 0x0F, 0x18, kBiosCtrl}, {"<CTRLY>", 0x19, 0x15, kBiosCtrl},
             {"<F1>", 0, 0x3B, 0},     {"<F3>", 0, 0x3D, 0},
             {"<SF3>", 0, 0x56, kBiosLeftShift},
             {"<ALTX>", 0, 0x2D, kBiosAlt},  // dropped by the keyboard: code 0
@@ -77,7 +78,8 @@ protected:
         }
     }
     static void SetHistory(const Texts& newestFirst) {
-        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) HistoryAdd(it->c_str());
+        for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
+            HistoryAdd(&Program().history, it->c_str());
     }
     bool Shows(const std::string& text) const {
         for (int r = 0; r < machine.Rows(); ++r)
@@ -86,7 +88,8 @@ protected:
     }
     static Texts History() {
         Texts t;
-        for (int p = 0; HistoryGet(p) != nullptr; ++p) t.push_back(HistoryGet(p));
+        for (int p = 0; HistoryGet(Program().history, p) != nullptr; ++p)
+            t.push_back(HistoryGet(Program().history, p));
         return t;
     }
     void Run(const std::vector<EditCase>& cases);
@@ -95,8 +98,8 @@ protected:
 void LineEditorTest::Run(const std::vector<EditCase>& cases) {
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HistoryFree();
-        HistoryCreate(kHistoryEntries);
+        HistoryFree(&Program().history);
+        HistoryCreate(&Program().history, kHistoryEntries);
         SetHistory(c.history);
         Script(c.keys);
         char buffer[300] = {};
@@ -189,6 +192,8 @@ TEST_F(LineEditorTest, UpAndDownRecallEntriesThatBeginWithTheTextLeftOfTheCursor
          2},
         {"and Down after it shows the next newer match", 10, "", h, "ab<UP><UP><UP><DN><ENT>",
          1, "abc2", 2},
+        {"Up after Down shows the older entry again, not the one Down showed", 10, "", h,
+         "<UP><UP><UP><DN><UP><ENT>", 1, "abc1", 0},
         {"Down past the newest match empties the field", 10, "", h, "ab<UP><DN><ENT>", 1, "", 0},
         {"no entry begins with the prefix: the text stays", 10, "", h, "zz<UP><ENT>", 1, "zz",
          2},
@@ -228,6 +233,21 @@ TEST_F(LineEditorTest, UpAfterDownPastTheNewestGivesBackTheFieldsOwnLine) {
     });
 }
 
+// Ctrl+Y empties the field; Up right after gives back what it held, a recalled entry too.
+TEST_F(LineEditorTest, CtrlYEmptiesTheFieldAndUpGivesItBack) {
+    const Texts h = {"abc2", "xyz"};
+    Run({
+        {"typing after it replaces the text", 10, "300", {}, "<END><CTRLY>600<ENT>", 1, "600", 3},
+        {"Up right after gives the text back", 10, "300", h, "<END><CTRLY><UP><ENT>", 1, "300",
+         0},
+        {"a recalled entry is the text given back", 10, "Copy", h, "<UP><CTRLY><UP><ENT>", 1,
+         "abc2", 0},
+        {"typed after it, Up walks the history by the new prefix", 10, "300", h,
+         "<CTRLY>x<UP><ENT>", 1, "xyz", 1},
+        {"an empty field stays empty", 10, "", {}, "<CTRLY><ENT>", 1, "", 0},
+    });
+}
+
 TEST_F(LineEditorTest, EnterAddsTheTextToTheHistoryAndEscAddsNothing) {
     struct {
         const char* name;
@@ -247,8 +267,8 @@ TEST_F(LineEditorTest, EnterAddsTheTextToTheHistoryAndEscAddsNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HistoryFree();
-        HistoryCreate(kHistoryEntries);
+        HistoryFree(&Program().history);
+        HistoryCreate(&Program().history, kHistoryEntries);
         SetHistory({"a", "b", "c"});
         Script(c.keys);
         char buffer[32] = {};
@@ -332,9 +352,9 @@ TEST_F(LineEditorTest, AFieldScrollsSidewaysWithTheCursorAndKeepsCharactersWhole
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HistoryFree();
-        HistoryCreate(kHistoryEntries);
-        HistoryAdd("abcdefghijk");
+        HistoryFree(&Program().history);
+        HistoryCreate(&Program().history, kHistoryEntries);
+        HistoryAdd(&Program().history, "abcdefghijk");
         Script(c.keys);
         std::string shown;
         int cell = -1;
@@ -361,7 +381,7 @@ TEST_F(LineEditorTest, ANameOfAnyLengthLinuxTakesIsEditedWhole) {
     name.copy(buffer.data(), name.size());
     EXPECT_EQ(EditLine(kColumn, kRow, 64, kLongestEditText, kField, buffer.data()), 1);
     EXPECT_EQ(std::string(buffer.data()), name.substr(0, name.size() - 1) + "d");
-    EXPECT_EQ(HistoryGet(0), std::string(buffer.data()));
+    EXPECT_EQ(HistoryGet(Program().history, 0), std::string(buffer.data()));
 }
 
 TEST_F(LineEditorTest, F1ShowsTheFieldsKeysAndTheKeyThatClosesItDoesNothingElse) {

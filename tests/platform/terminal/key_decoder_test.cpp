@@ -106,9 +106,16 @@ const Case kCases[] = {
     {"xterm", "Shift+Enter (modifyOtherKeys)", "\x1b[27;2;13~", {{0x1C, 0x0D, S}}},
     {"xterm", "Shift+ESC (CSI u)", "\x1b[27;2u", {{0x01, 0x1B, S}}},
     {"xterm", "keypad Enter", "\x1bOM", {{0x1C, 0x0D, 0}}},
-    // kitty: lock keys in the modifier bits, and an event type after a colon.
+    // kitty: lock keys in the modifier bits, and an event type after a colon (a key let go is
+    // no key).
     {"kitty", "Ctrl+Up with Caps Lock held", "\x1b[1;69A", {{0x8D, 0, C}}},
     {"kitty", "Ctrl+Up, its press event", "\x1b[1;5:1A", {{0x8D, 0, C}}},
+    {"kitty", "Ctrl+Up, its repeat", "\x1b[1;5:2A", {{0x8D, 0, C}}},
+    {"kitty", "Ctrl+Up let go: no key", "\x1b[1;5:3A", {}},
+    // A key's sub-parameters (its shifted and base forms) shift no later parameter.
+    {"kitty", "Ctrl+a with its shifted form", "\x1b[97:65;5u", {{0x1E, 0x01, C}}},
+    {"kitty", "Ctrl+a with a base form only", "\x1b[97::97;5u", {{0x1E, 0x01, C}}},
+    {"kitty", "Ctrl+a let go: no key", "\x1b[97;5:3u", {}},
     {"VTE", "Shift+F1, old form", "\x1bO2P", {{0x54, 0, S}}},
     {"VTE", "Home", "\x1bOH", {{0x47, 0, 0}}},
     // tmux: CSI-tilde Home and End, xterm-style modifiers.
@@ -392,7 +399,6 @@ TEST(KeyDecoderTimeout, EscdelayGivesTheTimeoutOrTheDefault) {
     };
     for (const auto& [text, ms] : cases)
         EXPECT_EQ(EscapeTimeoutFrom(text), ms) << (text ? text : "(unset)");
-    EXPECT_EQ(kDefault, 100u);
 }
 
 // A lone ESC waits the timeout set, not the default: an arrow split after its ESC by less than

@@ -443,6 +443,8 @@ TEST(ScreenWriterGlyphs, DoubleByteAndLineCharacters) {
         EXPECT_EQ(row.substr(0, row.find('x')), c.shown) << row;
         EXPECT_EQ(f.Vt().Cell(0, int(c.bytes.size())).text, "x") << row;
         EXPECT_EQ(f.Vt().Cell(0, 0).width, c.firstWidth);
+        // Every cell is remembered as shown, a wide glyph's second one too.
+        EXPECT_EQ(f.Draw(), "") << "an unchanged frame sends nothing";
     }
 }
 

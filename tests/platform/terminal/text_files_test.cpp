@@ -1109,7 +1109,7 @@ TEST_F(TextFilesTest, AFileWithHardLinksIsWrittenInPlaceAfterAWholeCopy) {
 // --- the looks at names go through the file layer ---
 
 // Each of the calls a save makes besides reading and writing can be made to fail from the
-// table: the failure is the operation's.
+// table: the failure is the operation's, and no new file is left behind.
 TEST_F(TextFilesTest, LooksAtNamesGoThroughTheFileLayer) {
     Put("zq.cfg", "old\r\n");
     fs::create_symlink("zq.cfg", Path("link.cfg"));
@@ -1132,6 +1132,8 @@ TEST_F(TextFilesTest, LooksAtNamesGoThroughTheFileLayer) {
          FileMode::kReplace, ENOTTY},
         {"fstat", [] { FileLayer().fstat = [](int, struct stat*) { errno = EIO; return -1; }; },
          Path("zq.cfg"), FileMode::kRead, EIO},
+        {"fchmod", [] { FileLayer().fchmod = [](int, mode_t) { errno = EPERM; return -1; }; },
+         Path("zq.cfg"), FileMode::kReplace, EPERM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1140,6 +1142,7 @@ TEST_F(TextFilesTest, LooksAtNamesGoThroughTheFileLayer) {
         EXPECT_EQ(files_.Open(c.name.c_str(), c.mode), -1);
         EXPECT_EQ(files_.ErrorNumber(), c.error);
         EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
+        EXPECT_EQ(EntriesInFolder(), 2u) << "no new file left beside the old one";
     }
     ResetFileLayer();
     FileLayer().lstat = [](const char*, struct stat*) { errno = EIO; return -1; };
