@@ -165,7 +165,7 @@ void OnOptionChosen(MenuPick* pick) {
     case Kind::kSwitch: EditSwitch(row, x, y); break;
     }
     BuildOptionItems();
-    RedrawPickedRow(pick, pageItemBuffers[pick->index]);
+    RedrawPick(pick);
 }
 
 }  // namespace zq

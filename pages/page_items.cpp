@@ -49,12 +49,6 @@ char* JoinText(char* out, size_t size, const char* head, const char* tail, size_
 
 void CopyField(char* field, size_t size, const char* text) { JoinText(field, size, "", text); }
 
-void RedrawPickedRow(const MenuPick* pick, const char* text) {
-    WindowText(0, int16_t(pick->index), WindowColor(a_kp), text, pick->window);
-    // Where the row is now: a resize while a dialog was open may have moved the list.
-    ToggleMenuBar(pick->window, int16_t(pick->window->top + 1 + pick->index), WindowColor(a_ca));
-}
-
 namespace {
 
 constexpr uint16_t kLabelField = 20;
@@ -62,7 +56,7 @@ constexpr uint16_t kCommandField = 76;
 
 // The corner of a dialog under the picked row, where the row is now.
 int16_t UnderRowX(const MenuPick* pick) { return int16_t(pick->window->left + 1); }
-int16_t UnderRowY(const MenuPick* pick) { return int16_t(pick->window->top + 2 + pick->index); }
+int16_t UnderRowY(const MenuPick* pick) { return int16_t(PickedRow(pick) + 1); }
 
 }  // namespace
 
@@ -75,8 +69,8 @@ void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption, TextId
                     label, prompt, CheckLabel))
         return;
     CopyField(entry.label, kLabelSize, label);
-    RedrawPickedRow(pick, JoinText(pageItemBuffers[pick->index], kPageItemSize, caption,
-                                   entry.label));
+    JoinText(pageItemBuffers[pick->index], kPageItemSize, caption, entry.label);
+    RedrawPick(pick);
 
     char command[kCommandSize];
     CopyField(command, sizeof command, entry.command);

@@ -44,10 +44,6 @@ char* JoinText(char* out, size_t size, const char* head, const char* tail,
 // Copies text into a field of `size` bytes, cut to size - 1 bytes.
 void CopyField(char* field, size_t size, const char* text);
 
-// After a callback rewrote row `pick->index` with `text`: the row in the list colour and the
-// selection bar drawn on it again, as the list itself draws it.
-void RedrawPickedRow(const MenuPick* pick, const char* text);
-
 // The function-key and menu pages' callback body, under the picked row: a TextPrompt for the
 // label (caption + `word`, "title" or "label"; 20 cells and the label's limit; a ';' refused at Enter; ESC there
 // skips the rest), the label stored and the row rewritten as caption + label with its bar, then

@@ -46,9 +46,7 @@ void PaintDialog(Window* window, void* context) {
     const uint16_t interior = WindowColor(a_kp), field = WindowColor(a_dn);
     ClearWindow(interior, window);
     WindowText(1, 0, interior, d->prompt, window);
-    int16_t cells = int16_t(window->right - window->left - 2);
-    if (cells > d->width) cells = int16_t(d->width);
-    if (cells < 0) cells = 0;
+    const int16_t cells = FieldCells(int16_t(window->left + 2), d->width, window);
     PutField(int16_t(window->left + 2), int16_t(window->top + 2), field, cells, "");
     if (d->height == kCommandRows)
         WindowList(2, ALIGN_CENTRE, interior, BuiltInMacroList(), window);
@@ -63,9 +61,10 @@ uint16_t RunDialog(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, cha
     if (height == kCommandRows && w < kMacroListWidth) w = kMacroListWidth;
     const bool centred = x < 0 || y < 0;
     const int16_t left = centred ? 0 : x, top = centred ? 0 : y;
+    // A command's box may lose macro lines to a short screen, never the field.
     Window* window = OpenWindow(left, top, int16_t(left + w + 3), int16_t(top + height - 1),
                                 uint16_t(WINDOW_SAVE | (centred ? WINDOW_CENTRED : 0)),
-                                FRAME_DOUBLE, WindowColor(a_bp));
+                                FRAME_DOUBLE, WindowColor(a_bp), kPromptRows);
     if (window == nullptr) return 0;
     Dialog dialog{prompt, width, height};
     SetWindowPainter(window, PaintDialog, &dialog);
