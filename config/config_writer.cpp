@@ -168,23 +168,25 @@ char* HexByte(uint16_t word, char* buffer) {
 }
 
 const char* UnreadableValueKey(const ConfigArea& config) {
-    // The same rules as the fields' own at Enter, for a value that came in another way.
+    // The keys' own checks, held to what reads back, for a value that came in another way.
     for (const FileKey& key : kFileKeyTable) {
-        const char* problem = nullptr;
+        ValueCheck check;
         switch (key.kind) {
         case KeyKind::kProgramPath:
-        case KeyKind::kEscCommand: problem = ValueProblem(key, TextIn(key, config)); break;
+        case KeyKind::kEscCommand:
+            check = CheckText(key, TextIn(key, config), Rules::kReadBack);
+            break;
         case KeyKind::kEntry:
             if (TextIn(key, config)[0] == '\0') break;  // not written
-            problem = ValueProblem(key, TextIn(key, config));
-            if (problem == nullptr)
-                problem = ValueProblem(ValueKind::kCommand, CommandIn(key, config));
+            check = CheckText(key, TextIn(key, config), Rules::kReadBack);
+            if (check.fault == ValueFault::kNone)
+                check = CheckCommand(key, CommandIn(key, config), Rules::kReadBack);
             break;
         case KeyKind::kTime:
         case KeyKind::kSwitch:
         case KeyKind::kColor: break;
         }
-        if (problem != nullptr) return key.name;
+        if (check.fault != ValueFault::kNone) return key.name;
     }
     return nullptr;
 }

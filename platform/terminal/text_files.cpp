@@ -314,15 +314,17 @@ long TextFiles::Attempt(bool writing, Call call) {
 
 namespace {
 
-// Whether the file `name` stands for is the one found at `target`, the path its links lead to:
+// Whether the file `name` stands for can be reached at `target`, the path its links lead to:
 // 0, or ESTALE for a name that leads to a file no path reaches (a link of /proc to an open file
 // that was deleted, or to a pipe), where a new file made at the path would be another file. A
-// name with nothing behind it (a dangling link) is no such case: a new file is made there.
+// name with nothing behind it (a dangling link) is no such case: a new file is made there; nor
+// is a target that is there, though it may be another file than the name's a moment ago (a
+// writer replacing it meanwhile).
 int Reachable(const char* name, const std::string& target) {
     struct stat byName {}, there {};
-    if (FileLayer().stat(name, &byName) != 0) return 0;
-    if (FileLayer().stat(target.c_str(), &there) != 0) return ESTALE;
-    return byName.st_dev == there.st_dev && byName.st_ino == there.st_ino ? 0 : ESTALE;
+    if (target == name || FileLayer().stat(name, &byName) != 0) return 0;
+    if (FileLayer().stat(target.c_str(), &there) == 0) return 0;
+    return errno == ENOENT || errno == ENOTDIR ? ESTALE : 0;
 }
 
 }  // namespace
