@@ -80,8 +80,9 @@ void FitOnScreen(int32_t* l, int32_t* t, int32_t* r, int32_t* b, int32_t least) 
 // and draws its frame; a hidden window only takes its corners.
 void Lay(Window* w) {
     if (w->sizer != nullptr) {
-        w->sizer(w, w->context, &w->width, &w->height);
         w->leastHeight = w->height;
+        w->sizer(w, w->context, &w->width, &w->height);
+        if (w->leastHeight > w->height) w->leastHeight = w->height;
     }
     int32_t l = 0, t = 0;
     const int shown = AskedCorner(w, &l, &t);

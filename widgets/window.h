@@ -36,8 +36,9 @@ using WindowPainter = void (*)(Window* window, void* context);
 using WindowPlacer = int (*)(int16_t* left, int16_t* top);
 
 // The outer size a window of its own kind asks for on the screen as it is now (a box whose
-// lines wrap to the screen's width, say). Set by the owner (SetWindowSizer) and asked, with the
-// painter's context, whenever the window is placed.
+// lines wrap to the screen's width, say), and when it may be shortened, its least height
+// (window->leastHeight, its height unless the sizer says otherwise). Set by the owner
+// (SetWindowSizer) and asked, with the painter's context, whenever the window is placed.
 using WindowSizer = void (*)(Window* window, void* context, int16_t* width, int16_t* height);
 
 // The corners are those after fitting on the screen: they tell where the window really is. The
