@@ -163,7 +163,9 @@ struct TextLine {
 // Breaks the text into lines of at most `width` cells (2 at the least): after blanks and
 // slashes, and before and after every double-byte character, so that English breaks between
 // words and Japanese between any two characters; a run longer than a line without such a place
-// is broken between characters. Never inside a double-byte character. The blanks at a break are
+// is broken between characters. Never inside a double-byte character. Two blanks in a row
+// part items that stay whole (a list of answers): a line breaks at the last such place it
+// holds, when that lies in its second half. The blanks at a break are
 // dropped; those at the text's end are kept on its last line when they fit. Fills at most
 // `most` lines (none when `lines` is null) and returns how many the whole text takes (1 for an
 // empty text).
