@@ -244,22 +244,28 @@ void OpenWaitBox(WaitBox* wait, const char* name) {
     ErrorBoxRight(&wait->box, 2, prompt);
 }
 
-// The writer's lock on `target` (`name` as the program shows it), -1 when the user cancelled
-// the wait (ESC, or the input's end). Waits in short steps so that keys are seen (a look that
-// never sleeps, which shows the box too); after a second of waiting the box says why nothing
-// happens.
+// The update of `target` (`name` as the program shows it; Platform::LockFile), -1 when the user
+// cancelled the wait (ESC, or the input's end) or after the box of a name that cannot be
+// locked or leads to no file a path reaches. Waits in short steps so that keys are seen (a look
+// that never sleeps, which shows the box too); after a second of waiting the box says why
+// nothing happens.
 int LockForSave(const char* target, const char* name) {
     Platform& m = Machine();
     int lock = m.LockFile(target, 0);
     WaitBox wait;
-    for (int waited = 0; lock < 0;) {
+    for (int waited = 0; lock < 0 && m.ErrorNumber() == EWOULDBLOCK;) {
         lock = m.LockFile(target, kLockStepMilliseconds);
-        if (lock >= 0) break;
+        if (lock >= 0 || m.ErrorNumber() != EWOULDBLOCK) break;
         waited += kLockStepMilliseconds;
         if (waited >= kLockNoticeMilliseconds && wait.window == nullptr) OpenWaitBox(&wait, name);
         if ((m.PeekKeyboard() && PollKey() == KEY_ESC) || KeysEnded()) break;
     }
     if (wait.window != nullptr) RestoreWindow(wait.window);
+    if (lock < 0 && (m.ErrorNumber() == ESTALE || m.ErrorNumber() == ENOLCK)) {
+        ShowErrorText(ProgramText(m.ErrorNumber() == ESTALE ? kTextSaveUnreachable
+                                                            : kTextSaveNoLock), name);
+        m.SetErrorNumber(0);
+    }
     return lock;
 }
 
@@ -433,16 +439,19 @@ int SaveAskingAboutTheDisk(const char* target, const char* name) {
     int written = 0;
     SaveLock held{target, name, -1, false, false};
     while (TakeSaveLock(&held)) {
-        LookAtDisk(target, &now);
+        // The file looked at and written is the one the lock's name was resolved to.
+        const char* resolved = Machine().LockedTarget(held.lock);
+        LookAtDisk(resolved, &now);
         if (held.cancelled || held.moved) {
             GiveSaveLockBack(&held);
             if (held.cancelled) break;
             continue;
         }
         if (now.kind == DiskLook::kAsKnown || (answered && SameLook(now, asked))) {
-            const ChangeCounts counts = SettleAnswer(answer, target, &now);
+            const ChangeCounts counts = SettleAnswer(answer, resolved, &now);
             const int repeats = EarlierLinesDropped(p.loaded, p.config, -1);
-            const WriteOutcome outcome = WriteConfigurationFile(p.config, &p.loaded, target);
+            const WriteOutcome outcome =
+                WriteConfigurationFile(p.config, &p.loaded, target, held.lock);
             GiveSaveLockBack(&held);
             // Retried over another writer's file, and failed for it: looked at again.
             if (held.moved && !outcome.written) continue;

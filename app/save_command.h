@@ -35,10 +35,12 @@ int SaveDeviceErrorHandler(uint16_t deviceError, uint16_t errorCode);
 // changes list (ShowChanges); ESC (or a dialog that cannot open) cancels without a word. Enter
 // saves under the name exactly as edited, even an empty one, whose failure the system-error box
 // shows: in the system's characters, or as it stands when it does not convert (an offered name
-// that does not is saved under its own bytes). The save holds the file's writer's lock
-// (Platform::LockFile) from before a look at the disk until the file is in place, so that no
-// other writer comes in between; while another process holds it the save waits, after a second in
-// a box that ESC closes, cancelling the save. No lock is held while a box waits for the user.
+// that does not is saved under its own bytes). The save holds the file's update (Platform::
+// LockFile) from before a look at the disk until the file is in place, so that no other writer
+// comes in between, and looks at and writes the one target its name was resolved to; while
+// another process holds it the save waits, after a second in a box that ESC closes, cancelling
+// the save. A name that cannot be locked there, or that leads to no file a path reaches, is
+// refused in a box, and nothing is written. No lock is held while a box waits for the user.
 // When the name leads to the file loaded or last saved (FileChangedOnDisk: by name or by device
 // and inode) and its bytes changed since, a box asks first, with the lock given back: M merges
 // (merge.h): the file's own lines are kept with this side's changes written in, and the values

@@ -53,8 +53,10 @@ struct WriteOutcome {
 // read back (UnreadableValueKey), and a terminal as the target (ENOTTY). The file is replaced only
 // when everything was written; on any failure the old file stays as it was. After a save the saved
 // lines and values are what the next save keeps and compares against (RememberSavedFile): `file`
-// holds them.
+// holds them. The bytes are committed through `lock`, the update of `fileName` that the caller
+// took (Platform::LockFile) and that the commit ends; without one (-1) the update is taken here
+// for this write alone, without waiting.
 WriteOutcome WriteConfigurationFile(const ConfigArea& config, LoadedFile* file,
-                                    const char* fileName);
+                                    const char* fileName, int lock = -1);
 
 }  // namespace zq
