@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <iterator>
 
 #include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
+#include "config/config_keys.h"
 #include "config/loaded_file.h"
 #include "config/merge.h"
 #include "console/display.h"
@@ -92,12 +94,12 @@ void PutValue(const Window* w, int16_t row, int16_t column, int cells, const cha
 void PaintRow(const Window* w, const ChangesList* list, int index, const Columns& c) {
     const KeyChange& change = list->changes[index];
     const int16_t row = int16_t(1 + index - list->first);
-    char value[kKeyLineSize];
-    Put(w, row, c.key, kKeyCells, FileKeyName(change.key));
-    const bool first = ShownKeyValue(change.key, *list->areas[0], value) > 0;
+    const FileKey& key = kFileKeyTable[size_t(change.key)];
+    Put(w, row, c.key, kKeyCells, key.name);
+    const bool first = !ShownValue(key, *list->areas[0]).empty();
     for (int i = 0; i < list->values; ++i) {
-        if (ShownKeyValue(change.key, *list->areas[i], value) > 0)
-            PutValue(w, row, c.value[i], c.cells, value, list->shift);
+        if (const std::string value = ShownValue(key, *list->areas[i]); !value.empty())
+            PutValue(w, row, c.value[i], c.cells, value.c_str(), list->shift);
         else
             Put(w, row, c.value[i], c.cells,
                 i == 0 ? ProgramText(kTextChangeNew) : first ? ProgramText(kTextChangeRemoved) : "");
@@ -205,10 +207,10 @@ int WidestValue(ChangesList* list) {
         if (Length(id) > widest) widest = Length(id);
     for (int i = 0; i < list->values; ++i)
         if (Length(list->headings[i]) > widest) widest = Length(list->headings[i]);
-    char value[kKeyLineSize];
     for (int i = 0; i < list->count; ++i) {
         for (int column = 0; column < list->values; ++column) {
-            const int n = ShownKeyValue(list->changes[i].key, *list->areas[column], value);
+            const FileKey& key = kFileKeyTable[size_t(list->changes[i].key)];
+            const int n = int(ShownValue(key, *list->areas[column]).size());
             if (n > list->longest) list->longest = n;
         }
     }

@@ -10,7 +10,7 @@ namespace zq {
 
 // Opens the list centred over whatever is open and runs it until ESC, which closes it and puts
 // back the screen under it. Under a heading row, one row per key that ListChanges finds: the key
-// as the file writes it, its old value and its new one (ShownKeyValue), each cut to its column,
+// as the file writes it, its old value and its new one (ShownValue), each cut to its column,
 // never wrapped; a line that goes is marked removed in the new column, one that comes new in
 // the old column. When nothing changed a single row says so. The list is as tall as its rows
 // and as wide as its values, within the screen it opens on; it scrolls through rows that do not
