@@ -89,7 +89,8 @@ protected:
         p.Start(program, all, {"zq.cfg"});
         ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
         Then(p, "o", "Option");
-        Then(p, kDown + kDown + kDown + "\r", "CRT監視時間(単位:秒)");
+        Then(p, Repeated(kDown, RowsBetween(p.screen.Text(), "ファイラー", "CRT監視時間")) + "\r",
+             "CRT監視時間(単位:秒)");
         Then(p, kDel + kDel + kDel + "120\r", "CRT監視時間    120 ");
         p.Type("\x1b");
         ASSERT_TRUE(p.WaitForTextGone("Option")) << p.screen.Text();
