@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <iterator>
 
 #include "app/program_state.h"
 #include "config/changes.h"
 #include "config/config_area.h"
+#include "config/config_keys.h"
 #include "config/loaded_file.h"
 #include "config/merge.h"
 #include "console/display.h"
@@ -44,6 +46,7 @@ struct ChangesList {
     bool takesBack;  // Del puts the loaded value back (the list of what a save would change)
     int current;  // the row under the bar
     int first;    // the first row shown
+    int keptFirst;  // `first` as the last key left it: a relayout starts from it
     int shift;    // the bytes of every value hidden at its left
     int longest;  // the longest value, in bytes
 };
@@ -91,29 +94,25 @@ void PutValue(const Window* w, int16_t row, int16_t column, int cells, const cha
 void PaintRow(const Window* w, const ChangesList* list, int index, const Columns& c) {
     const KeyChange& change = list->changes[index];
     const int16_t row = int16_t(1 + index - list->first);
-    char value[kKeyLineSize];
-    Put(w, row, c.key, kKeyCells, FileKeyName(change.key));
-    const bool first = ShownKeyValue(change.key, *list->areas[0], value) > 0;
+    const FileKey& key = kFileKeyTable[size_t(change.key)];
+    Put(w, row, c.key, kKeyCells, key.name);
+    const bool first = !ShownValue(key, *list->areas[0]).empty();
     for (int i = 0; i < list->values; ++i) {
-        if (ShownKeyValue(change.key, *list->areas[i], value) > 0)
-            PutValue(w, row, c.value[i], c.cells, value, list->shift);
+        if (const std::string value = ShownValue(key, *list->areas[i]); !value.empty())
+            PutValue(w, row, c.value[i], c.cells, value.c_str(), list->shift);
         else
             Put(w, row, c.value[i], c.cells,
                 i == 0 ? ProgramText(kTextChangeNew) : first ? ProgramText(kTextChangeRemoved) : "");
     }
 }
 
-// Keeps the bar's row among the rows shown.
-void Follow(ChangesList* list, int shown) {
-    if (list->current < list->first) list->first = list->current;
-    if (list->current >= list->first + shown) list->first = list->current - shown + 1;
-    if (list->first < 0) list->first = 0;
-}
-
-// The painter: the title, the headings, the rows shown and the bar.
+// The painter: the marks and the title, the headings, the rows shown and the bar.
 void PaintChanges(Window* w, void* context) {
     ChangesList* list = static_cast<ChangesList*>(context);
+    const int shown = RowsShown(w);
+    list->first = RowsInView(list->keptFirst, list->current, shown, list->count);
     ClearWindow(WindowColor(a_kp), w);
+    FrameMarks(w, list->first > 0, list->first + shown < list->count, w->frameColor);
     FrameText(w, w->top, w->frameColor, ProgramText(list->title));
     const Columns c = ColumnsOf(w, list->values);
     Put(w, 0, c.key, kKeyCells, ProgramText(kTextChangesKey));
@@ -123,8 +122,6 @@ void PaintChanges(Window* w, void* context) {
         Put(w, 1, c.key, w->right - w->left - 2, ProgramText(kTextChangesNone));
         return;
     }
-    const int shown = RowsShown(w);
-    Follow(list, shown);
     for (int i = list->first; i < list->count && i < list->first + shown; ++i)
         PaintRow(w, list, i, c);
     ToggleMenuBar(w, int16_t(w->top + 2 + list->current - list->first), WindowColor(a_ca));
@@ -136,6 +133,7 @@ void MoveTo(ChangesList* list, Window* w, int to) {
     if (to < 0) to = 0;
     if (to > list->count - 1) to = list->count - 1;
     list->current = to;
+    list->keptFirst = RowsInView(list->first, to, RowsShown(w), list->count);
     PaintChanges(w, list);
 }
 
@@ -209,10 +207,10 @@ int WidestValue(ChangesList* list) {
         if (Length(id) > widest) widest = Length(id);
     for (int i = 0; i < list->values; ++i)
         if (Length(list->headings[i]) > widest) widest = Length(list->headings[i]);
-    char value[kKeyLineSize];
     for (int i = 0; i < list->count; ++i) {
         for (int column = 0; column < list->values; ++column) {
-            const int n = ShownKeyValue(list->changes[i].key, *list->areas[column], value);
+            const FileKey& key = kFileKeyTable[size_t(list->changes[i].key)];
+            const int n = int(ShownValue(key, *list->areas[column]).size());
             if (n > list->longest) list->longest = n;
         }
     }
@@ -240,15 +238,15 @@ void RunChangesList(ChangesList* list) {
     if (list->count == 0 && width < 2 + kEdges + Length(kTextChangesNone))
         width = 2 + kEdges + Length(kTextChangesNone);
     if (width > displayState.screenColumns) width = displayState.screenColumns;
-    // As tall as its rows, clear of the screen's last row; a block for the whole of it.
+    // As tall as its rows, shortened to the screen above its last row down to a single row; a
+    // block for the whole of it.
     int rows = list->count > 0 ? list->count : 1;
-    if (rows > displayState.screenRows - 1 - kChrome) rows = displayState.screenRows - 1 - kChrome;
-    if (rows < 1) rows = 1;
     if (width < 1) width = 1;
     if (uint32_t(width) * uint32_t(rows + kChrome) > kMostCells)
         rows = int(kMostCells / uint32_t(width)) - kChrome;
     Window* w = OpenWindow(0, 0, int16_t(width - 1), int16_t(rows + kChrome - 1),
-                           WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, WindowColor(a_bp));
+                           WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, WindowColor(a_bp),
+                           kChrome + 1);
     if (w == nullptr) return;
     SetWindowPainter(w, PaintChanges, list);
     PaintChanges(w, list);

@@ -10,11 +10,12 @@ namespace zq {
 
 // Opens the list centred over whatever is open and runs it until ESC, which closes it and puts
 // back the screen under it. Under a heading row, one row per key that ListChanges finds: the key
-// as the file writes it, its old value and its new one (ShownKeyValue), each cut to its column,
+// as the file writes it, its old value and its new one (ShownValue), each cut to its column,
 // never wrapped; a line that goes is marked removed in the new column, one that comes new in
 // the old column. When nothing changed a single row says so. The list is as tall as its rows
 // and as wide as its values, within the screen it opens on; it scrolls through rows that do not
-// fit. Up and Down move the bar, round; Home and End put it on the first and the last row, PgUp
+// fit (RowsInView), marks on its frame telling where more lie (FrameMarks), and after a resize
+// it is shortened or grown again as the screen allows, showing from where the last key left it. Up and Down move the bar, round; Home and End put it on the first and the last row, PgUp
 // and PgDn move it by the rows shown less one, stopping at either end; Left and Right shift the
 // values sideways, to show the rest of long ones; Del and Backspace put the loaded value of the
 // key under the bar back into the configuration being edited, and its row goes; F1 shows these

@@ -34,7 +34,6 @@ enum class Verb { kNone, kCheck, kList, kGet, kSet, kKeys };
 
 struct Command {
     Verb verb = Verb::kNone;
-    bool english = false;
     bool usable = true;  // false for two commands, or operands the command does not take
     const char* key = nullptr;                    // --get
     std::vector<const char*> settings;            // --set: each KEY=VALUE
@@ -107,10 +106,8 @@ Command ParseCommand(int argc, char** argv) {
             if (c.verb != Verb::kNone) c.usable = false;
             c.verb = verb;
             c.operandsBeforeVerb = operands.size();
-        } else if (IsEnglishSwitch(argv[i])) {
-            c.english = true;
-        } else {
-            operands.push_back(argv[i]);
+        } else if (!IsEnglishSwitch(argv[i])) {
+            operands.push_back(argv[i]);  // the English switch counts in RunLanguage
         }
     }
     const bool usable = c.usable;
@@ -145,9 +142,13 @@ public:
     // "zqcust: SUBJECT: TEXT" and an optional detail after the text, to standard error. The
     // subject is the user's own (a key, a file name); the text is the program's.
     void Message(const std::string& subject, TextId text, const std::string& detail = "") const {
+        Message(subject, ProgramTextShown(text) + detail);
+    }
+    // The same with the text made already (from a format of the program's).
+    void Message(const std::string& subject, const std::string& text) const {
         std::string line = "zqcust: ";
         if (!subject.empty()) line += Visible(subject) + ": ";
-        line += ProgramTextShown(text) + detail + "\n";
+        line += text + "\n";
         std::fputs(line.c_str(), err_);
     }
 
@@ -302,25 +303,45 @@ bool CheckSettings(const Output& output, const TextConversion& conversion,
     return good;
 }
 
-// The writer's lock on the file, -1 after a message when another process held it too long.
-// Waiting is said after a second.
-int LockForSet(const Output& output, const char* name) {
+// The update of the file (Platform::LockFile), or -1 after a message and with the status in
+// *status: another process held the lock too long, no lock can be had there, or the name leads
+// to no file a path reaches. Waiting is said after a second.
+int LockForSet(const Output& output, const char* name, int* status) {
     Platform& m = Machine();
+    *status = kCommandFileError;
     int lock = m.LockFile(name, kLockNoticeMilliseconds);
+    if (lock < 0 && m.ErrorNumber() == EWOULDBLOCK) {
+        output.Message(name, kTextCliLockWait);
+        lock = m.LockFile(name, kScriptedLockMilliseconds - kLockNoticeMilliseconds);
+    }
     if (lock >= 0) return lock;
-    output.Message(name, kTextCliLockWait);
-    lock = m.LockFile(name, kScriptedLockMilliseconds - kLockNoticeMilliseconds);
-    if (lock >= 0) return lock;
-    output.Message(name, kTextCliLockGaveUp,
-                   std::string(" ").append(std::to_string(kScriptedLockMilliseconds / 1000)));
+    if (m.ErrorNumber() == ESTALE) {
+        output.Message(name, kTextCliUnreachable);
+        *status = kCommandRefused;
+    } else if (m.ErrorNumber() == ENOLCK) {
+        output.Message(name, kTextCliNoLock);
+    } else {
+        char said[256];
+        std::snprintf(said, sizeof said, output.ProgramTextShown(kTextCliLockGaveUp).c_str(),
+                      kScriptedLockMilliseconds / 1000);
+        output.Message(name, std::string(said));
+    }
     return -1;
 }
 
 // Under the lock: the settings go onto the file as it is now, not as it was when the command
-// began, and a file they leave as it is is not written at all (its inode, times and bytes stay).
-int SetLocked(const Output& output, const std::vector<Setting>& settings, const char* name) {
-    if (!LoadForCommand()) return kCommandFileError;
+// began, read from the target the lock's name was resolved to, and a file they leave as it is
+// is not written at all (its inode, times and bytes stay).
+int SetLocked(const Output& output, const std::vector<Setting>& settings, const char* name,
+              int lock) {
     ProgramState& p = Program();
+    // The file read is the file locked, even where the name would lead elsewhere by now.
+    const char* before = p.names.argument;
+    const char* target = Machine().LockedTarget(lock);
+    if (target != nullptr && std::strcmp(target, name) != 0) p.names.argument = target;
+    const bool loaded = LoadForCommand();
+    p.names.argument = before;
+    if (!loaded) return kCommandFileError;
     for (const Setting& s : settings) SetKeyValue(*s.key, s.value, &p.config);
     if (!ConfigurationChanged(p.loaded, p.config)) return kCommandDone;
     // Counted before the save, after which the file holds each changed key once.
@@ -328,7 +349,7 @@ int SetLocked(const Output& output, const std::vector<Setting>& settings, const 
     for (int key = 0; key < kFileKeyCount; ++key)
         if (const int lines = EarlierLinesDropped(p.loaded, p.config, key))
             dropped.emplace_back(key, lines);
-    const WriteOutcome outcome = WriteConfigurationFile(p.config, &p.loaded, name);
+    const WriteOutcome outcome = WriteConfigurationFile(p.config, &p.loaded, name, lock);
     if (outcome.written) {
         for (const auto& [key, lines] : dropped) {
             std::string count = " ";
@@ -359,10 +380,11 @@ int Set(const Output& output, const TextConversion& conversion, const Command& c
     }
     char name[kLongNameSize];
     ConfigFileName(Program().names, name, sizeof name);
-    const int lock = LockForSet(output, name);
-    if (lock < 0) return kCommandFileError;
-    const int status = SetLocked(output, settings, name);
-    Machine().UnlockFile(lock);
+    int status = kCommandDone;
+    const int lock = LockForSet(output, name, &status);
+    if (lock < 0) return status;
+    status = SetLocked(output, settings, name, lock);
+    Machine().UnlockFile(lock);  // rolled back where nothing was committed
     return status;
 }
 
@@ -379,8 +401,7 @@ int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, 
     const Command c = ParseCommand(argc, argv);
     ProgramState& p = Program();
     SetProgramDirectory(&p.names, argc > 0 && argv[0] != nullptr ? argv[0] : "");
-    languageFlag = c.english ? 0 : int16_t(LocaleNamesJapanese());
-    if (DetectDisplay() == DISPLAY_PLAIN) languageFlag = 0;
+    languageFlag = RunLanguage(argc, argv);
     p.names.argument = c.file;
     p.config = ConfigArea{};
     const Output output(conversion, out, err);

@@ -46,13 +46,19 @@ constexpr uint16_t kNoticeColor = 0x07;
 void DrawSizeNotice(int16_t columns, int16_t rows) {
     PutField(0, 0, kNoticeColor, int16_t(displayState.screenColumns * displayState.screenRows),
              "");
-    char line[32];
+    char line[48];
     std::snprintf(line, sizeof line, ProgramText(kTextSizeNotice), int(columns), int(rows));
-    PutField(0, 0, kNoticeColor, displayState.screenColumns, line);
+    // Wrapped on a screen narrower than the line, so that the way back is always read.
+    TextLine lines[8];
+    const int count = WrapText(line, displayState.screenColumns, lines, 8);
+    int16_t row = 0;
+    for (; row < count && row < 8 && row < displayState.screenRows; ++row)
+        PutField(0, row, kNoticeColor, lines[row].length, lines[row].text);
     // A field's cursor, when one is shown, waits after the notice rather than in the blank
     // screen; the field's window places it again once the screen holds it.
-    const int end = int(std::strlen(line)), last = displayState.screenColumns - 1;
-    SetCursorPosition(int16_t(end < last ? end : last), 0);
+    const TextLine& last = lines[row > 0 ? row - 1 : 0];
+    const int end = last.length, lastColumn = displayState.screenColumns - 1;
+    SetCursorPosition(int16_t(end < lastColumn ? end : lastColumn), int16_t(row > 0 ? row - 1 : 0));
 }
 
 constexpr TextId kMainMenuHelpLines[] = {kTextHelpMenu1,     kTextHelpListEnds,

@@ -1,9 +1,11 @@
 // The save command: the offered name and its conversions, the dialog (with F2's changes list),
-// the question before overwriting a file changed on disk, the writer and the boxes of its
-// failures, and the line that confirms a save with its counts.
+// the question about a file changed or deleted on disk (asked with the writer's lock given
+// back), the writer and the boxes of its failures, and the line that confirms a save with its
+// counts.
 #include "app/save_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,8 +44,11 @@ static_assert(kNameBufferSize - 1 <= kLongestEditText, "the field holds any name
 // The system's form of a name can take three bytes for each of the program's.
 constexpr size_t kSystemNameSize = 3 * kNameBufferSize;
 
-// The answers to the questions before a save over a file that is not as it was.
+// The answers to the questions before a save over a file that is not as it was, and their
+// texts in the prompt, each with its key ("M Merge").
 enum class DiskAnswer { kCancel, kMerge, kTheirs, kOverwrite, kCreate };
+constexpr TextId kAnswerTexts[] = {kTextAnswerCancel, kTextAnswerMerge, kTextAnswerTheirs,
+                                   kTextAnswerOverwrite, kTextAnswerCreate};
 
 // What a look at the disk found where the save is to go: the file as it was loaded or saved (or
 // no file of ours), that file changed, or that file gone.
@@ -86,13 +91,81 @@ void ConflictLine(const MergeOutcome& outcome, char* line, size_t size) {
     }
 }
 
-// The prompt: the answers, each with its key, two blanks after each ("M Merge  C Cancel  ").
-void JoinAnswers(std::initializer_list<TextId> answers, char* line, size_t size) {
-    line[0] = '\0';
-    for (TextId id : answers) {
-        const size_t n = std::strlen(line);
-        std::snprintf(line + n, size - n, "%s  ", ProgramText(id));
+// The question's rows, and the answers it offers, each with its text for the prompt.
+struct Question {
+    char bracketed[80], named[80], reverts[80], prompt[80];
+    const char* lines[kErrorBoxRows - 2];
+    int rows = 0;
+    DiskAnswer answers[5];
+    int offered = 0;
+    bool changes = false;  // F2 lists the keys changed on disk
+};
+
+void Offer(Question* q, std::initializer_list<DiskAnswer> answers) {
+    for (DiskAnswer a : answers) q->answers[q->offered++] = a;
+}
+
+// The rows of the question about `look` (asked `again` after an answer: a changed file changed
+// once more), the answers it offers and its prompt.
+void ComposeQuestion(const char* name, const Look& look, bool again, Question* q) {
+    const MergeOutcome& outcome = look.merge.outcome;
+    const bool deleted = look.kind == DiskLook::kDeleted;
+    const bool loads = !deleted && look.merge.disk.loads;
+    Bracketed(q->bracketed, name, 76);
+    q->lines[q->rows++] = ProgramText(deleted ? kTextDeletedOnDisk
+                                      : again ? kTextChangedAgain
+                                              : kTextChangedOnDisk);
+    q->lines[q->rows++] = q->bracketed;
+    if (deleted) {
+        Offer(q, {DiskAnswer::kCreate});
+    } else if (!loads) {
+        q->lines[q->rows++] = ProgramText(kTextNoMerge);
+        Offer(q, {DiskAnswer::kOverwrite});
+    } else {
+        if (outcome.conflicts > 0) {
+            ConflictLine(outcome, q->named, sizeof q->named);
+            q->lines[q->rows++] = q->named;
+            q->lines[q->rows++] = ProgramText(kTextConflictsMine);
+        }
+        std::snprintf(q->reverts, sizeof q->reverts, ProgramText(kTextOverwriteReverts),
+                      outcome.reverted);
+        q->lines[q->rows++] = q->reverts;
+        Offer(q, {DiskAnswer::kMerge});
+        if (outcome.conflicts > 0) Offer(q, {DiskAnswer::kTheirs});
+        Offer(q, {DiskAnswer::kOverwrite});
+        q->changes = true;
     }
+    Offer(q, {DiskAnswer::kCancel});
+    q->prompt[0] = '\0';
+    for (int i = 0; i < q->offered; ++i) {
+        const size_t n = std::strlen(q->prompt);
+        std::snprintf(q->prompt + n, sizeof q->prompt - n, "%s  ",
+                      ProgramText(kAnswerTexts[int(q->answers[i])]));
+    }
+    if (q->changes) {
+        const size_t n = std::strlen(q->prompt);
+        std::snprintf(q->prompt + n, sizeof q->prompt - n, "%s  ", ProgramText(kTextAnswerChanges));
+    }
+    q->lines[q->rows++] = q->prompt;
+}
+
+// The answer a key gives, when the question offers it; false for any other key.
+bool AnswerOfKey(const Question& q, uint16_t key, DiskAnswer* answer) {
+    static constexpr struct {
+        char letter;
+        DiskAnswer answer;
+    } kKeys[] = {{'M', DiskAnswer::kMerge},     {'T', DiskAnswer::kTheirs},
+                 {'O', DiskAnswer::kOverwrite}, {'R', DiskAnswer::kCreate},
+                 {'C', DiskAnswer::kCancel},    {char(KEY_ESC), DiskAnswer::kCancel}};
+    const char typed = char(std::toupper(uint8_t(key)));
+    for (const auto& k : kKeys) {
+        if (k.letter != typed) continue;
+        if (std::find(q.answers, q.answers + q.offered, k.answer) == q.answers + q.offered)
+            return false;
+        *answer = k.answer;
+        return true;
+    }
+    return false;
 }
 
 // The question about a file changed or deleted on disk, which is asked with no lock held. A
@@ -101,66 +174,27 @@ void JoinAnswers(std::initializer_list<TextId> answers, char* line, size_t size)
 // overwrites, and the box says how many keys changed on disk that reverts; F2 lists the keys
 // changed on disk with their three values. One that does not load: O or C. A deleted file: R
 // creates it again. C and ESC cancel (so does the end of the input); other keys are ignored.
-DiskAnswer AskAboutDisk(const char* name, const Look& look) {
-    const PreparedMerge& merge = look.merge;
-    const bool deleted = look.kind == DiskLook::kDeleted;
-    const bool loads = !deleted && merge.disk.loads;
-    const bool conflicts = loads && merge.outcome.conflicts > 0;
-    char bracketed[80], named[80], reverts[80], prompt[80];
-    Bracketed(bracketed, name, 76);
-    const char* lines[kErrorBoxRows - 2];
-    int rows = 0;
-    lines[rows++] = ProgramText(deleted ? kTextDeletedOnDisk : kTextChangedOnDisk);
-    lines[rows++] = bracketed;
-    if (deleted) {
-        JoinAnswers({kTextAnswerCreate, kTextAnswerCancel}, prompt, sizeof prompt);
-    } else if (!loads) {
-        lines[rows++] = ProgramText(kTextNoMerge);
-        JoinAnswers({kTextAnswerOverwrite, kTextAnswerCancel}, prompt, sizeof prompt);
-    } else {
-        if (conflicts) {
-            ConflictLine(merge.outcome, named, sizeof named);
-            lines[rows++] = named;
-            lines[rows++] = ProgramText(kTextConflictsMine);
-        }
-        std::snprintf(reverts, sizeof reverts, ProgramText(kTextOverwriteReverts),
-                      merge.outcome.reverted);
-        lines[rows++] = reverts;
-        if (conflicts)
-            JoinAnswers({kTextAnswerMerge, kTextAnswerTheirs, kTextAnswerOverwrite,
-                         kTextAnswerCancel, kTextAnswerChanges}, prompt, sizeof prompt);
-        else
-            JoinAnswers({kTextAnswerMerge, kTextAnswerOverwrite, kTextAnswerCancel,
-                         kTextAnswerChanges}, prompt, sizeof prompt);
-    }
-    lines[rows++] = prompt;
+DiskAnswer AskAboutDisk(const char* name, const Look& look, bool again) {
+    Question q;
+    ComposeQuestion(name, look, again, &q);
     int width = 0;
-    for (int row = 0; row < rows; ++row)
-        width = std::max(width, int(std::strlen(lines[row])));
+    for (int row = 0; row < q.rows; ++row)
+        width = std::max(width, int(std::strlen(q.lines[row])));
     ErrorBox box;
-    Window* w = OpenErrorBox(&box, width + 2, rows);
-    for (int16_t row = 0; row + 1 < rows; ++row) ErrorBoxCentred(&box, row, lines[row]);
-    ErrorBoxRight(&box, int16_t(rows - 1), lines[rows - 1]);
+    Window* w = OpenErrorBox(&box, width + 2, q.rows);
+    for (int16_t row = 0; row + 1 < q.rows; ++row) ErrorBoxCentred(&box, row, q.lines[row]);
+    ErrorBoxRight(&box, int16_t(q.rows - 1), q.lines[q.rows - 1]);
     // The box's own cursor, which a relayout places again after the prompt.
     ErrorBoxCursorAfterPrompt(&box);
     DiskAnswer answer = DiskAnswer::kCancel;
-    for (bool answered = false; !answered;) {
+    for (;;) {
         uint8_t letter = 0;
         const uint16_t key = ReadWholeKey(&letter);
-        answered = true;
-        if (letter == 'B' && loads) {
-            ShowDiskChanges(merge.disk.base, merge.disk.now);
+        if (letter == 'B' && q.changes) {
+            ShowDiskChanges(look.merge.disk.base, look.merge.disk.now);
             ErrorBoxCursorAfterPrompt(&box);
-            answered = false;
-            continue;
-        }
-        switch (letter != 0 ? 0 : uint8_t(key)) {
-        case 'M': case 'm': answered = loads; answer = DiskAnswer::kMerge; break;
-        case 'T': case 't': answered = conflicts; answer = DiskAnswer::kTheirs; break;
-        case 'O': case 'o': answered = !deleted; answer = DiskAnswer::kOverwrite; break;
-        case 'R': case 'r': answered = deleted; answer = DiskAnswer::kCreate; break;
-        case 'C': case 'c': case KEY_ESC: answer = DiskAnswer::kCancel; break;
-        default: answered = false; break;
+        } else if (letter == 0 && AnswerOfKey(q, key, &answer)) {
+            break;
         }
     }
     SetCursorVisible(0);
@@ -210,22 +244,28 @@ void OpenWaitBox(WaitBox* wait, const char* name) {
     ErrorBoxRight(&wait->box, 2, prompt);
 }
 
-// The writer's lock on `target` (`name` as the program shows it), -1 when the user cancelled
-// the wait (ESC, or the input's end). Waits in short steps so that keys are seen (a look that
-// never sleeps, which shows the box too); after a second of waiting the box says why nothing
-// happens.
+// The update of `target` (`name` as the program shows it; Platform::LockFile), -1 when the user
+// cancelled the wait (ESC, or the input's end) or after the box of a name that cannot be
+// locked or leads to no file a path reaches. Waits in short steps so that keys are seen (a look
+// that never sleeps, which shows the box too); after a second of waiting the box says why
+// nothing happens.
 int LockForSave(const char* target, const char* name) {
     Platform& m = Machine();
     int lock = m.LockFile(target, 0);
     WaitBox wait;
-    for (int waited = 0; lock < 0;) {
+    for (int waited = 0; lock < 0 && m.ErrorNumber() == EWOULDBLOCK;) {
         lock = m.LockFile(target, kLockStepMilliseconds);
-        if (lock >= 0) break;
+        if (lock >= 0 || m.ErrorNumber() != EWOULDBLOCK) break;
         waited += kLockStepMilliseconds;
         if (waited >= kLockNoticeMilliseconds && wait.window == nullptr) OpenWaitBox(&wait, name);
         if ((m.PeekKeyboard() && PollKey() == KEY_ESC) || KeysEnded()) break;
     }
     if (wait.window != nullptr) RestoreWindow(wait.window);
+    if (lock < 0 && (m.ErrorNumber() == ESTALE || m.ErrorNumber() == ENOLCK)) {
+        ShowErrorText(ProgramText(m.ErrorNumber() == ESTALE ? kTextSaveUnreachable
+                                                            : kTextSaveNoLock), name);
+        m.SetErrorNumber(0);
+    }
     return lock;
 }
 
@@ -237,16 +277,26 @@ struct SaveLock {
     int lock;          // -1 while given back, and when taking it again was given up
     bool cancelled;    // ESC (or the input's end) while waiting to take it again
     bool moved;        // a Retry found that another writer replaced the file meanwhile
+    // What the first lock resolved the name to: the file every later lock of the save is taken
+    // on, so that a link pointed elsewhere while the user answers changes nothing.
+    char resolved[kSystemNameSize];
 };
 SaveLock* savingLock = nullptr;
+
+const char* LockName(const SaveLock* held) {
+    return held->resolved[0] != '\0' ? held->resolved : held->target;
+}
 
 // Takes the lock for the save and notes it for the device-error box; false when the user gave
 // up the wait.
 bool TakeSaveLock(SaveLock* held) {
-    held->lock = LockForSave(held->target, held->name);
+    held->lock = LockForSave(LockName(held), held->name);
     held->cancelled = held->lock < 0;
     held->moved = false;
     savingLock = held->cancelled ? nullptr : held;
+    const char* resolved = held->cancelled ? nullptr : Machine().LockedTarget(held->lock);
+    if (held->resolved[0] == '\0' && resolved != nullptr && std::strlen(resolved) < kSystemNameSize)
+        std::strcpy(held->resolved, resolved);
     return !held->cancelled;
 }
 
@@ -327,13 +377,13 @@ int SaveDeviceErrorHandler(uint16_t deviceError, uint16_t errorCode) {
     if (held == nullptr || held->lock < 0) return CriticalErrorHandler(deviceError, errorCode);
     Platform& m = Machine();
     FileStamp before, after;
-    const int was = m.StampFile(held->target, &before);
+    const int was = m.StampFile(LockName(held), &before);
     m.UnlockFile(held->lock);
     held->lock = -1;
     const int answer = CriticalErrorHandler(deviceError, errorCode);
     if (answer != kCriticalRetry) return answer;
-    held->lock = LockForSave(held->target, held->name);
-    const int is = m.StampFile(held->target, &after);
+    held->lock = LockForSave(LockName(held), held->name);
+    const int is = m.StampFile(LockName(held), &after);
     m.SetErrorNumber(0);
     held->cancelled = held->lock < 0;
     // Another writer's file in place now: what this save would write over it is looked at again.
@@ -385,6 +435,55 @@ int WriteConfiguration(const char* fileName) {
     return ShowWriteOutcome(fileName, WriteConfigurationFile(p.config, &p.loaded, fileName));
 }
 
+namespace {
+
+// The save of the values being edited under `target` (`name` as the program shows it), once the
+// disk was looked at: from a look to the rename no other writer comes in between, and no lock
+// is held while the user answers. After an answer the disk is looked at again, and the save
+// goes on only when it found what the question was about; else it asks again. 1 when written.
+int SaveAskingAboutTheDisk(const char* target, const char* name) {
+    ProgramState& p = Program();
+    Look asked, now;
+    DiskAnswer answer = DiskAnswer::kCancel;
+    bool answered = false;
+    int written = 0;
+    SaveLock held{target, name, -1, false, false, ""};
+    while (TakeSaveLock(&held)) {
+        // The file looked at and written is the one the lock's name was resolved to.
+        const char* resolved = Machine().LockedTarget(held.lock);
+        LookAtDisk(resolved, &now);
+        if (held.cancelled || held.moved) {
+            GiveSaveLockBack(&held);
+            if (held.cancelled) break;
+            continue;
+        }
+        if (now.kind == DiskLook::kAsKnown || (answered && SameLook(now, asked))) {
+            const ChangeCounts counts = SettleAnswer(answer, resolved, &now);
+            const int repeats = EarlierLinesDropped(p.loaded, p.config, -1);
+            const WriteOutcome outcome =
+                WriteConfigurationFile(p.config, &p.loaded, target, held.lock);
+            GiveSaveLockBack(&held);
+            // Retried over another writer's file, and failed for it: looked at again.
+            if (held.moved && !outcome.written) continue;
+            if (held.cancelled && !outcome.written) break;
+            savedCounts = counts;
+            repeatsDropped = repeats;
+            written = ShowWriteOutcome(target, outcome);
+            break;
+        }
+        GiveSaveLockBack(&held);
+        answer = AskAboutDisk(name, now, answered);
+        std::swap(asked, now);
+        if (answer == DiskAnswer::kCancel) break;
+        answered = true;
+    }
+    DropMerge(&asked.merge);
+    DropMerge(&now.merge);
+    return written;
+}
+
+}  // namespace
+
 int SaveCommand() {
     ProgramState& p = Program();
     char system[kFileNameSize];
@@ -404,43 +503,7 @@ int SaveCommand() {
     else m.NameToSystem(name, target, sizeof target);
     // Refused with its box before anything is locked or looked at.
     if (UnreadableValueKey(p.config) != nullptr) return WriteConfiguration(target);
-    // From a look at the disk to the rename no other writer comes in between; no lock is held
-    // while the user answers. After the answer the disk is looked at again, and the save goes
-    // on only when it found what the question was about; else it asks again.
-    Look asked, now;
-    DiskAnswer answer = DiskAnswer::kCancel;
-    bool answered = false;
-    int written = 0;
-    SaveLock held{target, name, -1, false, false};
-    while (TakeSaveLock(&held)) {
-        LookAtDisk(target, &now);
-        if (held.cancelled) break;
-        if (held.moved) {
-            GiveSaveLockBack(&held);
-            continue;
-        }
-        if (now.kind == DiskLook::kAsKnown || (answered && SameLook(now, asked))) {
-            const ChangeCounts counts = SettleAnswer(answer, target, &now);
-            const int repeats = EarlierLinesDropped(p.loaded, p.config, -1);
-            const WriteOutcome outcome = WriteConfigurationFile(p.config, &p.loaded, target);
-            GiveSaveLockBack(&held);
-            // Retried over another writer's file, and failed for it: looked at again.
-            if (held.moved && !outcome.written) continue;
-            if (held.cancelled && !outcome.written) break;
-            savedCounts = counts;
-            repeatsDropped = repeats;
-            written = ShowWriteOutcome(target, outcome);
-            break;
-        }
-        GiveSaveLockBack(&held);
-        answer = AskAboutDisk(name, now);
-        std::swap(asked, now);
-        if (answer == DiskAnswer::kCancel) break;
-        answered = true;
-    }
-    DropMerge(&asked.merge);
-    DropMerge(&now.merge);
-    return written;
+    return SaveAskingAboutTheDisk(target, name);
 }
 
 void ForgetSaveNote() {

@@ -1,5 +1,5 @@
 // What a save would write differently from the file as loaded or last saved: the keys whose
-// lines change, key by key in the writer's order, and how each value reads. Shows nothing.
+// lines change, key by key in the writer's order. Shows nothing.
 #pragma once
 
 #include <cstdint>
@@ -36,11 +36,5 @@ struct ChangeCounts {
 };
 ChangeCounts CountChanges(const LoadedFile& file, const ConfigArea& config);
 ChangeCounts CountChangesBetween(const ConfigArea& before, const ConfigArea& after);
-
-// The key's value in `area` as the changes list shows it: as the writer writes it after the key
-// and its tab, an entry as "label;command" (the tab the writer puts after the ';' dropped),
-// into `value` (kKeyLineSize bytes). Empty, returning 0, for a key the writer leaves out;
-// else the value's length.
-int ShownKeyValue(int key, const ConfigArea& area, char* value);
 
 }  // namespace zq

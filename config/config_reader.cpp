@@ -18,8 +18,6 @@ namespace zq {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // 0, with the reason stored where the caller wants it.
 int Refuse(ConfigFault* fault, ConfigFault why) {
     if (fault != nullptr) *fault = why;
@@ -145,14 +143,15 @@ LineKind SplitLine(const char* line, char* key, const char** value, ConfigFault*
     return LineKind::kEntry;
 }
 
-int ParseEntry(const char* value, char* label, char* command, ConfigFault* fault) {
+int ParseEntry(const FileKey& key, const char* value, char* label, char* command,
+               ConfigFault* fault) {
     const char* semicolon = std::strchr(value, ';');
     if (semicolon == nullptr) return Refuse(fault, ConfigFault::kNoSemicolon);
-    if (semicolon - value > kLabelSize - 1) return Refuse(fault, ConfigFault::kLongLabel);
+    if (semicolon - value > key.limit) return Refuse(fault, ConfigFault::kLongLabel);
     const char* c = semicolon + 1;
     while (IsBlank(*c)) ++c;
     size_t commandLength = std::strlen(c);
-    if (commandLength >= size_t(kCommandSize - 1)) return Refuse(fault, ConfigFault::kLongCommand);
+    if (commandLength > key.commandLimit) return Refuse(fault, ConfigFault::kLongCommand);
     size_t labelLength = size_t(semicolon - value);
     std::memcpy(label, value, labelLength);
     label[labelLength] = '\0';
@@ -167,7 +166,7 @@ int StoreEntry(ConfigArea* area, const char* name, const char* value, ConfigFaul
     case KeyKind::kProgramPath:
     case KeyKind::kEscCommand: return StoreText(TextIn(*key, *area), key->limit, value, fault);
     case KeyKind::kEntry:
-        return ParseEntry(value, TextIn(*key, *area), CommandIn(*key, *area), fault);
+        return ParseEntry(*key, value, TextIn(*key, *area), CommandIn(*key, *area), fault);
     case KeyKind::kTime: {
         const int32_t t = ParseDecimal(value);
         TimeIn(*key, *area) = t > 1 ? t : 1;
@@ -219,13 +218,9 @@ int LoadConfiguration(const FileNames& names, ConfigArea* config, LoadedFile* fi
 
 int StoreLines(const char* bytes, size_t textEnd, ConfigArea* area, LinesFault* fault) {
     LinePiece piece;
-    int32_t lineNumber = 0;
-    bool continues = false;  // the last piece was cut from a longer line
+    LineCount count;
     for (size_t at = 0; NextLinePiece(bytes, textEnd, &at, &piece);) {
-        // A piece of kLinePiece characters ended before its line feed: the next one goes on
-        // with the same line of the file.
-        if (!continues) ++lineNumber;
-        continues = std::strlen(piece.text) == size_t(kLinePiece);
+        const int32_t lineNumber = CountLine(&count, piece);
         char key[kMaxKeyLength + 1];
         const char* value = nullptr;
         ConfigFault why = ConfigFault::kNone;

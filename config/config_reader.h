@@ -10,7 +10,11 @@
 
 namespace zq {
 
+struct FileKey;
 struct LoadedFile;
+
+// The blanks the reader skips around a key and after an entry's ';'.
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Lines are read in pieces of at most this many characters.
 constexpr int kLinePiece = 255;
@@ -103,11 +107,12 @@ LineKind SplitLine(const char* line, char* key, const char** value, ConfigFault*
 int StoreEntry(ConfigArea* area, const char* key, const char* value,
                ConfigFault* fault = nullptr);
 
-// "label;command" into the label and command buffers (21 and 81 bytes); 0 without a ';'
-// (kNoSemicolon), with a label over 20 characters (kLongLabel) or a command of 80 or more
-// (kLongCommand), the fault then stored in *fault when fault is not null. The buffers change
-// only on success.
-int ParseEntry(const char* value, char* label, char* command, ConfigFault* fault = nullptr);
+// "label;command" of the entry key `key` into the label and command buffers (21 and 81 bytes); 0
+// without a ';' (kNoSemicolon), with a label longer than the row's limit, 20 (kLongLabel), or a
+// command longer than its command limit, 79 (kLongCommand), the fault then stored in *fault when
+// fault is not null. The buffers change only on success.
+int ParseEntry(const FileKey& key, const char* value, char* label, char* command,
+               ConfigFault* fault = nullptr);
 
 // A colour value: "$xy" (exactly three characters) as two hex digits, "$x..." as one, anything
 // else as a decimal number's low 16 bits. Never an error.

@@ -16,8 +16,6 @@ namespace zq {
 
 namespace {
 
-constexpr size_t kWriteBuffer = 32767;
-
 // The bytes of a save of `config`, composed in one store that grows to hold them, from the lines
 // of the loaded file.
 struct Output {
@@ -170,29 +168,40 @@ char* HexByte(uint16_t word, char* buffer) {
 }
 
 const char* UnreadableValueKey(const ConfigArea& config) {
-    // The same rules as the fields' own at Enter, for a value that came in another way.
+    // The keys' own checks, held to what reads back, for a value that came in another way.
     for (const FileKey& key : kFileKeyTable) {
-        const char* problem = nullptr;
+        ValueCheck check;
         switch (key.kind) {
         case KeyKind::kProgramPath:
-        case KeyKind::kEscCommand: problem = ValueProblem(key, TextIn(key, config)); break;
+        case KeyKind::kEscCommand:
+            check = CheckText(key, TextIn(key, config), Rules::kReadBack);
+            break;
         case KeyKind::kEntry:
             if (TextIn(key, config)[0] == '\0') break;  // not written
-            problem = ValueProblem(key, TextIn(key, config));
-            if (problem == nullptr)
-                problem = ValueProblem(ValueKind::kCommand, CommandIn(key, config));
+            check = CheckText(key, TextIn(key, config), Rules::kReadBack);
+            if (check.fault == ValueFault::kNone)
+                check = CheckCommand(key, CommandIn(key, config), Rules::kReadBack);
             break;
         case KeyKind::kTime:
         case KeyKind::kSwitch:
         case KeyKind::kColor: break;
         }
-        if (problem != nullptr) return key.name;
+        if (check.fault != ValueFault::kNone) return key.name;
     }
     return nullptr;
 }
 
 WriteOutcome WriteConfigurationFile(const ConfigArea& config, LoadedFile* file,
-                                    const char* fileName) {
+                                    const char* fileName, int lock) {
+    Platform& m = Machine();
+    if (lock < 0) {
+        // Taken for this write alone: a holder elsewhere is a failure, as any other.
+        const int own = m.LockFile(fileName, 0);
+        if (own < 0) return Failed(m.ErrorNumber());
+        const WriteOutcome outcome = WriteConfigurationFile(config, file, fileName, own);
+        m.UnlockFile(own);
+        return outcome;
+    }
     if (const char* key = UnreadableValueKey(config)) return WriteOutcome{0, key, 0};
     // The file's spare store, reused from save to save: it trades places with the memory's own
     // once written.
@@ -201,19 +210,10 @@ WriteOutcome WriteConfigurationFile(const ConfigArea& config, LoadedFile* file,
     Output o{&store, false, config, *file};
     Compose(&o);
     if (o.full) return Failed(ENOMEM);
-    Platform& m = Machine();
     FileStamp before;
     const int existed = m.StampFile(fileName, &before);
     m.SetErrorNumber(0);
-    const int handle = m.OpenFile(fileName, FileMode::kReplaceBytes);
-    if (handle < 0) return Failed(m.ErrorNumber());
-    m.SetFileBuffer(handle, kWriteBuffer);
-    if (store.length > 0 && size_t(m.WriteFile(handle, store.bytes, store.length)) != store.length) {
-        const int number = m.ErrorNumber();
-        m.DiscardFile(handle);  // the old file stays as it was
-        return Failed(number);
-    }
-    const int closed = m.CloseFile(handle);
+    const int closed = m.CommitFile(lock, store.bytes, store.length);
     if (closed != 0 && closed != kClosedUnconfirmed) return Failed(m.ErrorNumber());
     // In place even when not confirmed: the file there is this save's, and the next save must
     // not take it for another program's.

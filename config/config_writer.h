@@ -18,11 +18,11 @@ constexpr int kHexByteSize = 5;
 char* HexByte(uint16_t word, char* buffer);
 
 // The key of the first value of `config`, in the file's order, that the reader would not give back
-// as it stands, or null when there is none, by the fields' own rules (ValueProblem): a program text
-// or Shift+ESC command made only of blanks (its line would have no value), and in a written entry a
-// label or title that holds ';' (the reader would split it there) or a command longer than the
-// reader takes. The losses the format itself brings and that leave the file loadable (leading
-// blanks, a time below 1) are not counted.
+// as it stands, or null when there is none, by the keys' own checks (CheckText and CheckCommand
+// with Rules::kReadBack): a program text or Shift+ESC command made only of blanks (its line would
+// have no value), and in a written entry a label or title that holds ';' (the reader would split it
+// there) or a command longer than the reader takes. The losses the format itself brings and that
+// leave the file loadable (leading blanks, a time below 1) are not counted.
 const char* UnreadableValueKey(const ConfigArea& config);
 
 // How a save went: written 1 when the file was replaced, else 0 with the key of a value that
@@ -53,8 +53,10 @@ struct WriteOutcome {
 // read back (UnreadableValueKey), and a terminal as the target (ENOTTY). The file is replaced only
 // when everything was written; on any failure the old file stays as it was. After a save the saved
 // lines and values are what the next save keeps and compares against (RememberSavedFile): `file`
-// holds them.
+// holds them. The bytes are committed through `lock`, the update of `fileName` that the caller
+// took (Platform::LockFile) and that the commit ends; without one (-1) the update is taken here
+// for this write alone, without waiting.
 WriteOutcome WriteConfigurationFile(const ConfigArea& config, LoadedFile* file,
-                                    const char* fileName);
+                                    const char* fileName, int lock = -1);
 
 }  // namespace zq

@@ -39,12 +39,14 @@ constexpr bool Overlap(size_t a, size_t aSize, size_t b, size_t bSize) {
     return a < b + bSize && b < a + aSize;
 }
 
-// Every field inside the record, at a place its type may stand, and no two rows with the same
-// name or a byte of the record in common.
+// Every field inside the record, at a place its type may stand, an entry's command with room
+// for its limit, and no two rows with the same name or a byte of the record in common.
 constexpr bool FieldsFit() {
     for (const FileKey& key : kFileKeyTable) {
         const Span span = SpanOf(key);
         if (key.field % span.align != 0 || key.field + span.size > sizeof(ConfigArea)) return false;
+        if (key.kind == KeyKind::kEntry && key.commandLimit + 1u > size_t(kCommandSize))
+            return false;
     }
     return true;
 }

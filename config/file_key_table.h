@@ -1,7 +1,9 @@
 // The keys of the configuration file, one row each in the writer's order: the key's name, its
-// kind, the field of the record that holds its value and the most bytes its text takes. The
-// reader, the writer, the value checks, the scripted commands and the key numbering all read
-// these rows, so a new key is a new row here (and its field in the record).
+// kind, the field of the record that holds its value, the most bytes its text (and an entry's
+// command) takes and what else its text may not hold. The reader, the writer, the value checks
+// (value_rules.h), the scripted commands, the pages and the key numbering all read these rows,
+// so a new key is a new row here, its field in the record, its texts in errors/texts.def and its
+// row on the page that edits it (see the README's recipe).
 #pragma once
 
 #include <array>
@@ -9,7 +11,6 @@
 #include <cstdint>
 
 #include "config/config_area.h"
-#include "config/value_rules.h"
 
 namespace zq {
 
@@ -23,6 +24,12 @@ enum class KeyKind {
     kColor,        // a_pf ... a_cs
 };
 
+// What a key's text may not hold besides more than its limit's bytes, as bits of its row's
+// `refuses`. An entry's command refuses only control characters (and more than its limit).
+constexpr uint8_t kRefusesControl = 1;     // a control byte but the tab: no line holds it whole
+constexpr uint8_t kRefusesOnlyBlanks = 2;  // blanks only: its line would have no value
+constexpr uint8_t kRefusesSemicolon = 4;   // ';': the reader ends an entry's label there
+
 struct FileKey {
     const char* name;  // exactly as the file has it, case and all
     KeyKind kind;
@@ -33,34 +40,41 @@ struct FileKey {
     size_t field;    // where the value lies in a ConfigArea: the text, the time, the switch, the
                      // colour word, an entry's label or title
     size_t command;  // an entry's command; 0 for the others
+    uint16_t commandLimit = 0;  // the most bytes of an entry's command; 0 for the others
+    uint8_t refuses = 0;        // what the text (an entry's label) may not hold: kRefuses...
 };
-
-// The rules of a text kind's value (value_rules.h): of the text, or of an entry's label.
-constexpr ValueKind TextRule(KeyKind kind) {
-    switch (kind) {
-    case KeyKind::kEscCommand: return ValueKind::kEscCommand;
-    case KeyKind::kEntry: return ValueKind::kLabel;
-    default: return ValueKind::kProgramPath;
-    }
-}
 
 namespace key_rows {
 
-constexpr FileKey Text(const char* name, KeyKind kind, size_t field) {
-    return FileKey{name, kind, 0, ValueLimit(TextRule(kind)), field, 0};
+// The reader takes a program text to its field's end, the Shift+ESC command and a label or
+// title too, and a command of one byte less (it refuses one of 80).
+constexpr uint16_t kProgramTextLimit = kProgramTextSize - 1;
+constexpr uint16_t kEscCommandLimit = kEscCommandSize - 1;
+constexpr uint16_t kLabelLimit = kLabelSize - 1;
+constexpr uint16_t kCommandLimit = kCommandSize - 2;
+
+constexpr FileKey ProgramPath(const char* name, size_t field) {
+    return FileKey{name, KeyKind::kProgramPath, 0, kProgramTextLimit, field, 0, 0,
+                   kRefusesControl | kRefusesOnlyBlanks};
+}
+constexpr FileKey EscCommand(const char* name, size_t field) {
+    return FileKey{name, KeyKind::kEscCommand, 0, kEscCommandLimit, field, 0, 0,
+                   kRefusesControl | kRefusesOnlyBlanks};
 }
 constexpr FileKey Time(const char* name, size_t field) {
     return FileKey{name, KeyKind::kTime, 0, 0, field, 0};
 }
+constexpr FileKey Entry(const char* name, size_t label, size_t command) {
+    return FileKey{name,    KeyKind::kEntry, 0, kLabelLimit, label, command, kCommandLimit,
+                   kRefusesControl | kRefusesSemicolon};
+}
 constexpr FileKey Menu(const char* name, int entry) {
-    return FileKey{name, KeyKind::kEntry, 0, ValueLimit(TextRule(KeyKind::kEntry)),
-                   offsetof(ConfigArea, menuTitle) + size_t(entry) * kLabelSize,
-                   offsetof(ConfigArea, menuCommand) + size_t(entry) * kCommandSize};
+    return Entry(name, offsetof(ConfigArea, menuTitle) + size_t(entry) * kLabelSize,
+                 offsetof(ConfigArea, menuCommand) + size_t(entry) * kCommandSize);
 }
 constexpr FileKey FunctionKey(const char* name, int entry) {
-    return FileKey{name, KeyKind::kEntry, 0, ValueLimit(TextRule(KeyKind::kEntry)),
-                   offsetof(ConfigArea, functionKeyLabel) + size_t(entry) * kLabelSize,
-                   offsetof(ConfigArea, functionKeyCommand) + size_t(entry) * kCommandSize};
+    return Entry(name, offsetof(ConfigArea, functionKeyLabel) + size_t(entry) * kLabelSize,
+                 offsetof(ConfigArea, functionKeyCommand) + size_t(entry) * kCommandSize);
 }
 constexpr FileKey Switch(const char* name, size_t field) {
     return FileKey{name, KeyKind::kSwitch, 0, 0, field, 0};
@@ -84,11 +98,11 @@ constexpr std::array<FileKey, N> Numbered(std::array<FileKey, N> rows) {
 // All keys, in the writer's order. The rows of one kind stand together; the colours go by
 // slot, the entries as the entry key table (menu entries, then F1-F10, then Shift+F1-F10).
 inline constexpr auto kFileKeyTable = key_rows::Numbered(std::array{
-    key_rows::Text("ZQFMAN", KeyKind::kProgramPath, offsetof(ConfigArea, ZQFMAN)),
-    key_rows::Text("ZQEDITOR", KeyKind::kProgramPath, offsetof(ConfigArea, ZQEDITOR)),
-    key_rows::Text("ZQSHUTTER", KeyKind::kProgramPath, offsetof(ConfigArea, ZQSHUTTER)),
+    key_rows::ProgramPath("ZQFMAN", offsetof(ConfigArea, ZQFMAN)),
+    key_rows::ProgramPath("ZQEDITOR", offsetof(ConfigArea, ZQEDITOR)),
+    key_rows::ProgramPath("ZQSHUTTER", offsetof(ConfigArea, ZQSHUTTER)),
     key_rows::Time("ZQSHUTTIME", offsetof(ConfigArea, ZQSHUTTIME)),
-    key_rows::Text("\\[ESC]", KeyKind::kEscCommand, offsetof(ConfigArea, escCommand)),
+    key_rows::EscCommand("\\[ESC]", offsetof(ConfigArea, escCommand)),
     key_rows::Menu("m_menu[0]", 0),
     key_rows::Menu("m_menu[1]", 1),
     key_rows::Menu("m_menu[2]", 2),
@@ -173,6 +187,18 @@ constexpr int kFirstColorKey = FirstKeyOf(KeyKind::kColor);     // by slot
 
 // The key of that name (exactly, case and all), or null when the file format has none.
 const FileKey* FindFileKey(const char* name);
+
+// The number of the key of that name, found as the table is built (a page's rows name their
+// keys so); kFileKeyCount for none.
+constexpr int FileKeyNumber(const char* name) {
+    for (int n = 0; n < kFileKeyCount; ++n) {
+        const char* a = kFileKeyTable[size_t(n)].name;
+        const char* b = name;
+        while (*a != '\0' && *a == *b) ++a, ++b;
+        if (*a == *b) return n;
+    }
+    return kFileKeyCount;
+}
 
 // The fields of a key's value in a record. Each asks for a key of its kinds: TextIn a program
 // text, the Shift+ESC command or an entry (its label); CommandIn an entry; TimeIn, SwitchIn and

@@ -19,7 +19,7 @@ constexpr size_t LongestLine(const FileKey& key) {
     switch (key.kind) {
     case KeyKind::kProgramPath:
     case KeyKind::kEscCommand: return name + key.limit;
-    case KeyKind::kEntry: return name + key.limit + 2 + (kCommandSize - 1);
+    case KeyKind::kEntry: return name + key.limit + 2 + key.commandLimit;
     case KeyKind::kTime: return name + sizeof "-2147483648" - 1;
     case KeyKind::kSwitch: return name + sizeof "-32768" - 1;
     case KeyKind::kColor: return name + sizeof "65535" - 1;

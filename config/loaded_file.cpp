@@ -50,11 +50,9 @@ void IndexKeys(LoadedFile* f) {
     f->textEnd = TextEnd(f->store.bytes, f->store.length);
     LinePiece piece;
     int index = 0;
-    int32_t lineNumber = 0;
-    bool continues = false;  // the last piece was cut from a longer line
+    LineCount count;
     for (size_t at = 0; NextLinePiece(f->store.bytes, f->textEnd, &at, &piece); ++index) {
-        if (!continues) ++lineNumber;
-        continues = std::strlen(piece.text) == size_t(kLinePiece);
+        const int32_t lineNumber = CountLine(&count, piece);
         const int key = PieceKey(piece);
         if (key < 0) continue;
         f->keyPiece[size_t(key)] = index;
@@ -180,6 +178,12 @@ int NextLinePiece(const char* bytes, size_t textEnd, size_t* at, LinePiece* piec
     piece->text[n] = '\0';
     *at = p;
     return 1;
+}
+
+int32_t CountLine(LineCount* count, const LinePiece& piece) {
+    if (!count->continues) ++count->line;
+    count->continues = std::strlen(piece.text) == size_t(kLinePiece);
+    return count->line;
 }
 
 int ReserveBytes(ByteStore* store, size_t size) {

@@ -42,6 +42,16 @@ struct LinePiece {
 // piece is left.
 int NextLinePiece(const char* bytes, size_t textEnd, size_t* at, LinePiece* piece);
 
+// The file's lines as the reader counts them, from 1, a line read in pieces counting once: a
+// piece of kLinePiece characters ended before its line feed, and the next one goes on with the
+// same line.
+struct LineCount {
+    int32_t line = 0;
+    bool continues = false;  // the last piece was cut from a longer line
+};
+// The number of the line `piece`, the next one of the file, belongs to.
+int32_t CountLine(LineCount* count, const LinePiece& piece);
+
 // What the reader needs: how reading the file went.
 enum class LoadResult { kRead, kCannotOpen, kCannotRead };
 // Reads the whole file under `name`, in binary, into the store (emptied first), however large.

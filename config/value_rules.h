@@ -1,51 +1,70 @@
-// What the configuration file can hold for each value a field edits: its longest text, and the
-// texts it refuses because they would not read back. Pure functions, shared by the pages'
-// fields and anything else that takes a value in (the writer keeps its own last check).
+// The one check of every value the file can hold, by the key's row of the file key table
+// (file_key_table.h): its longest text and what else the text may not hold, and the numbers'
+// ranges. The scripted commands' --set, the pages' fields and the writer's last look before a
+// save all use it; the reader takes the same rows' limits. Pure functions; shows nothing.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "config/config_area.h"
+#include "config/config_reader.h"
+#include "config/file_key_table.h"
 
 namespace zq {
 
-enum class ValueKind : uint8_t {
-    kProgramPath,  // ZQFMAN, ZQEDITOR, ZQSHUTTER
-    kEscCommand,   // \[ESC], the Shift+ESC command
-    kTime,         // ZQSHUTTIME, as the decimal the field shows
-    kLabel,        // a function key's label or a menu entry's title
-    kCommand,      // a function key's or a menu entry's command
+// Why a value was refused; kNone for a value taken.
+enum class ValueFault {
+    kNone,
+    kTooLong,           // more bytes than the file takes back (ValueCheck::limit)
+    kControl,           // a control character other than the tab: no line of a text file
+    kOnlyBlanks,        // nothing but blanks: the line would have no value
+    kSemicolonInLabel,  // the reader would split the entry at it
+    kNoSemicolon,       // an entry is "label;command" (or empty, which clears it)
+    kNoLabel,           // a command without a label (or title) is no entry of the file
+    kNotTime,           // no decimal number from 1 to 2147483647
+    kNotSwitch,         // no decimal number from -32768 to 32767
+    kNotColor,          // neither "$" and one or two hex digits nor a decimal 0-65535
 };
 
-// The most bytes the reader takes for the value: 127 for a program path, 20 for the Shift+ESC
-// command, a label or a title, 79 for a command (the reader refuses an 80-byte one), and 20 for
-// the time's digits.
-constexpr uint16_t ValueLimit(ValueKind kind) {
-    switch (kind) {
-    case ValueKind::kProgramPath: return kProgramTextSize - 1;
-    case ValueKind::kEscCommand: return kEscCommandSize - 1;
-    case ValueKind::kTime: return 20;
-    case ValueKind::kLabel: return kLabelSize - 1;
-    case ValueKind::kCommand: return kCommandSize - 2;
-    }
-    return 0;
-}
+struct ValueCheck {
+    ValueFault fault = ValueFault::kNone;
+    int limit = 0;  // kTooLong: the most bytes the field takes
+};
 
-// Null when the file holds `text` as a value of this kind and gives it back; else the message,
-// in the message language, saying what is wrong: longer than ValueLimit; a program path or a
-// Shift+ESC command of blanks only (its line would have no value; an empty one is no line and
-// is fine); a label or title holding ';' (the reader would end it there).
-const char* ValueProblem(ValueKind kind, const char* text);
+// Which of a row's rules a check holds a text to: all of them for a value that comes in (typed
+// in a field, given to --set); for the writer's look at what it is to write, those without
+// which the reader would not give the value back as it stands (a control character in the
+// record reads back: only the ways in keep it out).
+enum class Rules { kIncoming, kReadBack };
 
-struct FileKey;
-// ValueProblem for the text of a key of the file key table (file_key_table.h), held to its
-// row's limit: a program text, the Shift+ESC command, an entry's label or title. Null for the
-// keys whose values are numbers.
-const char* ValueProblem(const FileKey& key, const char* text);
+// The text of `key` (a program text, the Shift+ESC command, an entry's label or title) by its
+// row: no ';' where the row refuses it, no control character, at most the row's limit of bytes,
+// not blanks only where the row refuses that; the first fault in that order. An empty text is
+// taken (it is no line). The keys whose values are numbers take any text.
+ValueCheck CheckText(const FileKey& key, std::string_view text, Rules rules = Rules::kIncoming);
+// An entry's command by its row: no control character, at most the row's command limit.
+ValueCheck CheckCommand(const FileKey& key, std::string_view command,
+                        Rules rules = Rules::kIncoming);
 
-// ValueProblem for one kind, in the shape of a field's check at Enter.
-const char* CheckProgramPath(const char* text);
-const char* CheckEscCommand(const char* text);
-const char* CheckLabel(const char* text);
+// `value` (Shift-JIS) as a whole value of the key, as --set is given it: a text as CheckText, an
+// entry as "label;command" split at the first ';' (blanks after it dropped, as the reader drops
+// them), each part by its check, with a label that is not blanks only when there is a command,
+// or empty; a number by its kind's range. Every value the writer writes for a configuration
+// the reader gave (its form without the tab after an entry's ';') passes. Stores nothing.
+ValueCheck CheckKeyValue(const FileKey& key, const std::string& value);
+
+// An entry's value split as CheckKeyValue splits it, into `label` and `command`; the check.
+ValueCheck SplitEntryValue(const FileKey& key, const std::string& value, std::string* label,
+                           std::string* command);
+
+// The numbers as the file holds them, each into its field's type when it is one.
+ValueCheck CheckTime(const std::string& text, int32_t* time);     // 1 to 2147483647
+ValueCheck CheckSwitch(const std::string& text, int16_t* value);  // -32768 to 32767
+ValueCheck CheckColor(const std::string& text, uint16_t* word);   // $x, $xy, 0 to 65535
+
+// The reason a field's box shows for a text's fault, in the message language; null for kNone.
+const char* FieldFaultText(ValueFault fault);
 
 }  // namespace zq

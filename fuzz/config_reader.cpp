@@ -9,8 +9,9 @@
 #include "config/config_area.h"
 #include "config/config_reader.h"
 #include "config/config_writer.h"
-#include "config/loaded_file.h"
+#include "config/file_key_table.h"
 #include "config/file_names.h"
+#include "config/loaded_file.h"
 #include "platform/scripted/scripted_machine.h"
 
 namespace {
@@ -32,17 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zq::LoadFailure failure;
     int loaded = zq::LoadConfiguration(names, &c, &file, &failure);
     if (std::strcmp(c.marker, "ZQCNGAREA") != 0) std::abort();
-    CheckEnded(c.ZQFMAN, sizeof c.ZQFMAN);
-    CheckEnded(c.ZQEDITOR, sizeof c.ZQEDITOR);
-    CheckEnded(c.ZQSHUTTER, sizeof c.ZQSHUTTER);
-    CheckEnded(c.escCommand, sizeof c.escCommand);
-    for (int i = 0; i < zq::kFunctionKeys; ++i) {
-        CheckEnded(c.functionKeyLabel[i], zq::kLabelSize);
-        CheckEnded(c.functionKeyCommand[i], zq::kCommandSize);
-    }
-    for (int i = 0; i < zq::kMenuEntries; ++i) {
-        CheckEnded(c.menuTitle[i], zq::kLabelSize);
-        CheckEnded(c.menuCommand[i], zq::kCommandSize);
+    // Every text of the file key table, an entry's command too, ended within its field.
+    for (const zq::FileKey& key : zq::kFileKeyTable) {
+        if (key.kind == zq::KeyKind::kTime || key.kind == zq::KeyKind::kSwitch ||
+            key.kind == zq::KeyKind::kColor)
+            continue;
+        CheckEnded(zq::TextIn(key, c), size_t(key.limit) + 1);
+        if (key.kind == zq::KeyKind::kEntry) CheckEnded(zq::CommandIn(key, c), zq::kCommandSize);
     }
     if (c.ZQSHUTTIME < 1) std::abort();
     // A failure says so on standard error, "config err" first; success says nothing.

@@ -62,8 +62,12 @@ constexpr TextId kShadeNames[16] = {
 };
 
 constexpr TextId kPickerHelpLines[] = {kTextHelpPicker1, kTextHelpPicker2, kTextHelpPicker3,
-                                       kTextHelpPicker4, kTextHelpPicker5};
-constexpr KeyHelp kPickerHelp = {kPickerHelpLines, 5};
+                                       kTextHelpPicker4, kTextHelpPreviewView, kTextHelpPicker5};
+constexpr KeyHelp kPickerHelp = {kPickerHelpLines, 6};
+constexpr TextId kListHelpLines[] = {kTextHelpList1, kTextHelpListEnds,    kTextHelpListPages,
+                                     kTextHelpList2, kTextHelpPreviewView, kTextHelpList3,
+                                     kTextHelpList4, kTextHelpList5};
+constexpr KeyHelp kColorListHelp = {kListHelpLines, 8};
 
 // The preview's window, without a frame: it saves the rectangle under the preview, columns X to
 // X + 40 (cut at the screen's right edge), rows Y to Y + 22, and is hidden while the preview
@@ -94,6 +98,51 @@ int PlacePreview(int16_t* left, int16_t* top) {
 
 // The preview keeps the picker's candidate through a relayout (DrawColorPreviewWith).
 void PaintPreview(Window*, void*) { DrawColorPreview(); }
+
+// The preview's own view (Tab): the whole screen, blank around the preview, drawn from the row
+// of the slot it was opened for. It saves nothing: closing it lays the screen out afresh.
+Window viewWindow;
+int viewSlot = 0;
+constexpr uint16_t kViewBlank = 0x07;
+
+int PlaceView(int16_t* left, int16_t* top) {
+    *left = *top = 0;
+    return 1;
+}
+
+void SizeView(Window*, void*, int16_t* width, int16_t* height) {
+    *width = displayState.screenColumns;
+    *height = displayState.screenRows;
+}
+
+void PaintView(Window*, void*) {
+    PutField(0, 0, kViewBlank, int16_t(displayState.screenColumns * displayState.screenRows), "");
+    DrawColorPreviewAt(PreviewViewOrigin(viewSlot));
+}
+
+void OpenView(int slot) {
+    viewSlot = slot;
+    PlaceWindowBy(PlaceView, displayState.screenColumns, displayState.screenRows, 0, kNoFrame, 0,
+                  nullptr, &viewWindow);
+    SetWindowPainter(&viewWindow, PaintView, nullptr);
+    SetWindowSizer(&viewWindow, SizeView);
+    PaintView(&viewWindow, nullptr);
+}
+
+void CloseView() {
+    RestoreWindow(&viewWindow);
+    RunRelayout();
+}
+
+// Tab in the list: the view for the slot under the bar, until Tab or ESC.
+void ViewFromList(uint16_t slot) {
+    OpenView(slot);
+    for (;;) {
+        const uint8_t c = uint8_t(ReadWholeKey());
+        if (c == KEY_TAB || c == KEY_ESC) break;
+    }
+    CloseView();
+}
 
 // What an open picker shows: the colour's name and the candidate.
 struct PickerView {
@@ -167,6 +216,7 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
     uint16_t& candidate = view.candidate;
     uint16_t previewed = *word;  // what the preview shows in the slot
     const bool previewing = previewSlot >= 0;
+    bool viewing = false;  // the preview's own view is over the picker (Tab)
     for (;;) {
         uint8_t letter = 0;
         const uint16_t key = ReadWholeKey(&letter);
@@ -175,16 +225,28 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
             continue;
         }
         const uint8_t c = uint8_t(key);
-        if (c == KEY_ENTER) {
-            *word = candidate;
+        if (c == KEY_TAB && previewing) {
+            viewing = !viewing;
+            SetPreviewCandidate(previewSlot, candidate);
+            if (viewing) OpenView(previewSlot);
+            else CloseView();
+            continue;
+        }
+        if (c == KEY_ENTER || c == KEY_ESC) {
+            if (viewing) CloseView();
+            if (c == KEY_ENTER) *word = candidate;
             break;
         }
-        if (c == KEY_ESC) break;
         const uint16_t before = candidate;
         candidate = StepColor(candidate, c);
-        if (candidate != before) PaintCandidate(window, view);
+        if (candidate != before && !viewing) PaintCandidate(window, view);
         if (previewing && candidate != previewed) {
-            DrawColorPreviewWith(previewSlot, candidate);
+            if (viewing) {
+                SetPreviewCandidate(previewSlot, candidate);
+                PaintView(&viewWindow, nullptr);
+            } else {
+                DrawColorPreviewWith(previewSlot, candidate);
+            }
             previewed = candidate;
         }
     }
@@ -210,10 +272,13 @@ void ColorPage() {
     for (;;) {
         FillItems();
         // Beside the preview, which the list follows; centred while the preview is hidden.
+        ListExtras extras{&kColorListHelp, nullptr, 0, nullptr};
+        extras.key = KEY_TAB;
+        extras.keyAction = ViewFromList;
         const uint16_t result = PopupMenu(
             int16_t(previewWindow.left - kListBesidePreview), previewWindow.top, OnColorChosen,
             FRAME_DOUBLE, WindowColor(a_ca), WindowColor(a_kp), WindowColor(a_bp), kTitle,
-            colorItems);
+            colorItems, extras);
         if (result == 0) break;
     }
     RestoreWindow(&previewWindow);

@@ -55,15 +55,44 @@ void FrameLabel(PreviewOrigin o, int dx, int dy, int16_t cells, int slot, TextId
     Field(o, dx, dy, cells, slot, label);
 }
 
+bool OnScreen(int row) { return row >= 0 && row < displayState.screenRows; }
+
+// A frame whose rows may pass the screen's top or bottom (in the preview's own view): only the
+// cells on the screen are drawn.
 void Frame(PreviewOrigin o, int dx1, int dy1, int dx2, int dy2, uint16_t kind, int slot) {
-    DrawFrame(int16_t(o.x + dx1), int16_t(o.y + dy1), int16_t(o.x + dx2), int16_t(o.y + dy2),
-              kind, Slot(slot));
+    const int top = o.y + dy1, bottom = o.y + dy2, left = o.x + dx1, right = o.x + dx2;
+    if (OnScreen(top) && OnScreen(bottom)) {
+        DrawFrame(int16_t(left), int16_t(top), int16_t(right), int16_t(bottom), kind, Slot(slot));
+        return;
+    }
+    if (kind == FRAME_BLANK) {
+        for (int y = top; y <= bottom; ++y)
+            if (OnScreen(y))
+                PutField(int16_t(left), int16_t(y), Slot(slot), int16_t(right - left + 1), "");
+        return;
+    }
+    const int base = kind == FRAME_SINGLE ? BOX_SINGLE_TOP_LEFT : BOX_DOUBLE_TOP_LEFT;
+    auto ch = [base](int offset) { return BoxCharacter(BoxRole(base + offset)); };
+    for (int y = top; y <= bottom; ++y) {
+        if (!OnScreen(y)) continue;
+        const bool edge = y == top || y == bottom;
+        const int corner = y == top ? 0 : 2;
+        PutCell(int16_t(left), int16_t(y), edge ? ch(corner) : ch(4), Slot(slot));
+        PutCell(int16_t(right), int16_t(y), edge ? ch(corner + 1) : ch(4), Slot(slot));
+        for (int x = left + 1; edge && x < right; ++x)
+            PutCell(int16_t(x), int16_t(y), ch(5), Slot(slot));
+    }
 }
 
 void Bar(PreviewOrigin o, int dx1, int dx2, int dy, int slot) {
+    if (!OnScreen(o.y + dy)) return;
     XorAttributes(int16_t(o.x + dx1), int16_t(o.y + dy), int16_t(o.x + dx2), int16_t(o.y + dy),
                   Slot(slot));
 }
+
+// The preview's row that shows each slot's colour best, in slot order.
+constexpr int8_t kSlotRows[kColorSlots] = {22, 1,  0,  2,  2,  6,  7,  3,  3,  21, 5,
+                                           4,  6,  7,  11, 12, 13, 14, 15, 16, 3,  4};
 
 }  // namespace
 
@@ -78,9 +107,27 @@ int ColorPreviewFits() {
            o.y + kPreviewHeight <= displayState.screenRows;
 }
 
+PreviewOrigin PreviewViewOrigin(int slot) {
+    const int16_t x = int16_t((displayState.screenColumns - kPreviewWidth) / 2);
+    const int rows = displayState.screenRows;
+    if (rows >= kPreviewHeight || slot < 0 || slot >= kColorSlots)
+        return PreviewOrigin{x, int16_t(rows >= kPreviewHeight ? (rows - kPreviewHeight) / 2 : 0)};
+    int top = kSlotRows[slot] - rows / 2;
+    if (top > kPreviewHeight - rows) top = kPreviewHeight - rows;
+    if (top < 0) top = 0;
+    return PreviewOrigin{x, int16_t(-top)};
+}
+
 void DrawColorPreview() {
-    if (!ColorPreviewFits()) return;
-    const PreviewOrigin o = ColorPreviewOrigin();
+    if (ColorPreviewFits()) DrawColorPreviewAt(ColorPreviewOrigin());
+}
+
+void SetPreviewCandidate(int slot, uint16_t word) {
+    candidateSlot = slot >= 0 && slot < kColorSlots ? slot : -1;
+    candidateWord = word;
+}
+
+void DrawColorPreviewAt(PreviewOrigin o) {
     // Guide lines and function keys.
     Label(o, 0, 22, 40, a_pf, kTextPreviewFunctionKeys);
     Label(o, 0, 1, 40, a_gl, kTextPreviewGuideLine);
@@ -130,8 +177,7 @@ void ForgetPreviewCandidate() {
 }
 
 void DrawColorPreviewWith(int slot, uint16_t word) {
-    candidateSlot = slot >= 0 && slot < kColorSlots ? slot : -1;
-    candidateWord = word;
+    SetPreviewCandidate(slot, word);
     DrawColorPreview();
 }
 

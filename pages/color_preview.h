@@ -26,6 +26,19 @@ int ColorPreviewFits();
 // the screen's edge would misplace what it stands for, and no cell outside the screen is written.
 void DrawColorPreview();
 
+// The preview drawn at `o`, as much of it as lies on the screen (rows above or below it are
+// left out; the screen must have the 40 columns from o.x), with the candidate as
+// DrawColorPreviewWith set it.
+void DrawColorPreviewAt(PreviewOrigin o);
+
+// Where the colour page's own view of the preview draws it: centred across the screen; on a
+// screen of fewer than 23 rows from the row that shows slot `slot` (0-21) as near the screen's
+// middle as the preview's ends allow, so that the slot's colour is always in view.
+PreviewOrigin PreviewViewOrigin(int slot);
+
+// The candidate of DrawColorPreviewWith, set without drawing.
+void SetPreviewCandidate(int slot, uint16_t word);
+
 // DrawColorPreview with slot `slot`'s word taken as `word` in place of the configuration's: a
 // candidate shown in every element of that slot (for the masks a_ca and a_cs, in their bars)
 // while the configuration is left as it is. Every later DrawColorPreview shows it too (a

@@ -34,8 +34,8 @@ void FunctionKeyPage() {
 }
 
 void OnFunctionKeyChosen(MenuPick* pick) {
-    EditEntryRow(pick, FunctionKeyEntry(EditedConfig(), pick->index),
-                 kFunctionKeyCaptions[pick->index], kTextPromptLabel);
+    EditEntryRow(pick, EntryKeyNumber(false, pick->index), kFunctionKeyCaptions[pick->index],
+                 kTextPromptLabel);
 }
 
 }  // namespace zq

@@ -25,7 +25,7 @@ void BuildMenuItems() {
 void MenuPage() { RunTextPage({kTitle, kMenuEntries, BuildMenuItems, OnMenuEntryChosen}); }
 
 void OnMenuEntryChosen(MenuPick* pick) {
-    EditEntryRow(pick, MenuEntry(EditedConfig(), pick->index), "", kTextPromptTitle);
+    EditEntryRow(pick, EntryKeyNumber(true, pick->index), "", kTextPromptTitle);
 }
 
 }  // namespace zq

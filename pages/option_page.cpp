@@ -26,73 +26,76 @@ constexpr uint16_t kTimeField = 20;
 
 enum class Kind { kText, kTime, kSwitch };
 
-// The file key table's row of the key named `name`, found as the table is built.
-constexpr const FileKey* Key(const char* name) {
-    for (const FileKey& key : kFileKeyTable) {
-        const char* a = key.name;
-        const char* b = name;
-        while (*a != '\0' && *a == *b) ++a, ++b;
-        if (*a == *b) return &key;
-    }
-    return nullptr;
-}
+// Digits the time's field takes.
+constexpr uint16_t kTimeDigits = 20;
 
 struct OptionRow {
-    TextId label;            // exactly 15 bytes in either language
+    TextId label;  // exactly 15 bytes in either language
     Kind kind;
-    // kText: the key, the rules of its value, the input field's width; kText and kTime: the
-    // prompt.
-    const FileKey* text;
-    ValueKind value;
+    int key;       // the file key the row edits (file_key_table.h)
+    // kText: the input field's width; kText and kTime: the prompt.
     uint16_t inputWidth;
     TextId prompt;
-    // kSwitch: the key, the choice list's title, its two items (first stores 1), and the
-    // values shown for not 0 and for 0.
-    const FileKey* flag;
+    // kSwitch: the choice list's title, its two items (first stores 1), and the values shown
+    // for not 0 and for 0.
     TextId choiceTitle;
     TextId choices[2];
     TextId shownOn;
     TextId shownOff;
 };
 
-// The row table holds text numbers: the texts themselves follow the message language.
-constexpr OptionRow TextRow(TextId label, const FileKey* text, ValueKind value, uint16_t width,
-                            TextId prompt) {
-    return OptionRow{label, Kind::kText, text, value, width, prompt, nullptr, kTextCount, {},
+// The row table holds text numbers: the texts themselves follow the message language. Each row
+// names its key; its field, limit and check come from the key's row.
+constexpr OptionRow TextRow(TextId label, const char* key, uint16_t width, TextId prompt) {
+    return OptionRow{label, Kind::kText, FileKeyNumber(key), width, prompt, kTextCount, {},
                      kTextCount, kTextCount};
 }
 
-constexpr OptionRow SwitchRow(TextId label, const FileKey* flag, TextId title, TextId first,
+constexpr OptionRow TimeRow(TextId label, const char* key, TextId prompt) {
+    return OptionRow{label, Kind::kTime, FileKeyNumber(key), 0, prompt, kTextCount, {},
+                     kTextCount, kTextCount};
+}
+
+constexpr OptionRow SwitchRow(TextId label, const char* key, TextId title, TextId first,
                               TextId second, TextId on, TextId off) {
-    return OptionRow{label, Kind::kSwitch, nullptr, ValueKind::kProgramPath, 0, kTextCount, flag, title,
+    return OptionRow{label, Kind::kSwitch, FileKeyNumber(key), 0, kTextCount, title,
                      {first, second}, on, off};
 }
 
 constexpr OptionRow kRows[] = {
-    TextRow(kTextOptionLabelFiler, Key("ZQFMAN"), ValueKind::kProgramPath, kPathField,
-            kTextPromptFiler),
-    TextRow(kTextOptionLabelEditor, Key("ZQEDITOR"), ValueKind::kProgramPath, kPathField,
-            kTextPromptEditor),
-    TextRow(kTextOptionLabelShutter, Key("ZQSHUTTER"), ValueKind::kProgramPath, kPathField,
-            kTextPromptShutter),
-    OptionRow{kTextOptionLabelTime, Kind::kTime, nullptr, ValueKind::kTime, 0, kTextPromptTime, nullptr,
-              kTextCount, {}, kTextCount, kTextCount},
-    TextRow(kTextOptionLabelEscape, Key("\\[ESC]"), ValueKind::kEscCommand, kEscCommandSize - 1,
-            kTextPromptEscape),
-    SwitchRow(kTextOptionLabelDirectoryCase, Key("o_wc"), kTextChoiceTitleDirectoryCase,
+    TextRow(kTextOptionLabelFiler, "ZQFMAN", kPathField, kTextPromptFiler),
+    TextRow(kTextOptionLabelEditor, "ZQEDITOR", kPathField, kTextPromptEditor),
+    TextRow(kTextOptionLabelShutter, "ZQSHUTTER", kPathField, kTextPromptShutter),
+    TimeRow(kTextOptionLabelTime, "ZQSHUTTIME", kTextPromptTime),
+    TextRow(kTextOptionLabelEscape, "\\[ESC]", kEscCommandSize - 1, kTextPromptEscape),
+    SwitchRow(kTextOptionLabelDirectoryCase, "o_wc", kTextChoiceTitleDirectoryCase,
               kTextChoiceUpper, kTextChoiceLower, kTextOptionValueUpper, kTextOptionValueLower),
-    SwitchRow(kTextOptionLabelHorizontalScroll, Key("o_ys"),
-              kTextChoiceTitleHorizontalScroll, kTextChoiceOn, kTextChoiceOff,
-              kTextOptionValueOn, kTextOptionValueOff),
-    SwitchRow(kTextOptionLabelHalfWidthSpace, Key("o_sp"), kTextChoiceTitleHalfWidthSpace,
+    SwitchRow(kTextOptionLabelHorizontalScroll, "o_ys", kTextChoiceTitleHorizontalScroll,
+              kTextChoiceOn, kTextChoiceOff, kTextOptionValueOn, kTextOptionValueOff),
+    SwitchRow(kTextOptionLabelHalfWidthSpace, "o_sp", kTextChoiceTitleHalfWidthSpace,
               kTextChoiceAllowed, kTextChoiceForbidden, kTextOptionValueAllowed,
               kTextOptionValueForbidden),
-    SwitchRow(kTextOptionLabelSmoothScroll, Key("o_ss"), kTextChoiceTitleSmoothScroll,
+    SwitchRow(kTextOptionLabelSmoothScroll, "o_ss", kTextChoiceTitleSmoothScroll,
               kTextChoiceOn, kTextChoiceOff, kTextOptionValueOn, kTextOptionValueOff),
-    SwitchRow(kTextOptionLabelOnExit, Key("o_qm"), kTextChoiceTitleOnExit,
-              kTextChoiceConfirm, kTextChoiceNoConfirm, kTextOptionValueConfirm,
-              kTextOptionValueNoConfirm),
+    SwitchRow(kTextOptionLabelOnExit, "o_qm", kTextChoiceTitleOnExit, kTextChoiceConfirm,
+              kTextChoiceNoConfirm, kTextOptionValueConfirm, kTextOptionValueNoConfirm),
 };
+
+// Every row names a key of the file, of its own kind.
+constexpr bool RowsNameTheirKeys() {
+    for (const OptionRow& row : kRows) {
+        if (row.key >= kFileKeyCount) return false;
+        const KeyKind kind = kFileKeyTable[size_t(row.key)].kind;
+        const Kind wanted = kind == KeyKind::kTime     ? Kind::kTime
+                            : kind == KeyKind::kSwitch ? Kind::kSwitch
+                                                       : Kind::kText;
+        if (row.kind != wanted || kind == KeyKind::kEntry || kind == KeyKind::kColor) return false;
+    }
+    return true;
+}
+static_assert(RowsNameTheirKeys(), "each row edits a key of the file of its kind");
+
+const FileKey& KeyOf(const OptionRow& row) { return kFileKeyTable[size_t(row.key)]; }
 
 // A key the file gains among these needs its row here.
 static_assert(std::size(kRows) == kOptionRows, "a row for every option key of the file");
@@ -104,23 +107,22 @@ void TimeText(char* out, size_t size) {
 
 void EditText(const OptionRow& row, int16_t x, int16_t y) {
     char text[kProgramTextSize];
-    const size_t size = ValueLimit(row.value) + 1u;
-    const EntryCheck check = row.value == ValueKind::kEscCommand ? CheckEscCommand : CheckProgramPath;
-    char* field = TextIn(*row.text, EditedConfig());
+    const size_t size = KeyOf(row).limit + 1u;
+    const EntryCheck check = kTextFieldChecks[size_t(row.key)];
+    char* field = TextIn(KeyOf(row), EditedConfig());
     CopyField(text, size, field);
     if (CommandEntry(x, y, row.inputWidth, uint16_t(size - 1), text, ProgramText(row.prompt), check))
         CopyField(field, size, text);
 }
 
 void EditTime(const OptionRow& row, int16_t x, int16_t y) {
-    char text[ValueLimit(ValueKind::kTime) + 1];
+    char text[kTimeDigits + 1];
     TimeText(text, sizeof text);
-    if (!TextPrompt(x, y, kTimeField, ValueLimit(ValueKind::kTime), text, ProgramText(row.prompt)))
-        return;
+    if (!TextPrompt(x, y, kTimeField, kTimeDigits, text, ProgramText(row.prompt))) return;
     const int16_t typed = int16_t(uint16_t(uint32_t(ParseDecimal(text))));  // low 16 bits
     // The field shows only the low 16 bits: a text that gives the bits it showed leaves the time
     // whole, so that a file's 40000 is not turned into -25536, which reads back as 1.
-    int32_t& time = EditedConfig().ZQSHUTTIME;
+    int32_t& time = TimeIn(KeyOf(row), EditedConfig());
     if (typed != int16_t(uint16_t(time))) time = typed;
 }
 
@@ -129,7 +131,7 @@ void EditSwitch(const OptionRow& row, int16_t x, int16_t y) {
                                   nullptr};
     // The bar opens on the item that holds the switch's value, so that Enter keeps it: a switch
     // on keeps whatever the file set it to.
-    int16_t& flag = SwitchIn(*row.flag, EditedConfig());
+    int16_t& flag = SwitchIn(KeyOf(row), EditedConfig());
     const uint16_t choice = ChoiceMenu(x, y, WindowColor(a_bp), FRAME_DOUBLE,
                                        WindowColor(a_ca), WindowColor(a_kp),
                                        ProgramText(row.choiceTitle), items, nullptr,
@@ -146,10 +148,10 @@ void BuildOptionItems() {
     for (int i = 0; i < kOptionRows; ++i) {
         const OptionRow& row = kRows[i];
         const ConfigArea& config = EditedConfig();
-        const char* value = row.kind == Kind::kText ? TextIn(*row.text, config)
+        const char* value = row.kind == Kind::kText ? TextIn(KeyOf(row), config)
                             : row.kind == Kind::kTime ? time
-                            : ProgramText(SwitchIn(*row.flag, config) != 0 ? row.shownOn
-                                                                            : row.shownOff);
+                            : ProgramText(SwitchIn(KeyOf(row), config) != 0 ? row.shownOn
+                                                                             : row.shownOff);
         JoinText(pageItemBuffers[i], kPageItemSize, ProgramText(row.label), value, kValueShown);
     }
 }
@@ -165,7 +167,7 @@ void OnOptionChosen(MenuPick* pick) {
     case Kind::kSwitch: EditSwitch(row, x, y); break;
     }
     BuildOptionItems();
-    RedrawPickedRow(pick, pageItemBuffers[pick->index]);
+    RedrawPick(pick);
 }
 
 }  // namespace zq

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "config/config_area.h"
+#include "config/file_key_table.h"
 #include "config/value_rules.h"
 #include "console/draw.h"
 #include "errors/texts.h"
@@ -49,12 +50,6 @@ char* JoinText(char* out, size_t size, const char* head, const char* tail, size_
 
 void CopyField(char* field, size_t size, const char* text) { JoinText(field, size, "", text); }
 
-void RedrawPickedRow(const MenuPick* pick, const char* text) {
-    WindowText(0, int16_t(pick->index), WindowColor(a_kp), text, pick->window);
-    // Where the row is now: a resize while a dialog was open may have moved the list.
-    ToggleMenuBar(pick->window, int16_t(pick->window->top + 1 + pick->index), WindowColor(a_ca));
-}
-
 namespace {
 
 constexpr uint16_t kLabelField = 20;
@@ -62,28 +57,38 @@ constexpr uint16_t kCommandField = 76;
 
 // The corner of a dialog under the picked row, where the row is now.
 int16_t UnderRowX(const MenuPick* pick) { return int16_t(pick->window->left + 1); }
-int16_t UnderRowY(const MenuPick* pick) { return int16_t(pick->window->top + 2 + pick->index); }
+int16_t UnderRowY(const MenuPick* pick) { return int16_t(PickedRow(pick) + 1); }
 
 }  // namespace
 
-void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption, TextId word) {
+int EntryKeyNumber(bool menu, int index) {
+    for (int e = 0; e < kEntryKeys; ++e)
+        if (kEntryKeyTable[size_t(e)].menu == menu && kEntryKeyTable[size_t(e)].index == index)
+            return kFirstEntryKey + e;
+    return kFileKeyCount;
+}
+
+void EditEntryRow(MenuPick* pick, int keyNumber, const char* caption, TextId word) {
+    const FileKey& key = kFileKeyTable[size_t(keyNumber)];
+    char* entryLabel = TextIn(key, EditedConfig());
+    char* entryCommand = CommandIn(key, EditedConfig());
     char prompt[kPageItemSize];
     char label[kLabelSize];
-    CopyField(label, sizeof label, entry.label);
+    CopyField(label, sizeof label, entryLabel);
     JoinText(prompt, sizeof prompt, caption, ProgramText(word));
-    if (!TextPrompt(UnderRowX(pick), UnderRowY(pick), kLabelField, ValueLimit(ValueKind::kLabel),
-                    label, prompt, CheckLabel))
+    if (!TextPrompt(UnderRowX(pick), UnderRowY(pick), kLabelField, key.limit, label, prompt,
+                    kTextFieldChecks[size_t(keyNumber)]))
         return;
-    CopyField(entry.label, kLabelSize, label);
-    RedrawPickedRow(pick, JoinText(pageItemBuffers[pick->index], kPageItemSize, caption,
-                                   entry.label));
+    CopyField(entryLabel, kLabelSize, label);
+    JoinText(pageItemBuffers[pick->index], kPageItemSize, caption, entryLabel);
+    RedrawPick(pick);
 
     char command[kCommandSize];
-    CopyField(command, sizeof command, entry.command);
-    if (CommandEntry(UnderRowX(pick), UnderRowY(pick), kCommandField,
-                     ValueLimit(ValueKind::kCommand), command,
-                     JoinText(prompt, sizeof prompt, caption, label)))
-        CopyField(entry.command, kCommandSize, command);
+    CopyField(command, sizeof command, entryCommand);
+    if (CommandEntry(UnderRowX(pick), UnderRowY(pick), kCommandField, key.commandLimit, command,
+                     JoinText(prompt, sizeof prompt, caption, label),
+                     kCommandFieldChecks[size_t(keyNumber)]))
+        CopyField(entryCommand, kCommandSize, command);
 }
 
 }  // namespace zq

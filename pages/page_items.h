@@ -4,11 +4,16 @@
 // pages share.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "config/config_area.h"
+#include "config/file_key_table.h"
+#include "config/value_rules.h"
 #include "errors/texts.h"
+#include "widgets/line_editor.h"
 #include "widgets/popup_menu.h"
 
 namespace zq {
@@ -44,15 +49,40 @@ char* JoinText(char* out, size_t size, const char* head, const char* tail,
 // Copies text into a field of `size` bytes, cut to size - 1 bytes.
 void CopyField(char* field, size_t size, const char* text);
 
-// After a callback rewrote row `pick->index` with `text`: the row in the list colour and the
-// selection bar drawn on it again, as the list itself draws it.
-void RedrawPickedRow(const MenuPick* pick, const char* text);
+// A field's check at Enter for the text (an entry's label) or the command of file key N: the
+// key's own check (CheckText, CheckCommand, value_rules.h), with the reason in the message
+// language; and the two for every key, by its number.
+template <int N>
+const char* TextFieldCheck(const char* text) {
+    return FieldFaultText(CheckText(kFileKeyTable[size_t(N)], text).fault);
+}
+template <int N>
+const char* CommandFieldCheck(const char* text) {
+    return FieldFaultText(CheckCommand(kFileKeyTable[size_t(N)], text).fault);
+}
+template <size_t... N>
+constexpr std::array<EntryCheck, sizeof...(N)> TextFieldChecks(std::index_sequence<N...>) {
+    return {&TextFieldCheck<int(N)>...};
+}
+template <size_t... N>
+constexpr std::array<EntryCheck, sizeof...(N)> CommandFieldChecks(std::index_sequence<N...>) {
+    return {&CommandFieldCheck<int(N)>...};
+}
+inline constexpr auto kTextFieldChecks =
+    TextFieldChecks(std::make_index_sequence<size_t(kFileKeyCount)>());
+inline constexpr auto kCommandFieldChecks =
+    CommandFieldChecks(std::make_index_sequence<size_t(kFileKeyCount)>());
 
-// The function-key and menu pages' callback body, under the picked row: a TextPrompt for the
-// label (caption + `word`, "title" or "label"; 20 cells and the label's limit; a ';' refused at Enter; ESC there
-// skips the rest), the label stored and the row rewritten as caption + label with its bar, then
-// a CommandEntry for the command (caption + label as its prompt; 76 cells scrolling through the
-// command's 79 bytes), stored after Enter. The menu page's caption is empty.
-void EditEntryRow(MenuPick* pick, EntryFields entry, const char* caption, TextId word);
+// The number of the file key of a menu entry (menu) or a function key (F1-F10 0-9, Shift+F1-F10
+// 10-19).
+int EntryKeyNumber(bool menu, int index);
+
+// The function-key and menu pages' callback body for the entry of file key `key`, under the
+// picked row: a TextPrompt for the label (caption + `word`, "title" or "label"; 20 cells and the
+// row's limit; the key's check at Enter; ESC there skips the rest), the label stored and the row
+// rewritten as caption + label with its bar, then a CommandEntry for the command (caption +
+// label as its prompt; 76 cells scrolling through the row's 79 bytes; its check at Enter),
+// stored after Enter. The menu page's caption is empty.
+void EditEntryRow(MenuPick* pick, int key, const char* caption, TextId word);
 
 }  // namespace zq

@@ -177,18 +177,35 @@ public:
     // The stamp of what `name` stands for now; 1, or 0 (with the error number) when nothing is
     // there. A dangling link has a stamp of its own.
     virtual int StampFile(const char* name, FileStamp* stamp) = 0;
-    // The writer's lock on the file `name` stands for, which every zqcust writer takes before it
-    // reads what it is to change and holds until its replacement is in place, so that writers
-    // come one after another and none loses another's update. It lives with the process: the
-    // system drops it when the process ends, however it ends, and it leaves no file behind. A
-    // file that does not exist yet is locked through its directory. Waits up to
-    // `waitMilliseconds` (0: one try) while another process holds it, or keeps putting another
-    // file in its place; then -1 with EWOULDBLOCK.
-    // Otherwise a lock number >= 0 for UnlockFile. A name with nothing to lock (a device, a
-    // name that cannot be opened, a file system without locks) gives a number all the same,
-    // holding nothing: the save then meets whatever is wrong with the name on its own.
+    // The update of the file `name` stands for, as one object: taken (LockFile), then either
+    // committed (CommitFile) or rolled back (UnlockFile), as a lock file is. Taking it resolves
+    // the name once, to the file its links lead to (LockedTarget), and takes the writers' lock,
+    // which every zqcust writer holds from before it reads what it is to change until its new
+    // bytes are in place, so that writers come one after another and none loses another's
+    // update; the read, the comparison and the commit all use that one target. The lock is a
+    // lock file beside the target, which only someone who may write the folder (and so could
+    // replace the file) can make; it never outlives its holder (a process killed outright leaves
+    // one that the next writer takes over), and no lock file is left once the update ends, a
+    // signal ends the process, or the update fails.
+    // Waits up to `waitMilliseconds` (0: one try) while another process holds it, or keeps
+    // pointing the name elsewhere; then -1 with EWOULDBLOCK. -1 with ENOLCK where no guard can
+    // be had on the file system (the save is refused), and with ESTALE for a name that leads to
+    // a file no path reaches (a link of /proc to a deleted file, or to a pipe): nothing may be
+    // made there. Otherwise a lock number >= 0. A name with nothing to lock (a device, a name
+    // that cannot be resolved, a folder that may not be written) gives a number all the same,
+    // holding nothing: the commit then meets whatever is wrong with the name on its own.
     virtual int LockFile(const char* name, int waitMilliseconds) = 0;
-    // Gives the lock back; an unknown number does nothing.
+    // The target the lock's name was resolved to, as the system names it: what the update
+    // reads and compares; null for an unknown number.
+    virtual const char* LockedTarget(int lock) = 0;
+    // Puts `length` bytes in place of the locked target, as CloseFile puts a kReplaceBytes file
+    // (its results and error numbers too), and gives the lock back. A file with more than one
+    // hard link keeps them all: the bytes are written into it, once they lie whole and flushed
+    // in a new file beside it, which stays until the file itself is flushed. The bytes are the
+    // caller's, read where they lie (not copied), and stay untouched until the call returns.
+    virtual int CommitFile(int lock, const char* bytes, size_t length) = 0;
+    // Gives the lock back without writing (the roll back); an unknown or committed number does
+    // nothing.
     virtual void UnlockFile(int lock) = 0;
 
     // File names. The system's are in its own character set (the locale's codeset), the

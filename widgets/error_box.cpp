@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "config/config_area.h"
+#include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
 #include "platform/platform.h"
@@ -16,14 +18,76 @@ namespace zq {
 
 namespace {
 
-void DrawLine(ErrorBox* box, int16_t row) {
-    const ErrorBoxLine& line = box->lines[row];
-    if (line.text == nullptr) return;
+// What the box's lines wrap within, for a box `width` columns wide: nothing wraps in a box as
+// wide as asked, and in a narrowed one the interior less a blank at either side.
+constexpr int kNoWrap = 0x7FFF;
+int WrapWidth(const ErrorBox* box, int width) {
+    return width >= box->innerWidth + 2 ? kNoWrap : width - 4;
+}
+
+// Draws the box's line `index` from interior row `row` on, wrapped; returns the rows it took.
+int DrawLine(ErrorBox* box, int index, int row) {
+    const ErrorBoxLine& line = box->lines[index];
+    if (line.text == nullptr) return 1;
     const int inner = box->window.right - box->window.left - 1;
-    const int length = int(std::strlen(line.text));
-    int column = line.right ? inner - length : (inner - length) / 2;
-    if (!line.right && column < 0) column = 0;
-    WindowText(int16_t(column), row, WindowColor(a_ke), line.text, &box->window);
+    const int shown = box->window.bottom - box->window.top - 1;
+    TextLine parts[kErrorBoxRows * kErrorBoxColumns / 2];
+    const int count = WrapText(line.text, box->wrap, parts, int(std::size(parts)));
+    // Unwrapped, the whole line: cut at the right frame where it is wider than the interior.
+    if (count == 1) parts[0].length = int16_t(std::strlen(line.text));
+    for (int i = 0; i < count && row + i < shown; ++i) {
+        const int length = parts[i].length;
+        int column = line.right ? inner - length : (inner - length) / 2;
+        if (!line.right && column < 0) column = 0;
+        int cells = inner - column;
+        if (column < 0) cells = length + column;
+        if (cells > length) cells = length;
+        const char* text = parts[i].text;
+        if (column < 0) {
+            text -= column;
+            column = 0;
+        }
+        PutField(int16_t(box->window.left + 1 + column), int16_t(box->window.top + 1 + row + i),
+                 WindowColor(a_ke), int16_t(cells), text);
+    }
+    return count;
+}
+
+// The rows the lines take at the interior's wrapping width `wrap`.
+int RowsAt(const ErrorBox* box, int wrap) {
+    int rows = 0;
+    for (int i = 0; i < box->rows; ++i) {
+        const char* text = box->lines[i].text;
+        rows += text == nullptr ? 1 : WrapText(text, wrap, nullptr, 0);
+    }
+    return rows;
+}
+
+// The box's size on the screen as it is now (see OpenErrorBox).
+void SizeBox(Window*, void* context, int16_t* width, int16_t* height) {
+    ErrorBox* box = static_cast<ErrorBox*>(context);
+    int w = box->innerWidth + 2;
+    const int fitsBlock = int(kErrorBoxColumns * kErrorBoxRows) / (box->rows + 2);
+    if (w > fitsBlock) w = fitsBlock;
+    if (w > displayState.screenColumns) w = displayState.screenColumns;
+    if (w < 4) w = 4;
+    // Narrower where the wrapped rows would pass what the block holds.
+    constexpr int kCells = int(kErrorBoxColumns * kErrorBoxRows);
+    int h = RowsAt(box, WrapWidth(box, w)) + 2;
+    while (w * h > kCells && w > 24) h = RowsAt(box, WrapWidth(box, --w)) + 2;
+    box->wrap = int16_t(WrapWidth(box, w));
+    // On a short screen the lines give up their side blanks, then the box the screen's last
+    // row, before any line is cut.
+    const int rows = displayState.screenRows;
+    if (h > rows - 1 && box->wrap != kNoWrap) {
+        box->wrap = int16_t(w - 2);
+        h = RowsAt(box, box->wrap) + 2;
+    }
+    if (h > rows && rows >= box->rows + 2) h = rows;
+    if (h < box->rows + 2) h = box->rows + 2;
+    if (w * h > kCells) h = kCells / w;
+    *width = int16_t(w);
+    *height = int16_t(h);
 }
 
 void PlaceCursor(const ErrorBox* box) {
@@ -34,8 +98,15 @@ void PlaceCursor(const ErrorBox* box) {
 void PaintBox(Window* window, void* context) {
     ErrorBox* box = static_cast<ErrorBox*>(context);
     ClearWindow(WindowColor(a_ke), window);
-    for (int16_t row = 0; row < int16_t(kErrorBoxRows - 2); ++row) DrawLine(box, row);
+    for (int i = 0, row = 0; i < box->rows; ++i) row += DrawLine(box, i, row);
     if (box->cursorAfterPrompt) PlaceCursor(box);
+}
+
+// A line given: the box grows when it wraps, and is drawn again.
+void SetLine(ErrorBox* box, int16_t row, const ErrorBoxLine& line) {
+    if (row < 0 || row >= box->rows) return;
+    box->lines[row] = line;
+    if (!RefitWindow(&box->window)) PaintBox(&box->window, box);
 }
 
 constexpr int kDetailLimit = 78;
@@ -64,28 +135,29 @@ void ShowMessageBox(const char* message, const char* detail) {
 }  // namespace
 
 Window* OpenErrorBox(ErrorBox* box, int innerWidth, int rows) {
-    const int height = rows + 2;
-    int width = innerWidth + 2;
-    const int fitsBlock = int(kErrorBoxColumns * kErrorBoxRows) / height;
-    if (width > fitsBlock) width = fitsBlock;
+    if (rows > int(kErrorBoxRows) - 2) rows = int(kErrorBoxRows) - 2;
     for (ErrorBoxLine& line : box->lines) line = ErrorBoxLine{nullptr, 0};
     box->cursorAfterPrompt = 0;
+    box->innerWidth = int16_t(innerWidth);
+    box->wrap = kNoWrap;
+    box->rows = int16_t(rows);
+    int16_t width = 0, height = 0;
+    SizeBox(&box->window, box, &width, &height);
     // Narrowed by the window fitting where the screen is narrower.
     PlaceWindow(0, 0, int16_t(width - 1), int16_t(height - 1), WINDOW_SAVE | WINDOW_CENTRED,
                 FRAME_DOUBLE, WindowColor(a_be), box->block, &box->window);
     SetWindowPainter(&box->window, PaintBox, box);
+    SetWindowSizer(&box->window, SizeBox);
     PaintBox(&box->window, box);
     return &box->window;
 }
 
 void ErrorBoxCentred(ErrorBox* box, int16_t row, const char* text) {
-    box->lines[row] = ErrorBoxLine{text, 0};
-    DrawLine(box, row);
+    SetLine(box, row, ErrorBoxLine{text, 0});
 }
 
 void ErrorBoxRight(ErrorBox* box, int16_t row, const char* text) {
-    box->lines[row] = ErrorBoxLine{text, 1};
-    DrawLine(box, row);
+    SetLine(box, row, ErrorBoxLine{text, 1});
 }
 
 void ErrorBoxCursorAfterPrompt(ErrorBox* box) {

@@ -25,20 +25,28 @@ struct ErrorBox {
     uint16_t block[WindowBlockBytes(kErrorBoxColumns, kErrorBoxRows) / 2];
     ErrorBoxLine lines[kErrorBoxRows - 2];
     int16_t cursorAfterPrompt;
+    int16_t innerWidth, rows;  // as asked of OpenErrorBox
+    int16_t wrap;              // the width its lines wrap at on the screen as it is now
 };
 
-// Places the box with `innerWidth` columns and `rows` interior rows, centred on the screen (and
-// again after every resize), and clears its interior. A box that would cover more cells than its
-// block holds, or be wider than the screen, is made narrower instead: its texts are then cut at
-// the right frame.
+// Places the box with `innerWidth` columns and `rows` interior rows (at most 8), centred on the
+// screen (and again after every resize), and clears its interior. A box that would cover more
+// cells than its block holds, or be wider than the screen, is made narrower instead; its lines
+// then wrap (WrapText) within the interior less a blank at either side, and the box grows by
+// the rows they take, up to the rows above the screen's last; on a screen too short for them
+// the lines take the whole interior, and then the box the last row too; what its block holds
+// is the limit (lines past it are cut). Where the box is as wide as asked nothing wraps, and lines wider than
+// the interior are cut at the right frame.
 Window* OpenErrorBox(ErrorBox* box, int innerWidth, int rows);
 
-// Writes the text on interior row `row`, centred, in the box's text colour. A text wider than
-// the interior starts at its first column and keeps its head. The text must live as long as the
-// box is open: a resize writes it again.
+// Writes the text on interior row `row` (the rows of the lines above it wrapped, when they
+// wrap), centred, in the box's text colour. A text wider than the interior starts at its first
+// column and keeps its head. The text must live as long as the box is open: a resize writes it
+// again, wrapped for the screen's width then.
 void ErrorBoxCentred(ErrorBox* box, int16_t row, const char* text);
 
-// Writes the text on interior row `row` so that it ends at the interior's last column.
+// Writes the text on interior row `row` so that it ends at the interior's last column; wrapped,
+// each of its lines does.
 void ErrorBoxRight(ErrorBox* box, int16_t row, const char* text);
 
 // Shows the cursor on the first of the last interior row's two closing blanks, right after a

@@ -33,7 +33,8 @@ uint16_t TextPrompt(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, ch
                     const char* prompt, EntryCheck check, const FieldExtras& extras);
 
 // Keeps keys typed ahead: they go into the field. The box is at least as wide as the macro list
-// (kMacroListWidth), however short the field and the prompt.
+// (kMacroListWidth), however short the field and the prompt; on a screen too short for it the
+// box is shortened, down to the prompt and the field, and shows the macro lines it has room for.
 uint16_t CommandEntry(int16_t x, int16_t y, uint16_t width, uint16_t maxLength, char* text,
                       const char* prompt, EntryCheck check = nullptr);
 

@@ -26,26 +26,101 @@ constexpr TextId kFieldLines[] = {kTextHelpField1,     kTextHelpField2, kTextHel
 
 int Length(TextId id) { return int(std::strlen(ProgramText(id))); }
 
-// The closing key: any key but "no key". A lead byte's second byte, sent with it, goes too, so
-// that it cannot arrive on its own as a typed character.
-void WaitForClosingKey() {
-    uint16_t key = 0;
-    while (key == 0) key = ReadWholeKey();
-    if (IsLeadByte(uint8_t(key)) && !KeysEnded()) ReadWholeKey();
+// An open help: its lines, and the first of its rows shown.
+struct HelpView {
+    const KeyHelp* help;
+    int first;
+};
+
+constexpr int kNoWrap = 0x7FFF;
+constexpr int kMostRows = 96;
+
+// The width the box asks for: its widest line with a blank at either side, and the frame.
+int AskedWidth(const KeyHelp& help) {
+    int widest = Length(kTextHelpClose);
+    for (int i = 0; i < help.count; ++i)
+        if (Length(help.lines[i]) > widest) widest = Length(help.lines[i]);
+    return widest + 4;
 }
 
-// The box's painter: the title on the top frame, the keys, and the closing line, all cut at the
-// frame of a box the screen narrowed or shortened.
+// The box's rows at wrapping width `wrap`: the keys, a blank row (a null text), the closing line.
+int HelpRows(const KeyHelp& help, int wrap, TextLine* rows) {
+    int n = 0;
+    for (int i = 0; i <= help.count + 1 && n < kMostRows; ++i) {
+        if (i == help.count) {
+            rows[n++] = TextLine{nullptr, 0};
+            continue;
+        }
+        const char* text = ProgramText(i < help.count ? help.lines[i] : kTextHelpClose);
+        const int count = WrapText(text, wrap, rows + n, kMostRows - n);
+        if (count == 1) rows[n].length = int16_t(std::strlen(text));
+        n += count < kMostRows - n ? count : kMostRows - n;
+    }
+    return n;
+}
+
+// Nothing wraps in a box as wide as it asks; in a narrowed one the lines wrap within the
+// interior less a blank at either side.
+int WrapWidth(const KeyHelp& help, const Window* window) {
+    const int width = window->right - window->left + 1;
+    return width >= AskedWidth(help) ? kNoWrap : width - 4;
+}
+
+// As wide as its widest line, narrowed to the screen; as tall as its rows, shortened to the
+// rows above the screen's last, the rest shown a page at a time.
+void SizeHelp(Window*, void* context, int16_t* width, int16_t* height) {
+    const KeyHelp& help = *static_cast<const HelpView*>(context)->help;
+    int w = AskedWidth(help);
+    if (w > displayState.screenColumns) w = displayState.screenColumns;
+    TextLine rows[kMostRows];
+    int h = HelpRows(help, w >= AskedWidth(help) ? kNoWrap : w - 4, rows) + 2;
+    if (h > displayState.screenRows - 1 && displayState.screenRows - 1 >= 3)
+        h = displayState.screenRows - 1;
+    *width = int16_t(w);
+    *height = int16_t(h);
+}
+
+// The box's painter: the title on the top frame, the rows it has room for from the first shown,
+// marks where more lie above or below, all cut at the frame of a box the screen narrowed.
 void PaintHelp(Window* window, void* context) {
-    const KeyHelp& help = *static_cast<const KeyHelp*>(context);
+    HelpView* view = static_cast<HelpView*>(context);
     const uint16_t interior = WindowColor(a_kp);
-    ClearWindow(interior, window);
-    FrameText(window, window->top, window->frameColor, ProgramText(kTextHelpTitle));
+    TextLine rows[kMostRows];
+    const int count = HelpRows(*view->help, WrapWidth(*view->help, window), rows);
     const int shown = window->bottom - window->top - 1;
-    for (int i = 0; i < help.count && i < shown; ++i)
-        WindowText(1, int16_t(i), interior, ProgramText(help.lines[i]), window);
-    if (help.count + 1 < shown)
-        WindowText(1, int16_t(help.count + 1), interior, ProgramText(kTextHelpClose), window);
+    // Pages follow each other without overlapping; a screen that holds them all shows them all.
+    if (count <= shown) view->first = 0;
+    ClearWindow(interior, window);
+    if (count > shown) FrameMarks(window, view->first > 0, view->first + shown < count,
+                                  window->frameColor);
+    FrameText(window, window->top, window->frameColor, ProgramText(kTextHelpTitle));
+    for (int i = 0; i < shown && view->first + i < count; ++i) {
+        const TextLine& row = rows[view->first + i];
+        if (row.text == nullptr) continue;
+        char line[256];
+        const int n = row.length < int(sizeof line) - 1 ? row.length : int(sizeof line) - 1;
+        std::memcpy(line, row.text, size_t(n));
+        line[n] = '\0';
+        WindowText(1, int16_t(i), interior, line, window);
+    }
+}
+
+// The closing key: any key but "no key"; where the box shows only part of its rows, any key but
+// ESC shows the next of them first. A lead byte's second byte, sent with it, goes too, so that
+// it cannot arrive on its own as a typed character.
+void WaitForClosingKey(Window* window, HelpView* view) {
+    for (;;) {
+        uint16_t key = 0;
+        while (key == 0) key = ReadWholeKey();
+        if (IsLeadByte(uint8_t(key)) && !KeysEnded()) ReadWholeKey();
+        TextLine rows[kMostRows];
+        const int count = HelpRows(*view->help, WrapWidth(*view->help, window), rows);
+        const int shown = window->bottom - window->top - 1;
+        // Once the input has ended every key is ESC.
+        if (uint8_t(key) == KEY_ESC || view->first + shown >= count) return;
+        view->first += shown;
+        PaintHelp(window, view);
+    }
 }
 
 }  // namespace
@@ -54,19 +129,19 @@ const KeyHelp kListHelp = {kListLines, int(std::size(kListLines))};
 const KeyHelp kFieldHelp = {kFieldLines, int(std::size(kFieldLines))};
 
 void ShowKeyHelp(const KeyHelp& help) {
-    // A blank row between the keys and the closing line.
-    const int rows = help.count + 2;
-    int widest = Length(kTextHelpClose);
-    for (int i = 0; i < help.count; ++i)
-        if (Length(help.lines[i]) > widest) widest = Length(help.lines[i]);
+    HelpView view{&help, 0};
+    Window probe{};
+    int16_t width = 0, height = 0;
+    SizeHelp(&probe, &view, &width, &height);
     // Centred, now and after every resize; on a narrower screen the box is narrowed and its
-    // lines cut at the right frame.
-    Window* window = OpenWindow(0, 0, int16_t(widest + 3), int16_t(rows + 1),
+    // lines wrapped, on a shorter one shortened.
+    Window* window = OpenWindow(0, 0, int16_t(width - 1), int16_t(height - 1),
                                 WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, WindowColor(a_bp));
     if (window == nullptr) return;
-    SetWindowPainter(window, PaintHelp, const_cast<KeyHelp*>(&help));
-    PaintHelp(window, const_cast<KeyHelp*>(&help));
-    WaitForClosingKey();
+    SetWindowPainter(window, PaintHelp, &view);
+    SetWindowSizer(window, SizeHelp);
+    PaintHelp(window, &view);
+    WaitForClosingKey(window, &view);
     CloseWindow(window);
 }
 

@@ -21,6 +21,9 @@ extern const KeyHelp kFieldHelp;
 // and the closing line, framed in a_bp on a_kp like the lists. Waits for a key, which closes
 // it and does nothing else (a function key goes whole, a double-byte character with its second
 // byte), and puts back the cells it covered. Nothing is shown when the window cannot open.
+// On a screen narrower than the box its lines wrap (WrapText); on one too short for its rows
+// it shows as many as fit, with a mark on the frame, and a key other than ESC shows the next
+// of them until the last are shown.
 void ShowKeyHelp(const KeyHelp& help);
 
 }  // namespace zq

@@ -37,6 +37,8 @@ struct Editor {
     const Window* host;  // the window the field lies in, or null
     int16_t hostColumn, hostRow;  // the field's place from the host's corner
     uint16_t color;
+    // The cells beside the field that show its marks, as the host drew them; -1 for none.
+    int16_t leftMarkColor, rightMarkColor;
     char text[kLongestEditText + 1];
     int cursor;  // on the first byte of a character, or at the end
     int first;   // the byte shown in the field's first cell: a character boundary
@@ -125,27 +127,52 @@ void Scroll(Editor* e) {
 // The field being edited, for RedrawEditedField.
 Editor* editing = nullptr;
 
-// Takes the field's place and the cells shown from its window as it lies now.
+// The attribute of a cell of the screen as it is now; -1 outside the screen.
+int16_t CellColor(int16_t column, int16_t row) {
+    if (column < 0 || row < 0 || column >= displayState.screenColumns ||
+        row >= displayState.screenRows || VideoCells() == nullptr)
+        return -1;
+    const uint32_t index = uint32_t(row) * uint32_t(displayState.screenColumns) + uint32_t(column);
+    return index < CellCount() ? int16_t(VideoCells()[2 * index + 1]) : int16_t(-1);
+}
+
+// Takes the field's place and the cells shown from its window as it lies now, and the colours
+// of the cells beside it where its marks go (as the window's painter left them).
 void Place(Editor* e) {
-    int lastCell = displayState.screenColumns - 1;
-    if (e->host != nullptr) {
-        e->column = int16_t(e->host->left + e->hostColumn);
-        e->row = int16_t(e->host->top + e->hostRow);
-        lastCell = e->host->right - 1;
+    e->leftMarkColor = e->rightMarkColor = -1;
+    if (e->host == nullptr) {
+        const int room = displayState.screenColumns - e->column;
+        e->shown = room < 0 ? 0 : room < e->width ? room : e->width;
+        return;
     }
-    const int room = lastCell - e->column + 1;
-    e->shown = room < 0 ? 0 : room < e->width ? room : e->width;
+    e->column = int16_t(e->host->left + e->hostColumn);
+    e->row = int16_t(e->host->top + e->hostRow);
+    e->shown = FieldCells(e->column, uint16_t(e->width), e->host);
+    // A field shown whole needs no marks: it looks as it always has.
+    if (e->shown >= e->width) return;
+    if (e->column - 1 > e->host->left) e->leftMarkColor = CellColor(int16_t(e->column - 1), e->row);
+    if (e->column + e->shown < e->host->right)
+        e->rightMarkColor = CellColor(int16_t(e->column + e->shown), e->row);
+}
+
+// A mark beside the field where text lies out of sight, else a blank as the window has it.
+void PutMark(int16_t column, int16_t row, int16_t color, bool hidden, int left) {
+    if (color >= 0) PutCell(column, row, hidden ? FieldMark(left) : ' ', uint16_t(color));
 }
 
 void Redraw(const Editor* e) {
     PutField(e->column, e->row, e->color, int16_t(e->shown), e->text + e->first);
+    const int rest = int(std::strlen(e->text + e->first));
+    PutMark(int16_t(e->column - 1), e->row, e->leftMarkColor, e->first > 0, 1);
+    PutMark(int16_t(e->column + e->shown), e->row, e->rightMarkColor, rest > e->shown, 0);
 }
 
 // On the cursor's character; no further than the cell just past the field, and in a field cut
-// short by its window no further than its last cell shown.
+// short at the screen's edge no further than its last cell shown.
 void PlaceCursor(const Editor* e) {
     int at = e->cursor - e->first;
-    if (e->shown < e->width && at >= e->shown) at = e->shown > 0 ? e->shown - 1 : 0;
+    if (e->host == nullptr && e->shown < e->width && at >= e->shown)
+        at = e->shown > 0 ? e->shown - 1 : 0;
     SetCursorPosition(int16_t(e->column + at), e->row);
 }
 
@@ -364,10 +391,17 @@ void HostInTopWindow(Editor* e) {
 
 }  // namespace
 
+int16_t FieldCells(int16_t column, uint16_t width, const Window* host) {
+    const int room = host->right - column;  // the cells up to the right frame
+    if (room >= width) return int16_t(width);
+    return int16_t(room - 1 > 0 ? room - 1 : 0);  // one left for the mark
+}
+
 void ForgetEditedField() { editing = nullptr; }
 
-void RedrawEditedField() {
+void RedrawEditedField(int16_t hostRow) {
     if (editing == nullptr) return;
+    if (hostRow >= 0 && editing->host != nullptr) editing->hostRow = hostRow;
     Place(editing);
     editing->first = editing->keptFirst;
     Scroll(editing);

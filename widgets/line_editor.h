@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "widgets/key_help.h"
+#include "widgets/window.h"
 
 namespace zq {
 
@@ -39,11 +40,18 @@ using EntryCheck = const char* (*)(const char* text);
 // cursor at its start, before it walks into the history again.
 // Home and Shift+Left move to the text's start, End and Shift+Right to its end.
 // A field whose position lies inside the interior of the window on top (TopWindow) belongs to
-// that window: it shows at most the cells up to the window's right frame (any field at the
-// screen's right edge), scrolling within them, and it moves with the window when a relayout
-// places the window again.
+// that window: it shows at most the cells up to the window's right frame, and when that cuts
+// it short one cell fewer (FieldCells; any field at the screen's right edge), scrolling within
+// them, and it moves with the window when a relayout places the window again. Beside a field
+// so cut, in the window's cells just left and right of it, a mark (FieldMark) tells where text
+// lies out of sight; the cell shows as the window left it where none does. A field shown whole
+// has no marks.
 uint16_t EditLine(int16_t column, int16_t row, uint16_t width, uint16_t maxLength, uint16_t color,
                   char* text);
+
+// The cells a field of `width` at `column` shows inside `host`: all of them where the host has
+// room for them before its right frame, else as many as leave a cell there for the field's mark.
+int16_t FieldCells(int16_t column, uint16_t width, const Window* host);
 
 // What a field's caller adds to its keys: a function key (its letter as ReadWholeKey gives it,
 // 'B' for F2) whose action runs over the field with the cursor hidden, editing going on after
@@ -62,8 +70,10 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
                          const FieldExtras* extras = nullptr);
 
 // Draws the field EditLine is editing again, with the cursor, where its window lies now: for
-// that window's painter (WindowPainter). Does nothing while no field is being edited.
-void RedrawEditedField();
+// that window's painter (WindowPainter). A `hostRow` of 0 or more is the field's row from its
+// window's top frame now (a box whose wrapped prompt took more rows). Does nothing while no
+// field is being edited.
+void RedrawEditedField(int16_t hostRow = -1);
 
 // Forgets the field being edited, as at the program's start (ResetProgramState): an edit left
 // midway by a test whose stack it lived on.

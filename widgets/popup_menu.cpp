@@ -20,6 +20,9 @@ constexpr int16_t kCancelled = -2;
 struct List {
     Window* window;
     int16_t current;
+    int16_t count;
+    int16_t first;      // the item on the first row shown
+    int16_t keptFirst;  // `first` as the last key left it: a relayout starts from it
     uint16_t barMask, interiorColor, frameColor;
     const char* title;
     const char* const* items;
@@ -27,15 +30,26 @@ struct List {
     const ListExtras* extras;  // null for none
 };
 
-// The list's painter: the title in the top frame, the items, and the bar on the current item.
+int16_t RowsShown(const Window* w) { return int16_t(w->bottom - w->top - 1); }
+
+int16_t RowOf(const List* list, int item) {
+    return int16_t(list->window->top + 1 + item - list->first);
+}
+
+// The list's painter: the marks and the title in the top frame, the items shown, and the bar on
+// the current item.
 void PaintList(Window* w, void* context) {
-    const List* list = static_cast<const List*>(context);
+    List* list = static_cast<List*>(context);
+    const int16_t shown = RowsShown(w);
+    list->first = int16_t(RowsInView(list->keptFirst, list->current, shown, list->count));
     ClearWindow(list->interiorColor, w);
+    FrameMarks(w, list->first > 0, list->first + shown < list->count, list->frameColor);
     FrameText(w, w->top, list->frameColor, list->title);
     if (list->extras != nullptr && list->extras->footer != nullptr)
         FrameText(w, w->bottom, list->frameColor, list->extras->footer);
-    WindowList(0, ALIGN_LEFT, list->interiorColor, list->items, w);
-    ToggleMenuBar(w, int16_t(w->top + 1 + list->current), list->barMask);
+    for (int16_t row = 0; row < shown && list->first + row < list->count; ++row)
+        WindowText(0, row, list->interiorColor, list->items[list->first + row], w);
+    ToggleMenuBar(w, RowOf(list, list->current), list->barMask);
 }
 
 // Opens the list's window, centred when x or y is negative, and draws it with the bar on item
@@ -49,20 +63,32 @@ bool OpenList(List* list, int16_t x, int16_t y, uint16_t frameKind, uint16_t fir
     }
     const bool centred = x < 0 || y < 0;
     const int16_t left = centred ? 0 : x, top = centred ? 0 : y;
+    // Shortened to a single item at the most.
     list->window = OpenWindow(left, top, int16_t(left + widest + 1), int16_t(top + n + 1),
                               uint16_t(WINDOW_SAVE | (centred ? WINDOW_CENTRED : 0)), frameKind,
-                              list->frameColor);
+                              list->frameColor, 3);
     if (list->window == nullptr) return false;
     list->current = int(first) < n ? int16_t(first) : 0;
+    list->count = n;
+    list->first = list->keptFirst = 0;
     SetWindowPainter(list->window, PaintList, list);
     PaintList(list->window, list);
     return true;
 }
 
+// The bar to item `to`; the items shown scroll when it lies out of sight.
 void MoveBar(List* list, int16_t to, uint16_t barMask) {
-    ToggleMenuBar(list->window, int16_t(list->window->top + 1 + list->current), barMask);
+    const int16_t shown = RowsShown(list->window);
+    if (RowsInView(list->first, to, shown, list->count) != list->first) {
+        list->current = to;
+        list->keptFirst = int16_t(RowsInView(list->first, to, shown, list->count));
+        PaintList(list->window, list);
+        return;
+    }
+    ToggleMenuBar(list->window, RowOf(list, list->current), barMask);
     list->current = to;
-    ToggleMenuBar(list->window, int16_t(list->window->top + 1 + to), barMask);
+    list->keptFirst = list->first;
+    ToggleMenuBar(list->window, RowOf(list, to), barMask);
 }
 
 // The first item whose hot key is the typed letter or digit, or -1.
@@ -81,7 +107,7 @@ bool IsLetterOrDigit(uint8_t c) {
 // Waits for a key and acts on it: moves the bar, or returns the item chosen (by Enter or a hot
 // key, the bar then on it), kCancelled for ESC, or kNoChoice.
 int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
-    const int16_t last = int16_t(list->window->bottom - list->window->top - 2);
+    const int16_t last = int16_t(list->count - 1);
     uint8_t letter = 0;
     const uint16_t key = ReadWholeKey(&letter);
     if (IsHelpKey(key, letter)) {
@@ -95,6 +121,11 @@ int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
         return kNoChoice;
     }
     const uint8_t c = uint8_t(key);
+    if (extras != nullptr && letter == 0 && extras->key != 0 && c == extras->key &&
+        extras->keyAction != nullptr) {
+        extras->keyAction(uint16_t(list->current));
+        return kNoChoice;
+    }
     switch (c) {
     case KEY_ESC:
         return kCancelled;
@@ -109,8 +140,9 @@ int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
     default:
         break;
     }
-    // A list shows every item: a page is its height (last + 1 rows) less one.
-    if (const int to = BarAfterListKey(c, list->current, last, last); to >= 0) {
+    // A page is the rows shown less one.
+    const int page = RowsShown(list->window) > 1 ? RowsShown(list->window) - 1 : 1;
+    if (const int to = BarAfterListKey(c, list->current, last, page); to >= 0) {
         MoveBar(list, int16_t(to), barMask);
         return kNoChoice;
     }
@@ -122,6 +154,23 @@ int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
 }
 
 }  // namespace
+
+int RowsInView(int first, int current, int shown, int count) {
+    if (shown < 1) shown = 1;
+    if (current < first) first = current;
+    if (current >= first + shown) first = current - shown + 1;
+    if (first > count - shown) first = count - shown;
+    return first < 0 ? 0 : first;
+}
+
+int16_t PickedRow(const MenuPick* pick) {
+    return RowOf(static_cast<const List*>(pick->list), pick->index);
+}
+
+void RedrawPick(const MenuPick* pick) {
+    List* list = const_cast<List*>(static_cast<const List*>(pick->list));
+    PaintList(list->window, list);
+}
 
 int BarAfterListKey(uint8_t key, int current, int last, int page) {
     switch (key) {
@@ -142,15 +191,24 @@ void ToggleMenuBar(const Window* window, int16_t row, uint16_t barMask) {
 uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
                    uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
                    const char* title, const char* const* items, const KeyHelp* help) {
-    List list{nullptr, 0, barMask, interiorColor, frameColor, title, items, help, nullptr};
+    const ListExtras extras{help, nullptr, 0, nullptr};
+    return PopupMenu(x, y, callback, frameKind, barMask, interiorColor, frameColor, title, items,
+                     extras);
+}
+
+uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
+                   uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
+                   const char* title, const char* const* items, const ListExtras& extras) {
+    List list{nullptr, 0, 0, 0, 0, barMask, interiorColor, frameColor, title, items, extras.help,
+              &extras};
     if (!OpenList(&list, x, y, frameKind)) return 0;
     uint16_t result = 0;
     for (;;) {
         const int16_t k = NextChoice(&list, items, barMask);
         if (k == kCancelled) break;
         if (k < 0 || callback == nullptr) continue;
-        MenuPick pick{int16_t(list.window->left + 1), int16_t(list.window->top + 1 + k),
-                      uint16_t(k), 0, list.window};
+        MenuPick pick{int16_t(list.window->left + 1), RowOf(&list, k), uint16_t(k), 0,
+                      list.window, &list};
         callback(&pick);
         if (pick.done == 1) {
             result = 1;
@@ -172,7 +230,8 @@ uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKin
 uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
                     uint16_t barMask, uint16_t interiorColor, const char* title,
                     const char* const* items, const ListExtras& extras, uint16_t first) {
-    List list{nullptr, 0, barMask, interiorColor, frameColor, title, items, extras.help, &extras};
+    List list{nullptr, 0, 0, 0, 0, barMask, interiorColor, frameColor, title, items, extras.help,
+              &extras};
     if (!OpenList(&list, x, y, frameKind, first)) return 0;
     int16_t k = kNoChoice;
     while (k == kNoChoice) k = NextChoice(&list, items, barMask);

@@ -397,6 +397,10 @@ int ScriptedMachine::StampFile(const char* name, FileStamp* stamp) {
 
 int ScriptedMachine::LockFile(const char* name, int waitMilliseconds) {
     lockWaits_.push_back(waitMilliseconds);
+    if (auto refused = lockRefused_.find(name); refused != lockRefused_.end()) {
+        errno_ = refused->second;
+        return -1;
+    }
     auto held = heldElsewhere_.find(name);
     if (held != heldElsewhere_.end()) {
         if (held->second.tries > 0) {
@@ -413,6 +417,28 @@ int ScriptedMachine::LockFile(const char* name, int waitMilliseconds) {
     const int lock = nextLock_++;
     locks_[lock] = name;
     return lock;
+}
+
+const char* ScriptedMachine::LockedTarget(int lock) {
+    auto it = locks_.find(lock);
+    return it == locks_.end() ? nullptr : it->second.c_str();
+}
+
+int ScriptedMachine::CommitFile(int lock, const char* bytes, size_t length) {
+    auto it = locks_.find(lock);
+    if (it == locks_.end()) {
+        errno_ = EBADF;
+        return -1;
+    }
+    // Held until the end, as on the terminal machine: the critical-error handler may give it
+    // back, and take another, meanwhile.
+    const std::string name = it->second;
+    int result = -1;
+    const int handle = OpenFile(name.c_str(), FileMode::kReplaceBytes);
+    if (handle >= 0 && length > 0 && WriteFile(handle, bytes, length) < 0) DiscardFile(handle);
+    else if (handle >= 0) result = CloseFile(handle);
+    locks_.erase(lock);
+    return result;
 }
 
 void ScriptedMachine::UnlockFile(int lock) { locks_.erase(lock); }

@@ -128,6 +128,9 @@ public:
     void HoldLock(const std::string& name, int tries, std::function<void()> released = {}) {
         heldElsewhere_[name] = HeldLock{tries, std::move(released)};
     }
+    // LockFile for `name` fails with `errnoValue`, as the terminal machine's does with ENOLCK
+    // where no guard can be had and with ESTALE for a name that leads to no file a path reaches.
+    void RefuseLock(const std::string& name, int errnoValue) { lockRefused_[name] = errnoValue; }
     // The wait each LockFile call asked for, in order, and the names this process holds now.
     const std::vector<int>& LockWaits() const { return lockWaits_; }
     std::vector<std::string> LocksHeld() const;
@@ -214,6 +217,10 @@ public:
     void DiscardFile(int handle) override;
     int StampFile(const char* name, FileStamp* stamp) override;
     int LockFile(const char* name, int waitMilliseconds) override;
+    const char* LockedTarget(int lock) override;
+    // As OpenFile with kReplaceBytes, WriteFile and CloseFile on the locked name: three file
+    // operations, failing where those would; then the lock is given back.
+    int CommitFile(int lock, const char* bytes, size_t length) override;
     void UnlockFile(int lock) override;
     int NameFromSystem(const char* name, char* out, size_t size) override;
     int NameToSystem(const char* name, char* out, size_t size) override;
@@ -298,6 +305,7 @@ private:
     struct HeldLock { int tries; std::function<void()> released; };
     std::map<std::string, HeldLock> heldElsewhere_;
     std::map<int, std::string> locks_;
+    std::map<std::string, int> lockRefused_;
     int nextLock_ = 1;
     std::vector<int> lockWaits_;
     std::vector<CriticalCall> criticalCalls_;

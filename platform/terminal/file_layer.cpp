@@ -19,7 +19,7 @@ int SystemFstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 constexpr FileCalls kSystemCalls = {
     SystemOpen, ::read,     ::write,     ::fsync,     ::fchmod, ::close,  ::rename,
     ::unlink,   SystemStat, SystemLstat, SystemFstat, ::readlink, ::faccessat, ::fchown,
-    ::isatty,   ::flock,
+    ::isatty,   ::flock,      ::ftruncate, ::fallocate,
 };
 
 FileCalls g_calls = kSystemCalls;

@@ -2,7 +2,8 @@
 // through which tests make the disk fail. A save's every step goes through it, the flushes of
 // the new file and of its directory (open and fsync on the directory) included, and so do the
 // looks at names (stat, lstat, readlink), the rights asked (faccessat), the owner given (fchown),
-// the terminal test (isatty) and the writer's lock (flock).
+// the terminal test (isatty), the writers' lock (flock) and the cut of a file written in place
+// (fallocate, ftruncate).
 //
 // To make every write fail with a device error and later heal it:
 //
@@ -42,6 +43,8 @@ struct FileCalls {
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*isatty)(int fd);
     int (*flock)(int fd, int operation);
+    int (*ftruncate)(int fd, off_t length);
+    int (*fallocate)(int fd, int mode, off_t offset, off_t length);
 };
 
 // The table in use (process-wide).

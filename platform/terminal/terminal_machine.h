@@ -107,6 +107,10 @@ public:
     void DiscardFile(int handle) override;
     int StampFile(const char* name, FileStamp* stamp) override;
     int LockFile(const char* name, int waitMilliseconds) override;
+    const char* LockedTarget(int lock) override { return files_.LockedTarget(lock); }
+    int CommitFile(int lock, const char* bytes, size_t length) override {
+        return files_.Commit(lock, bytes, length);
+    }
     void UnlockFile(int lock) override;
     // In the locale's codeset as the keys decode it (term::NameFromLocale, NameToLocale).
     int NameFromSystem(const char* name, char* out, size_t size) override;

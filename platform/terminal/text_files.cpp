@@ -10,10 +10,12 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/terminal/file_layer.h"
@@ -83,6 +85,25 @@ void StopGuarding() {
         sigaction(kGuardedSignals[i], &g_guardPrevious[i], nullptr);
     }
 }
+
+// The ending signals held back while a file is made and its cleanup armed, and while a file is
+// written in place: one that comes meanwhile is delivered when they are let through again, and
+// finds the file noted (its handler removes it) or whole.
+class HoldSignals {
+public:
+    HoldSignals() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : kGuardedSignals) sigaddset(&set, sig);
+        pthread_sigmask(SIG_BLOCK, &set, &before_);
+    }
+    ~HoldSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    HoldSignals(const HoldSignals&) = delete;
+    HoldSignals& operator=(const HoldSignals&) = delete;
+
+private:
+    sigset_t before_;
+};
 
 void NoteUnfinished(const std::string& path) {
     if (path.size() >= PATH_MAX) return;
@@ -263,8 +284,7 @@ TextFiles::~TextFiles() {
         if (file.fd >= 0) FileLayer().close(file.fd);
         if (!file.temp.empty()) RemoveTemporary(file.temp);
     }
-    for (auto& [lock, fd] : locks_)
-        if (fd >= 0) FileLayer().close(fd);
+    for (auto& [lock, held] : locks_) Release(&held);
 }
 
 int TextFiles::Fail(int number) {
@@ -292,9 +312,31 @@ long TextFiles::Attempt(bool writing, Call call) {
     }
 }
 
+namespace {
+
+// Whether the file `name` stands for can be reached at `target`, the path its links lead to:
+// 0, or ESTALE for a name that leads to a file no path reaches (a link of /proc to an open file
+// that was deleted, or to a pipe), where a new file made at the path would be another file. A
+// name with nothing behind it (a dangling link) is no such case: a new file is made there; nor
+// is a target that is there, though it may be another file than the name's a moment ago (a
+// writer replacing it meanwhile).
+int Reachable(const char* name, const std::string& target) {
+    struct stat byName {}, there {};
+    if (target == name || FileLayer().stat(name, &byName) != 0) return 0;
+    if (FileLayer().stat(target.c_str(), &there) == 0) return 0;
+    return errno == ENOENT || errno == ENOTDIR ? ESTALE : 0;
+}
+
+}  // namespace
+
 int TextFiles::OpenReplacement(const char* name, File* file) {
     if (name[0] == '\0') return Fail(ENOENT);
     if (int number = FinalTarget(name, &file->target); number != 0) return Fail(number);
+    if (int number = Reachable(name, file->target); number != 0) return Fail(number);
+    return PrepareReplacement(file);
+}
+
+int TextFiles::PrepareReplacement(File* file) {
     const std::string& target = file->target;
     const size_t slash = target.rfind('/');
     const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -322,6 +364,9 @@ int TextFiles::OpenReplacement(const char* name, File* file) {
     file->giveOwner = exists && (st.st_uid != geteuid() || st.st_gid != getegid());
     file->owner = st.st_uid;
     file->group = st.st_gid;
+    // A file with other names keeps them: its new bytes go into it, once a whole copy of them
+    // lies flushed beside it (WriteLinked).
+    file->linked = exists && st.st_nlink > 1;
     return CreateTemporary(file);
 }
 
@@ -334,17 +379,21 @@ int TextFiles::CreateTemporary(File* file) {
     // another one: the names cannot be foreseen, so no one can take them all.
     for (int attempt = 0; attempt < 100; ++attempt) {
         file->temp = dir + "/" + TemporaryName(base);
-        long fd = Attempt(true, [&] {
-            return FileLayer().open(file->temp.c_str(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        });
+        long fd;
+        {
+            HoldSignals hold;  // from the file's making until its removal is armed
+            fd = Attempt(true, [&] {
+                return FileLayer().open(file->temp.c_str(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            });
+            if (fd >= 0) NoteUnfinished(file->temp);
+        }
         if (fd < 0) {
             if (errno_ == EEXIST) continue;
             file->temp.clear();
             return -1;
         }
         file->fd = int(fd);
-        NoteUnfinished(file->temp);
         // A failure to give the owner only leaves the new file ours.
         if (file->giveOwner && FileLayer().fchown(file->fd, file->owner, file->group) != 0)
             (void)!FileLayer().fchown(file->fd, uid_t(-1), file->group);
@@ -477,6 +526,13 @@ int TextFiles::Error(int handle) {
     return f != nullptr && f->readError ? 1 : 0;
 }
 
+namespace {
+
+// A replacement's whole: a commit's own bytes, or what Write collected.
+const char* WholeBytes(const std::string& out, const char* data) { return data != nullptr ? data : out.data(); }
+
+}  // namespace
+
 bool TextFiles::Flush(File* f) {
     // A file too large for the process's limit fails its write (EFBIG) instead of ending the
     // program; only for these writes, so that SIGXFSZ sent from outside still ends it as usual.
@@ -484,18 +540,24 @@ bool TextFiles::Flush(File* f) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &before);
+    const char* bytes = WholeBytes(f->out, f->data);
+    const size_t length = f->data != nullptr ? f->dataLength : f->out.size();
     long n = 0;
-    while (f->flushed < f->out.size()) {
+    while (f->flushed < length) {
         n = Attempt(true, [&] {
-            return FileLayer().write(f->fd, f->out.data() + f->flushed,
-                                     f->out.size() - f->flushed);
+            return FileLayer().write(f->fd, bytes + f->flushed, length - f->flushed);
         });
         if (n < 0) break;
+        if (n == 0) {  // a write that takes nothing has no room for it, and would never end
+            errno_ = ENOSPC;
+            n = -1;
+            break;
+        }
         f->flushed += size_t(n);
     }
     sigaction(SIGXFSZ, &before, nullptr);
     // A replacement keeps every byte, for writing it all again into a fresh file (Commit).
-    if (f->temp.empty()) {
+    if (f->temp.empty() && f->data == nullptr) {
         f->out.clear();
         f->flushed = 0;
     }
@@ -525,24 +587,27 @@ bool TextFiles::RetryFlushing(int number) {
     return answer == kCriticalRetry;
 }
 
-// Makes the rename durable. A directory that cannot be opened, or whose file system cannot flush
-// directories (EINVAL), is left as it is: both versions are safe on the disk either way.
+// Makes the rename durable: 0, or the error of opening or flushing the directory, whatever it
+// is (a full disk, a file system that cannot flush directories): the new file is in place all
+// the same, but not confirmed.
 int TextFiles::FlushDirectory(const File& file) {
     int dir = FileLayer().open(DirectoryOf(file.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC,
                                0);
-    if (dir < 0) return 0;
-    int result = FileLayer().fsync(dir);
-    int number = errno;
+    if (dir < 0) return errno != 0 ? errno : EIO;
+    int result, number = 0;
+    while ((result = FileLayer().fsync(dir)) != 0 && (number = errno) == EINTR) {
+    }
     FileLayer().close(dir);
-    if (result == 0 || !IsDeviceError(number)) return 0;
-    return number;
+    if (result == 0) return 0;
+    return number != 0 ? number : EIO;
 }
 
 // Puts a replacement in place: its bytes on the disk, flushed, then renamed over the target and
-// the directory flushed. After a failed flush the kernel may have dropped the data it could not
-// write and a second fsync can succeed all the same, so Retry starts again from a fresh new file
-// with every byte, and the rename comes only after that file's own flush succeeded. 0, or the
-// error number; the new file is gone after a failure.
+// the directory flushed (or, for a file with other hard links, written into it: WriteLinked).
+// After a failed flush the kernel may have dropped the data it could not write and a second
+// fsync can succeed all the same, so Retry starts again from a fresh new file with every byte,
+// and the rename comes only after that file's own flush succeeded. 0, or the error number; the
+// new file is gone after a failure.
 int TextFiles::Commit(File* file) {
     for (;;) {
         if (file->failed || !Flush(file)) return errno_ != 0 ? errno_ : EIO;
@@ -552,6 +617,7 @@ int TextFiles::Commit(File* file) {
         const int closeNumber = errno;
         file->fd = -1;
         if (number == 0 && closed != 0) return closeNumber;
+        if (number == 0 && file->linked) return WriteLinked(file);
         if (number == 0) {
             if (Attempt(true, [&] {
                     return FileLayer().rename(file->temp.c_str(), file->target.c_str());
@@ -570,6 +636,58 @@ int TextFiles::Commit(File* file) {
     }
 }
 
+// The new bytes written into the file itself, for a file with more than one hard link, once
+// the whole of them lies flushed in the new file beside it, which stays until the file is
+// flushed in turn: a crash in between leaves the new bytes whole there. First the room for them
+// (so that a full disk fails before a byte of the file changed), then the bytes from the start,
+// the file cut to their length and flushed; the ending signals wait meanwhile. The file keeps
+// its inode, links, permissions and owner. 0, or the error number: the file is as it was when
+// its room could not be had; after a later failure the new file stays, the only whole copy.
+int TextFiles::WriteLinked(File* file) {
+    HoldSignals hold;
+    long fd = Attempt(true, [&] {
+        return FileLayer().open(file->target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                                0);
+    });
+    if (fd < 0) return errno_;
+    file->fd = int(fd);
+    const size_t length = file->data != nullptr ? file->dataLength : file->out.size();
+    int number = 0;
+    if (length > 0 && FileLayer().fallocate(file->fd, 0, 0, off_t(length)) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        number = errno;
+    }
+    if (number != 0) {
+        FileLayer().close(file->fd);
+        file->fd = -1;
+        return number;  // Close removes the new file: nothing of the old one changed
+    }
+    for (;;) {
+        file->flushed = 0;
+        file->failed = false;
+        number = Flush(file) ? 0 : errno_;
+        if (number == 0 &&
+            Attempt(true, [&] { return FileLayer().ftruncate(file->fd, off_t(length)); }) != 0)
+            number = errno_;
+        if (number == 0) {
+            while (FileLayer().fsync(file->fd) != 0 && (number = errno) == EINTR) number = 0;
+            if (number != 0 && RetryFlushing(number)) continue;  // every byte again
+        }
+        break;
+    }
+    FileLayer().close(file->fd);
+    file->fd = -1;
+    if (number != 0) {
+        // The file may hold some of each now: the new file beside it is kept, whole and flushed.
+        ForgetUnfinished(file->temp);
+        file->temp.clear();
+        return number;
+    }
+    RemoveTemporary(file->temp);
+    file->temp.clear();
+    return 0;
+}
+
 int TextFiles::Close(int handle) {
     File* f = Find(handle);
     if (f == nullptr) return Fail(EBADF);
@@ -579,6 +697,11 @@ int TextFiles::Close(int handle) {
         FileLayer().close(file.fd);
         return 0;
     }
+    return Finish(&file);
+}
+
+int TextFiles::Finish(File* f) {
+    File& file = *f;
     if (file.temp.empty()) {  // a device, written in place
         bool ok = !file.failed && Flush(&file);
         int saved = errno_;
@@ -586,11 +709,13 @@ int TextFiles::Close(int handle) {
             ok = false;
             saved = errno;
         }
+        file.fd = -1;
         return ok ? 0 : Fail(saved);
     }
     const int number = Commit(&file);
     if (number == 0) return 0;
     if (file.fd >= 0) FileLayer().close(file.fd);
+    file.fd = -1;
     if (!file.temp.empty()) RemoveTemporary(file.temp);
     if (file.placed) {
         errno_ = number;
@@ -632,85 +757,350 @@ bool SameInode(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A flock failure that means the file system has no such locks (NFS without its lock daemon,
+// some FUSE mounts), not that another holds it.
+bool LockLess(int number) {
+    return number == ENOLCK || number == EOPNOTSUPP || number == EINVAL || number == EIO ||
+           number == ENOSYS;
+}
+
+// ".BASE" and `tail` beside `target`, BASE cut as TemporaryName cuts it.
+std::string SideName(const std::string& target, const std::string& tail) {
+    const size_t slash = target.rfind('/');
+    std::string kept = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    const size_t room = kNameMax - 1 - tail.size();
+    if (kept.size() > room) {
+        kept.resize(room);
+        while (!kept.empty() && uint8_t(kept.back()) >= 0x80) kept.pop_back();
+    }
+    return DirectoryOf(target) + "/." + kept + tail;
+}
+
+volatile sig_atomic_t g_timerRang = 0;
+void OnLockTimer(int) { g_timerRang = 1; }
+
+// flock(LOCK_EX) that waits in the kernel's queue for at most `ms` milliseconds: a timer of this
+// thread interrupts it, and rings again every few milliseconds after, so that a ring just before
+// the call began cannot leave it waiting. 0 once held, EWOULDBLOCK when the time passed first,
+// else flock's own error.
+int FlockWithin(int fd, long ms) {
+    int result, number = 0;
+    if (ms <= 0) {
+        while ((result = FileLayer().flock(fd, LOCK_EX | LOCK_NB)) != 0 && (number = errno) == EINTR) {
+        }
+        return result == 0 ? 0 : number;
+    }
+    struct sigaction ring {}, before {};
+    ring.sa_handler = OnLockTimer;
+    sigemptyset(&ring.sa_mask);
+    sigaction(SIGALRM, &ring, &before);  // without SA_RESTART: the ring ends the wait
+    sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = SIGALRM;
+    event._sigev_un._tid = gettid();
+    timer_t timer {};
+    const bool timed = timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+    g_timerRang = 0;
+    if (timed) {
+        itimerspec when {};
+        when.it_value = {ms / 1000, (ms % 1000) * 1000000};
+        when.it_interval = {0, 5 * 1000000};
+        timer_settime(timer, 0, &when, nullptr);
+    }
+    timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        // Without a timer of its own, the wait is made of short tries.
+        result = FileLayer().flock(fd, timed ? LOCK_EX : LOCK_EX | LOCK_NB);
+        number = result == 0 ? 0 : errno;
+        if (result == 0 || g_timerRang) break;
+        if (number == EINTR) continue;
+        if (timed || number != EWOULDBLOCK) break;
+        if (MillisecondsSince(start) >= ms) break;
+        SleepMilliseconds(2);
+    }
+    if (timed) timer_delete(timer);
+    sigaction(SIGALRM, &before, nullptr);
+    if (result == 0) return 0;
+    return number == EINTR || number == EWOULDBLOCK ? EWOULDBLOCK : number;
+}
+
+// What a lock file made without flock says of its holder: "zqcust lock", then host, boot, pid
+// and the process's start (clock ticks after boot), a line each.
+std::string ReadFirstLine(const char* path) {
+    char line[256] = "";
+    if (FILE* f = std::fopen(path, "re")) {
+        if (std::fgets(line, sizeof line, f) == nullptr) line[0] = '\0';
+        std::fclose(f);
+    }
+    line[std::strcspn(line, "\n")] = '\0';
+    return line;
+}
+
+std::string BootId() { return ReadFirstLine("/proc/sys/kernel/random/boot_id"); }
+
+std::string HostName() {
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+    return host;
+}
+
+// The process's start, field 22 of /proc/PID/stat (after the name in parentheses); 0 unknown.
+unsigned long long StartOf(long pid) {
+    const std::string stat = ReadFirstLine(("/proc/" + std::to_string(pid) + "/stat").c_str());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    const char* p = stat.c_str() + close + 1;
+    for (int field = 2; field < 22 && *p != '\0'; ++p)
+        if (*p == ' ') ++field;
+    return std::strtoull(p, nullptr, 10);
+}
+
+std::string Identity() {
+    const long pid = long(getpid());
+    return "zqcust lock\nhost " + HostName() + "\nboot " + BootId() + "\npid " +
+           std::to_string(pid) + "\nstart " + std::to_string(StartOf(pid)) + "\n";
+}
+
+enum class Holder { kAlive, kGone, kUnknown };
+
+// Whether the holder named by a lock file's `text` still runs. One of another host, or a text
+// that names none (being written, or not ours), is unknown, and waited for as alive; unknown and
+// untouched for a minute, it is taken as gone.
+Holder HolderOf(const std::string& text, const struct stat& st) {
+    char host[256] = "", boot[64] = "";
+    long pid = 0;
+    unsigned long long start = 0;
+    const bool named = std::sscanf(text.c_str(), "zqcust lock\nhost %255s\nboot %63s\npid %ld\nstart %llu",
+                                   host, boot, &pid, &start) == 4 && pid > 0;
+    if (!named || host != HostName()) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return !named && now.tv_sec - st.st_mtim.tv_sec > 60 ? Holder::kGone : Holder::kUnknown;
+    }
+    if (boot != BootId()) return Holder::kGone;  // the machine started again since
+    if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) return Holder::kGone;
+    return start != 0 && StartOf(pid) != start ? Holder::kGone : Holder::kAlive;
+}
+
+// The text of the lock file open at `fd`.
+std::string LockText(int fd) {
+    char text[512];
+    long n = FileLayer().read(fd, text, sizeof text - 1);
+    return std::string(text, n > 0 ? size_t(n) : 0);
+}
+
+// Whether a lock file found in a shared folder (sticky, written by all) was put there by
+// someone who could not replace the file anyway: owned by neither us, the folder's owner nor
+// the file's. Such a file is passed over, not waited for.
+bool PlantedByAStranger(const std::string& path, const struct stat& lock, const std::string& target) {
+    if (lock.st_uid == geteuid()) return false;
+    struct stat dir {}, file {};
+    if (FileLayer().stat(DirectoryOf(path).c_str(), &dir) != 0) return false;
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    if (!shared || lock.st_uid == dir.st_uid) return false;
+    return FileLayer().stat(target.c_str(), &file) != 0 || file.st_uid != lock.st_uid;
+}
+
 }  // namespace
 
-// One try, without waiting. 0 with *fd the descriptor now locked, or -1 in *fd when there is
-// nothing to lock (the save is left to meet whatever is wrong with the name); EWOULDBLOCK while
-// another holds it; ESTALE when what was locked is no longer what the name leads to (a writer
-// replaced the file, or created it, in the meantime), to be tried again at once.
-int TextFiles::TryLock(const char* name, int* fd) {
-    *fd = -1;
-    std::string target;
-    if (name[0] == '\0' || FinalTarget(name, &target) != 0) return 0;
-    struct stat st {};
-    const bool exists = FileLayer().stat(target.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return 0;
-    if (exists && !S_ISREG(st.st_mode)) return 0;  // a device is written as it stands
-    // A file that does not exist yet is locked through its directory, which every writer of a
-    // new file there locks too.
-    const std::string what = exists ? target : DirectoryOf(target);
-    // Non-blocking, as a pipe put there since the look would otherwise hold the open.
-    const int file = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    int locked = FileLayer().open(what.c_str(),
-                                  exists ? O_RDONLY | file : O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (locked < 0 && exists && errno == EACCES)  // a file we may write but not read
-        locked = FileLayer().open(what.c_str(), O_WRONLY | file, 0);
-    if (locked < 0) return errno == ENOENT && exists ? ESTALE : 0;
-    int result;
-    while ((result = FileLayer().flock(locked, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+// The lock file: made exclusively, and held with flock where the system has it (a taker of a
+// file that is there waits in flock on it, then checks that the name still leads to what it
+// holds), or made exclusively alone with the holder's identity in it where it has not. 0 once
+// held; EWOULDBLOCK when the wait passed; ENOLCK where no guard can be had; any other error
+// (the folder cannot be written, or a planted file) means nothing is held, and the save meets
+// what is wrong on its own.
+int TextFiles::TakeLockFile(Held* held, long waitMilliseconds) {
+    timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const char* path = held->path.c_str();
+    for (;;) {
+        const long left = std::max(0L, waitMilliseconds - MillisecondsSince(start));
+        int fd, number;
+        {
+            HoldSignals hold;  // made, held and noted for removal as one step
+            fd = FileLayer().open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                                  0600);
+            number = fd < 0 ? errno : 0;
+            if (fd >= 0) {
+                const int locked = FlockWithin(fd, 0);
+                struct stat st {};
+                if (locked == 0 || LockLess(locked)) {
+                    held->exclusive = locked != 0;
+                    if (held->exclusive) {
+                        const std::string me = Identity();
+                        (void)!FileLayer().write(fd, me.data(), me.size());
+                    }
+                    FileLayer().fstat(fd, &st);
+                    held->fd = fd;
+                    held->device = st.st_dev;
+                    held->inode = st.st_ino;
+                    NoteUnfinished(held->path);
+                    return 0;
+                }
+                // Another taker opened the new file and locked it first: it is theirs.
+                FileLayer().close(fd);
+                if (locked != EWOULDBLOCK) return locked;
+                continue;
+            }
+        }
+        if (number == EINVAL || number == ENOSYS || number == EOPNOTSUPP) return ENOLCK;
+        if (number != EEXIST) return number;
+        fd = FileLayer().open(path, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+        if (fd < 0 && errno == ENOENT) continue;  // let go of meanwhile
+        if (fd < 0) return errno;
+        struct stat st {};
+        if (FileLayer().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            PlantedByAStranger(held->path, st, held->target)) {
+            FileLayer().close(fd);
+            return EACCES;
+        }
+        const int locked = FlockWithin(fd, left);
+        if (locked == 0) {
+            HoldSignals hold;
+            struct stat now {};
+            if (FileLayer().lstat(path, &now) == 0 && SameInode(now, st)) {
+                held->fd = fd;
+                held->exclusive = false;
+                held->device = st.st_dev;
+                held->inode = st.st_ino;
+                NoteUnfinished(held->path);
+                return 0;
+            }
+            FileLayer().close(fd);  // removed by its holder as we woke: start again
+            continue;
+        }
+        if (locked == EWOULDBLOCK) {
+            FileLayer().close(fd);
+            return EWOULDBLOCK;
+        }
+        // No flock here: the file's text tells who holds it.
+        const std::string text = LockText(fd);
+        FileLayer().close(fd);
+        if (HolderOf(text, st) == Holder::kGone && TakeOverStale(*held, st) == 0) continue;
+        if (left <= 0) return EWOULDBLOCK;
+        SleepMilliseconds(std::min(left, 5L));
     }
-    if (result != 0) {
-        const int number = errno;
-        FileLayer().close(locked);
-        // A file system without these locks leaves the file to its writers, as before.
-        return number == EWOULDBLOCK ? EWOULDBLOCK : 0;
+}
+
+// Removes a lock file whose holder is gone (`seen`, as found), under a second file made
+// exclusively, so that of two takers that both found it gone one removes it and the other finds
+// the first's own lock file in its place. A second file itself left behind by a taker that is
+// gone is removed in turn. 0 when the stale lock file is gone now.
+int TextFiles::TakeOverStale(const Held& held, const struct stat& seen) {
+    const std::string guard = SideName(held.target, ".zqstale");
+    int fd;
+    {
+        HoldSignals hold;
+        fd = FileLayer().open(guard.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) NoteUnfinished(guard);
     }
-    // Held now: but the name may have been given another file (a writer's rename) or a file may
-    // have come (a writer's new one) while we waited, and what we hold would guard nothing.
-    std::string now;
-    struct stat held {}, named {};
-    const bool still = FinalTarget(name, &now) == 0 && now == target &&
-                       FileLayer().fstat(locked, &held) == 0 &&
-                       (exists ? FileLayer().stat(target.c_str(), &named) == 0 &&
-                                     SameInode(held, named)
-                               : FileLayer().stat(target.c_str(), &named) != 0 && errno == ENOENT);
-    if (!still) {
-        FileLayer().close(locked);
-        return ESTALE;
+    if (fd < 0) {
+        struct stat st {};
+        const int other = FileLayer().open(guard.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (other >= 0) {
+            if (FileLayer().fstat(other, &st) == 0 && HolderOf(LockText(other), st) == Holder::kGone)
+                FileLayer().unlink(guard.c_str());
+            FileLayer().close(other);
+        }
+        return -1;
     }
-    *fd = locked;
-    return 0;
+    const std::string me = Identity();
+    (void)!FileLayer().write(fd, me.data(), me.size());
+    struct stat now {};
+    int result = -1;
+    if (FileLayer().lstat(held.path.c_str(), &now) == 0 && SameInode(now, seen))
+        result = FileLayer().unlink(held.path.c_str());
+    else if (errno == ENOENT)
+        result = 0;
+    FileLayer().close(fd);
+    RemoveTemporary(guard);
+    return result == 0 ? 0 : -1;
+}
+
+void TextFiles::Release(Held* held) {
+    if (held->fd < 0) return;
+    HoldSignals hold;
+    // Removed first, then let go of: a waiter that wakes on it finds it gone and starts again.
+    struct stat now {};
+    if (FileLayer().lstat(held->path.c_str(), &now) == 0 && now.st_dev == held->device &&
+        now.st_ino == held->inode)
+        FileLayer().unlink(held->path.c_str());
+    ForgetUnfinished(held->path);
+    FileLayer().close(held->fd);
+    held->fd = -1;
 }
 
 int TextFiles::Lock(const char* name, int waitMilliseconds) {
-    constexpr long kPollMilliseconds = 2;
-    // A name replaced this often in a row by others is taken as busy: waited for like a holder,
+    // A name that others keep pointing elsewhere is taken as busy: waited for like a holder,
     // and given up at the end of the wait, never gone on with unlocked.
     constexpr int kMovesTaken = 1000;
     timespec start {};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    int moves = 0;
-    for (;;) {
-        int fd = -1;
-        const int result = TryLock(name, &fd);
-        if (result == ESTALE && ++moves < kMovesTaken) continue;
-        if (result == EWOULDBLOCK || result == ESTALE) {
-            moves = 0;
-            const long left = waitMilliseconds - MillisecondsSince(start);
-            if (left <= 0) return Fail(EWOULDBLOCK);
-            SleepMilliseconds(std::min(left, kPollMilliseconds));
-            continue;
+    for (int moves = 0;;) {
+        Held held;
+        held.name = name;
+        held.target = name;
+        struct stat st {};
+        held.refusal = name[0] == '\0' ? ENOENT : FinalTarget(name, &held.target);
+        const bool resolved = held.refusal == 0;
+        if (resolved && Reachable(name, held.target) != 0) return Fail(ESTALE);
+        const bool exists = resolved && FileLayer().stat(held.target.c_str(), &st) == 0;
+        // A device is written as it stands, and a name that cannot be resolved or looked at
+        // meets its fault in the save: neither holds anything.
+        if (resolved && (exists ? S_ISREG(st.st_mode) : errno == ENOENT)) {
+            held.path = SideName(held.target, ".zqlock");
+            const long left = std::max(0L, waitMilliseconds - MillisecondsSince(start));
+            const int taken = TakeLockFile(&held, left);
+            if (taken == EWOULDBLOCK || taken == ENOLCK) return Fail(taken);
+            if (taken != 0) held.path.clear();
+            // Held now: but the name may lead elsewhere since (a link pointed at another file),
+            // and the lock beside the old target would guard the wrong file.
+            std::string now;
+            if (taken == 0 && (FinalTarget(name, &now) != 0 || now != held.target)) {
+                Release(&held);
+                if (++moves < kMovesTaken) continue;
+                moves = 0;
+                const long rest = waitMilliseconds - MillisecondsSince(start);
+                if (rest <= 0) return Fail(EWOULDBLOCK);
+                SleepMilliseconds(std::min(rest, 2L));
+                continue;
+            }
         }
         const int lock = nextLock_++;
-        locks_[lock] = fd;
+        locks_[lock] = std::move(held);
         return lock;
     }
+}
+
+const char* TextFiles::LockedTarget(int lock) {
+    auto it = locks_.find(lock);
+    return it == locks_.end() ? nullptr : it->second.target.c_str();
+}
+
+int TextFiles::Commit(int lock, const char* data, size_t length) {
+    auto it = locks_.find(lock);
+    if (it == locks_.end()) return Fail(EBADF);
+    // Copied: the critical-error handler may give the lock back, and take another, meanwhile.
+    const int refusal = it->second.refusal;
+    File file;
+    file.mode = FileMode::kReplaceBytes;
+    file.target = it->second.target;
+    file.data = data != nullptr ? data : "";
+    file.dataLength = length;
+    int result = -1;
+    if (refusal != 0) Fail(refusal);
+    else if (PrepareReplacement(&file) == 0) result = Finish(&file);
+    const int number = errno_;
+    Unlock(lock);
+    errno_ = number;
+    return result;
 }
 
 void TextFiles::Unlock(int lock) {
     auto it = locks_.find(lock);
     if (it == locks_.end()) return;
-    if (it->second >= 0) FileLayer().close(it->second);  // the lock goes with its descriptor
+    Release(&it->second);
     locks_.erase(it);
 }
 

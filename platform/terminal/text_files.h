@@ -3,6 +3,7 @@
 // handed to the critical-error handler as DOS would.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -72,11 +73,20 @@ public:
     // nothing is there.
     int Stamp(const char* name, FileStamp* stamp);
 
-    // The writer's lock, as Platform::LockFile describes it: flock on the final target of
-    // `name` (on its directory while it does not exist), taken again until the name still leads
-    // to what is held, tried every 2 ms until `waitMilliseconds` have passed. A name that others
-    // keep replacing under every try counts as held by them.
+    // The update of one file, as Platform::LockFile, LockedTarget, CommitFile and UnlockFile
+    // describe it. The name is resolved once (FinalTarget); the writers' lock is the lock file
+    // ".NAME.zqlock" beside that target, made with the folder's right to write (a mere reader
+    // of the file cannot take it). Where the system has flock, a waiter blocks in flock on the
+    // lock file, bounded by a timer, so that waiters queue in the kernel; the holder removes
+    // the lock file and then closes it, and a waiter that wakes on a removed one starts again.
+    // Where flock fails as on a file system without locks (ENOLCK, EOPNOTSUPP, EINVAL, EIO,
+    // ENOSYS), the lock file is created exclusively and holds its holder's identity (host, boot,
+    // process and its start); a waiter looks again every few milliseconds, and takes over one
+    // whose holder is gone, under a second exclusive file (".NAME.zqstale") so that two cannot
+    // both take it. Where neither can be had, LockFile fails with ENOLCK.
     int Lock(const char* name, int waitMilliseconds);
+    const char* LockedTarget(int lock);
+    int Commit(int lock, const char* data, size_t length);
     void Unlock(int lock);
 
     int ErrorNumber() const { return errno_; }
@@ -93,13 +103,26 @@ private:
         bool atEnd = false;        // end of file, Ctrl-Z or a read error seen
         bool readError = false;    // reading failed
         std::string out;           // bytes not yet written; a replacement's every byte
-        size_t flushed = 0;        // how many bytes of `out` were written
+        // A commit's bytes, the caller's own and not copied; null for a file written with Write.
+        const char* data = nullptr;
+        size_t dataLength = 0;
+        size_t flushed = 0;        // how many bytes of the whole were written
         bool failed = false;       // a write failed: closing must not put the file in place
         mode_t newMode = 0;        // a replacement's permissions, owner and group
         bool giveOwner = false;
         uid_t owner = 0;
         gid_t group = 0;
         bool placed = false;       // renamed over its target at least once
+        bool linked = false;       // the target has other hard links: written in place
+    };
+    struct Held {
+        std::string name, target;  // as given, and resolved once
+        int refusal = 0;           // why the name could not be resolved, which the commit meets
+        std::string path;          // the lock file, empty when nothing is held
+        int fd = -1;
+        bool exclusive = false;    // created exclusively: no flock on this file system
+        dev_t device = 0;          // the lock file's
+        ino_t inode = 0;
     };
 
     File* Find(int handle);
@@ -107,22 +130,28 @@ private:
     template <class Call>
     long Attempt(bool writing, Call call);
     int OpenReplacement(const char* name, File* file);
+    // A replacement of the resolved `file->target`: its checks, rights and first new file.
+    int PrepareReplacement(File* file);
     // A fresh new file beside the target with the replacement's permissions and owner.
     int CreateTemporary(File* file);
     int OpenInPlace(File* file);
     bool RetryFlushing(int number);
     int FlushDirectory(const File& file);
     int Commit(File* file);
+    int WriteLinked(File* file);
+    int Finish(File* file);
     int OpenForReading(const char* name, File* file);
     bool Refill(File* f);
     int PeekByte(File* f);  // -1 at the end
     bool Flush(File* f);
     int Fail(int number);
-    int TryLock(const char* name, int* fd);
+    int TakeLockFile(Held* held, long waitMilliseconds);
+    int TakeOverStale(const Held& held, const struct stat& seen);
+    void Release(Held* held);
 
     std::map<int, File> files_;
     int nextHandle_ = 5;
-    std::map<int, int> locks_;  // lock number: the descriptor locked, -1 when none
+    std::map<int, Held> locks_;
     int nextLock_ = 1;
     int errno_ = 0;
     CriticalErrorFunction handler_ = nullptr;

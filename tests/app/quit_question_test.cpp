@@ -173,7 +173,7 @@ TEST_F(QuitAndSaveTest, UnderTheSizeNoticeTheAnswersStillAct) {
     Esc();     // the question again
     Key('Q');
     EXPECT_EQ(Run(), kLoaded);
-    EXPECT_EQ(notice, "needs 25x4" + std::string(10, ' '));
+    EXPECT_EQ(notice, "needs 40x12 (ESC" + std::string(4, ' ')) << "wrapped on 20 columns";
     const std::string frame(1, char(BoxCharacter(BOX_DOUBLE_VERTICAL)));
     EXPECT_NE(field.find(frame + " " + kName + "  "), std::string::npos)
         << "the dialog opened under the notice shows the offered name in its field: " << field;

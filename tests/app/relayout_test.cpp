@@ -18,6 +18,7 @@
 #include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 #include "widgets/error_box.h"
+#include "widgets/window.h"
 
 namespace zq {
 namespace {
@@ -41,12 +42,19 @@ protected:
     }
     void Probe(std::function<void()> check) { machine.PushProbe(std::move(check)); }
     void Push(const std::vector<BiosKey>& keys) { PushKeys(machine, keys); }
-    // Only the notice's line on an otherwise blank screen.
-    void ExpectNotice(const std::string& line) {
-        const int columns = machine.Columns();
-        EXPECT_EQ(machine.RowText(0), (line + std::string(size_t(columns), ' ')).substr(0, columns));
-        for (int r = 1; r < machine.Rows(); ++r)
-            EXPECT_EQ(machine.RowText(r), std::string(size_t(columns), ' ')) << "row " << r;
+    // Only the notice on an otherwise blank screen, wrapped from its first row where the
+    // screen is narrower than it.
+    void ExpectNotice(const std::string& line = "needs 40x12 (ESC goes back)") {
+        std::string shown;
+        bool ended = false;
+        for (int r = 0; r < machine.Rows(); ++r) {
+            std::string text = machine.RowText(r);
+            text.erase(text.find_last_not_of(' ') + 1);
+            EXPECT_FALSE(ended && !text.empty()) << "row " << r << ": " << text;
+            ended = ended || text.empty();
+            if (!text.empty()) shown += (shown.empty() ? "" : " ") + text;
+        }
+        EXPECT_EQ(shown, line);
     }
     // The columns of row r that hold a double frame's vertical line.
     std::string FrameColumns(int r) const {
@@ -72,11 +80,11 @@ TEST_F(RelayoutTest, MainMenuFollowsResizesAndComesBackCellForCell) {
         EXPECT_EQ(machine.AttrAt(119, 39), 0x08);
     });
     machine.PushResize(6, 20);
-    Probe([&] { ExpectNotice("needs 24x8"); });
+    Probe([&] { ExpectNotice(); });
     Push({Typed('q'), kDown, kEnter, kF1});  // dropped: nothing happens that cannot be seen
-    Probe([&] { ExpectNotice("needs 24x8"); });
-    machine.PushResize(7, 30);
-    Probe([&] { ExpectNotice("needs 24x8"); });
+    Probe([&] { ExpectNotice(); });
+    machine.PushResize(11, 40);  // the main menu fits, but the screen is smaller than the least
+    Probe([&] { ExpectNotice(); });
     machine.PushResize(25, 80);
     Probe([&] { EXPECT_EQ(machine.Dump(), first); });
     Push({kEsc});
@@ -84,27 +92,29 @@ TEST_F(RelayoutTest, MainMenuFollowsResizesAndComesBackCellForCell) {
     EXPECT_EQ(machine.LiveBlocks(), 0);
 }
 
-// On 70 x 20 neither the colour page nor the function-key page fits: the notice. Other keys stay
-// dropped, but ESC closes what lies under the notice, and the main menu, which fits, is drawn
-// again as it was; the same after Enter; ESC in the menu quits. A dialog under the notice is
-// left by ESC as well, back to its list.
+// Below 40 x 12 the notice holds the screen. Other keys stay dropped, but ESC closes what lies
+// under the notice (the colour page), and the screen grown back shows the main menu as it was;
+// ESC in the menu quits. A dialog under the notice is left by ESC as well, back to its list.
 TEST_F(RelayoutTest, UnderTheSizeNoticeEscGoesBackToWhatFits) {
-    Start(20, 70);
+    Start(25, 80);
     std::string menu;
     Probe([&] { menu = machine.Dump(); });
     Push({Typed('c')});
-    Probe([&] { ExpectNotice("needs 32x24"); });
+    machine.PushIdle(1);
+    machine.PushResize(8, 30);
+    Probe([&] { ExpectNotice(); });
     Push({kDown, kEnter, Typed('x'), kF1, {0x1B, 0x01, kBiosLeftShift}});  // Shift+ESC too
-    Probe([&] { ExpectNotice("needs 32x24"); });
-    Push({kEsc});
+    Probe([&] { ExpectNotice(); });
+    Push({kEsc});  // the colour page closed; the menu does not fit either
+    Probe([&] {
+        ExpectNotice();
+        EXPECT_EQ(ScreenHeld(), 1);
+    });
+    machine.PushResize(25, 80);
     Probe([&] {
         EXPECT_EQ(machine.Dump(), menu);
         EXPECT_EQ(ScreenHeld(), 0);
     });
-    Push({kEnter});
-    Probe([&] { ExpectNotice("needs 30x22"); });
-    Push({kEsc});
-    Probe([&] { EXPECT_EQ(machine.Dump(), menu); });
     Push({kEsc});
     EXPECT_EQ(MainMenu(), 0);
     EXPECT_EQ(machine.LiveBlocks(), 0);
@@ -114,9 +124,9 @@ TEST_F(RelayoutTest, UnderTheSizeNoticeEscGoesBackToWhatFits) {
     Push({kEnter});
     machine.PushIdle(1);
     machine.PushResize(10, 40);
-    Probe([&] { ExpectNotice("needs 30x22"); });
-    Push({Typed('a'), kEsc});  // the prompt cancelled, the list still too tall
-    Probe([&] { ExpectNotice("needs 30x22"); });
+    Probe([&] { ExpectNotice(); });
+    Push({Typed('a'), kEsc});  // the prompt cancelled, the screen still too small
+    Probe([&] { ExpectNotice(); });
     machine.PushResize(25, 80);
     Probe([&] { EXPECT_EQ(machine.TextAt(27, 1, 13), "Function Key\xcd"); });
     Push({kEsc});
@@ -147,8 +157,11 @@ TEST_F(RelayoutTest, TheCommandBoxOnSixtyColumnsIsNarrowedNeverWrapped) {
         EXPECT_EQ(machine.CharAt(0, top + 13), BoxCharacter(BOX_DOUBLE_BOTTOM_LEFT));
         EXPECT_EQ(machine.CharAt(59, top + 13), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
         for (int r = top + 1; r < top + 13; ++r) EXPECT_EQ(FrameColumns(r), "0 59 ") << r;
-        // Scrolled to the text's end: the 57 cells shown hold its last 57 letters.
-        EXPECT_EQ(machine.TextAt(2, top + 2, 57), text.substr(13));
+        // Scrolled to the text's end: the 56 cells shown hold its last 56 letters, the cell
+        // before them marks the hidden head, the one after (nothing hidden there) is blank.
+        EXPECT_EQ(machine.TextAt(2, top + 2, 56), text.substr(14));
+        EXPECT_EQ(machine.CharAt(1, top + 2), FieldMark(1));
+        EXPECT_EQ(machine.CharAt(58, top + 2), ' ');
         EXPECT_EQ(machine.AttrAt(2, top + 2), 0x30);
         narrow = machine.Dump();
     });
@@ -169,15 +182,23 @@ TEST_F(RelayoutTest, TheCommandBoxOnSixtyColumnsIsNarrowedNeverWrapped) {
     EXPECT_EQ(machine.LiveBlocks(), 0);
 }
 
-// The colour page shrunk to 60 x 20 cannot hold its list of 22 names: the notice. On 70 x 25
-// the list is centred without the preview, as it would open there; on 80 x 25 the first screen
-// is back, preview and all.
+// The colour page shrunk to 60 x 20: its list of 22 names centred without the preview and
+// shortened to the rows above the last, scrolling, a mark on its bottom frame. On 70 x 25 the
+// list is centred whole, as it would open there; on 80 x 25 the first screen is back, preview
+// and all.
 TEST_F(RelayoutTest, TheColourPageShrunkAndGrownBack) {
     Start(25, 80);
     std::string first;
     Probe([&] { first = machine.Dump(); });
     machine.PushResize(20, 60);
-    Probe([&] { ExpectNotice("needs 32x24"); });
+    Probe([&] {
+        EXPECT_EQ(ScreenHeld(), 0);
+        EXPECT_EQ(machine.CharAt(14, 0), BoxCharacter(BOX_DOUBLE_TOP_LEFT));
+        EXPECT_EQ(machine.CharAt(45, 18), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
+        EXPECT_EQ(machine.CharAt(43, 18), 0x1F) << "more below";
+        EXPECT_EQ(machine.CharAt(43, 0), BoxCharacter(BOX_DOUBLE_HORIZONTAL)) << "none above";
+        EXPECT_EQ(machine.TextAt(15, 17, 15), "System file    ") << "the last of 17 rows";
+    });
     machine.PushResize(25, 70);
     std::string centred;
     Probe([&] {
@@ -258,7 +279,7 @@ TEST_F(RelayoutTest, TheCursorOfAFieldStandsAfterTheSizeNotice) {
     Probe([&] { inField = machine.CursorPlaces().back(); });
     machine.PushResize(10, 40);
     Probe([&] {
-        ExpectNotice("needs 30x22");
+        ExpectNotice();
         onNotice = machine.CursorPlaces().back();
     });
     machine.PushResize(25, 80);
@@ -266,7 +287,7 @@ TEST_F(RelayoutTest, TheCursorOfAFieldStandsAfterTheSizeNotice) {
     Push({kEsc, kEsc});
     FunctionKeyPage();
     EXPECT_EQ(int(onNotice.row), 0);
-    EXPECT_EQ(int(onNotice.column), 11);
+    EXPECT_EQ(int(onNotice.column), 27);
     EXPECT_EQ(int(back.row), int(inField.row));
     EXPECT_EQ(int(back.column), int(inField.column));
 }

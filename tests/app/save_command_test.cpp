@@ -471,6 +471,35 @@ TEST_F(SaveCommandTest, TheSaveWaitsForAnotherWritersLockInABoxThatEscCloses) {
     EXPECT_EQ(machine.Dump(), screen);
 }
 
+// A name that cannot be locked there, or that leads to no file a path reaches, is refused in a
+// box naming it; the key closes it, nothing is written and the screen is as it was.
+TEST_F(SaveCommandTest, ANameThatCannotBeLockedOrReachedIsRefusedInABox) {
+    ASSERT_EQ(LoadProgramConfiguration(), 1);
+    Config().ZQSHUTTIME = 60;
+    struct Case {
+        int number;
+        const char* said;
+    } const cases[] = {{ENOLCK, "Can't lock the file on this file system."},
+                       {ESTALE, "No file can be reached by this name."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        machine.RefuseLock(kLoaded, c.number);
+        boxes.clear();
+        Keys([&] {
+            Enter();
+            machine.PushKey(0x0D, 0x1C);
+        });
+        Save();
+        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_EQ(boxes[0].rows.size(), 3u);
+        EXPECT_NE(boxes[0].rows[1].find(c.said), std::string::npos) << boxes[0].rows[1];
+        EXPECT_NE(boxes[0].rows[2].find("[C:\\ZQ\\zq.cfg]"), std::string::npos);
+        EXPECT_EQ(machine.FileBytes(kLoaded), kOld);
+        EXPECT_TRUE(machine.LocksHeld().empty());
+        EXPECT_EQ(machine.Dump(), screen);
+    }
+}
+
 // The new file is in place but its folder's flush failed: the box says that it saved, but
 // could not confirm it on the disk; the file is the program's own save, so the next save asks
 // nothing about it.

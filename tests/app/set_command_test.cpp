@@ -81,10 +81,34 @@ TEST_F(SetCommandTest, ItGivesUpAfterItsBoundedWaitWritingNothing) {
     EXPECT_EQ(Run({"--set", "a_pf=$11", kFile}), kCommandFileError);
     EXPECT_EQ(err,
               "zqcust: zq.cfg: another process is writing the file; waiting until it is done\n"
-              "zqcust: zq.cfg: another process kept writing the file; nothing was written after "
-              "this many seconds: 30\n");
+              "zqcust: zq.cfg: another process kept writing the file for 30 seconds, so nothing "
+              "was written\n");
     EXPECT_EQ(machine.FileBytes(kFile), before);
     EXPECT_TRUE(machine.LocksHeld().empty());
+}
+
+// Where no lock can be had (status 1), or the name leads to no file a path reaches (status 2),
+// --set says so and writes nothing.
+TEST_F(SetCommandTest, ANameThatCannotBeLockedOrReachedIsRefusedWritingNothing) {
+    struct Case {
+        int number, status;
+        const char* said;
+    } const cases[] = {
+        {ENOLCK, kCommandFileError,
+         "zqcust: zq.cfg: no lock can be had on this file system, so nothing was written\n"},
+        {ESTALE, kCommandRefused,
+         "zqcust: zq.cfg: is no regular file reachable by its name (deleted, or a pipe), so "
+         "nothing was made or written\n"},
+    };
+    const std::string before = machine.FileBytes(kFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        machine.RefuseLock(kFile, c.number);
+        EXPECT_EQ(Run({"--set", "a_pf=$11", kFile}), c.status);
+        EXPECT_EQ(err, c.said);
+        EXPECT_EQ(machine.FileBytes(kFile), before);
+        EXPECT_EQ(machine.OpenFiles(), 0);
+    }
 }
 
 // Values the file holds already, in any form --set takes: the file is not even opened for

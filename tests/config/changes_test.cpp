@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/changes.h"
+#include "config/config_keys.h"
 #include "config/config_area.h"
 #include "config/config_reader.h"
 #include "config/config_writer.h"
@@ -46,11 +47,10 @@ std::vector<Row> Rows() {
     KeyChange changes[kFileKeyCount];
     const int n = ListChanges(Loaded(), Config(), changes);
     std::vector<Row> rows;
-    char before[kKeyLineSize], after[kKeyLineSize];
     for (int i = 0; i < n; ++i) {
-        ShownKeyValue(changes[i].key, LoadedValues(Loaded()), before);
-        ShownKeyValue(changes[i].key, Config(), after);
-        rows.push_back({FileKeyName(changes[i].key), changes[i].kind, before, after});
+        const FileKey& key = kFileKeyTable[size_t(changes[i].key)];
+        rows.push_back({key.name, changes[i].kind, ShownValue(key, LoadedValues(Loaded())),
+                        ShownValue(key, Config())});
     }
     return rows;
 }

@@ -1,8 +1,9 @@
 // zqcust through resizes in a pseudo-terminal under libvterm, on a copy of the example
 // configuration: the main menu centred and the banner to the last cell of a larger terminal, the
 // size notice on one too small and the first screen again, cell for cell, when it grows back;
-// the colour page shrunk and grown back; and the command box on 60 columns, narrowed within the
-// screen with no piece of its frame on a row where it does not belong.
+// the colour page shrunk and grown back; the command box on 60 columns, narrowed within the
+// screen with no piece of its frame on a row where it does not belong; and the way out from
+// under the notice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,13 +74,15 @@ TEST_F(ResizeEndToEnd, MainMenuCentredOnALargerTerminalAndTheNoticeOnATinyOne) {
     ASSERT_TRUE(p.WaitFor([&] { return p.screen.Cell(39, 119).text == "s"; })) << p.screen.Text();
     EXPECT_EQ(p.screen.Cell(39, 118).text, "u");
 
-    ASSERT_TRUE(ResizeTo(p, 6, 20, [&] { return p.screen.RowText(0).find("24x8") == 0; }))
+    // The notice wraps on 20 columns, between Japanese characters.
+    ASSERT_TRUE(ResizeTo(p, 6, 20, [&] { return p.screen.RowText(0).find("40x12") == 0; }))
         << p.screen.Text();
-    EXPECT_EQ(p.screen.RowText(0), "24x8 が必要         ");
-    for (int r = 1; r < 6; ++r) EXPECT_EQ(p.screen.RowText(r), std::string(20, ' ')) << r;
+    EXPECT_EQ(p.screen.RowText(0), "40x12 が必要 (ESCで ");
+    EXPECT_EQ(p.screen.RowText(1), "戻る)               ");
+    for (int r = 2; r < 6; ++r) EXPECT_EQ(p.screen.RowText(r), std::string(20, ' ')) << r;
     p.Type("q");  // dropped while the notice shows: the program keeps running
     ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "done with the q";
-    EXPECT_EQ(p.screen.RowText(0), "24x8 が必要         ");
+    EXPECT_EQ(p.screen.RowText(0), "40x12 が必要 (ESCで ");
 
     p.Resize(25, 80);
     p.screen.Feed("\x1b[2J");
@@ -95,8 +98,11 @@ TEST_F(ResizeEndToEnd, ColourPageShrunkToSixtyByTwentyAndGrownBack) {
     ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the page drawn whole";
     const std::vector<std::string> first = Cells(p, 25, 80);
 
-    ASSERT_TRUE(ResizeTo(p, 20, 60, [&] { return p.screen.RowText(0).find("32x24") == 0; }))
+    // Centred and shortened to the 19 rows above the last, a mark where more lie below.
+    ASSERT_TRUE(ResizeTo(p, 20, 60, [&] { return p.screen.Cell(18, 45).text == "┘"; }))
         << p.screen.Text();
+    EXPECT_EQ(p.screen.Cell(0, 14).text, "┌");
+    EXPECT_EQ(p.screen.Cell(18, 42).text, "▼") << p.screen.Text();
     ASSERT_TRUE(ResizeTo(p, 25, 60, [&] { return p.screen.Cell(0, 16).text == "C"; }))
         << "centred without the preview: " << p.screen.Text();
     EXPECT_EQ(p.screen.Cell(0, 14).text, "┌");
@@ -120,8 +126,8 @@ TEST_F(ResizeEndToEnd, CommandBoxOnSixtyColumnsStaysWithinTheScreen) {
     p.Type("\r");  // the label as it is: the command box with the macro list
     ASSERT_TRUE(p.WaitForScreenText("組込みマクロ一覧")) << p.screen.Text();
     p.Type(std::string(70, 'x'));
-    // The field scrolls with the cursor, which stands after the typed x's in its 57 cells.
-    ASSERT_TRUE(p.WaitForScreenText(std::string(56, 'x'))) << p.screen.Text();
+    // The field scrolls with the cursor, which stands after the typed x's in its 56 cells.
+    ASSERT_TRUE(p.WaitForScreenText(std::string(55, 'x') + "c>")) << p.screen.Text();
     ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the x's all taken";
 
     int top = -1;
@@ -147,7 +153,8 @@ TEST_F(ResizeEndToEnd, CommandBoxOnSixtyColumnsStaysWithinTheScreen) {
             }
         }
     }
-    EXPECT_EQ(p.screen.RowText(top + 2), "│ " + std::string(56, 'x') + "c│") << "cut at the frame";
+    // Cut before the frame, with a cell on either side for the marks of the hidden text.
+    EXPECT_EQ(p.screen.RowText(top + 2), "│<" + std::string(55, 'x') + "c>│") << "cut at the frame";
 
     p.Type("\x1b");
     ASSERT_TRUE(p.WaitForTextGone("組込みマクロ一覧"));
@@ -156,28 +163,22 @@ TEST_F(ResizeEndToEnd, CommandBoxOnSixtyColumnsStaysWithinTheScreen) {
     QuitFromMenu(p);
 }
 
-// On 70 x 20 the colour page (24 rows) and the function-key page (22) cannot fit: the size
-// notice. Other keys stay dropped, but ESC goes back to the main menu, as it was, after C and
-// after Enter alike; a second ESC in the menu quits.
-TEST_F(ResizeEndToEnd, OnSeventyByTwentyEscGoesBackToTheMenuAndQuits) {
-    PtyProgram p(20, 70);
-    p.Start(kProgram, kXtermUtf8, {config.string()});
-    ASSERT_TRUE(p.WaitForText(6, "ZQ riva")) << p.screen.Text();
-    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver));
-    const std::vector<std::string> menu = Cells(p, 20, 70);
-    const struct { const char* key; const char* notice; } items[] = {
-        {"c", "32x24 が必要"}, {"\r", "30x22 が必要"}};
-    for (const auto& item : items) {
-        p.Type(item.key);
-        ASSERT_TRUE(p.WaitFor([&] { return p.screen.RowText(0).find(item.notice) == 0; }))
-            << p.screen.Text();
-        p.Type("x\x1b[B\r\x1bOP");  // a letter, Down, Enter and F1: dropped
-        ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the keys all taken";
-        EXPECT_EQ(p.screen.RowText(0).find(item.notice), 0u) << p.screen.Text();
-        for (int r = 1; r < 20; ++r) EXPECT_EQ(p.screen.RowText(r), std::string(70, ' ')) << r;
-        p.Type("\x1b");
-        ASSERT_TRUE(ScreenIs(p, menu, 20, 70)) << item.key << "\n" << p.screen.Text();
-    }
+// Shrunk to 30 x 8 under the colour page, the screen shows the notice, which names ESC. Other
+// keys stay dropped, but ESC closes the page under it and a second ESC quits, the file as it
+// was.
+TEST_F(ResizeEndToEnd, OnThirtyByEightTheNoticeNamesEscWhichTakesTheWayOut) {
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
+    p.Type("c");
+    ASSERT_TRUE(p.WaitForText(0, "Color")) << p.screen.Text();
+    ASSERT_TRUE(ResizeTo(p, 8, 30, [&] { return p.screen.RowText(0).find("40x12") == 0; }))
+        << p.screen.Text();
+    EXPECT_EQ(p.screen.RowText(0), "40x12 が必要 (ESCで戻る)      ");
+    for (int r = 1; r < 8; ++r) EXPECT_EQ(p.screen.RowText(r), std::string(30, ' ')) << r;
+    p.Type("x\x1b[B\r\x1bOP");  // a letter, Down, Enter and F1: dropped
+    p.Type("\x1b");               // the colour page closed; the menu does not fit either
+    ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the keys all taken";
+    EXPECT_EQ(p.screen.RowText(0), "40x12 が必要 (ESCで戻る)      ") << p.screen.Text();
     p.Type("\x1b");
     const int status = p.WaitForExit();
     ASSERT_TRUE(WIFEXITED(status));
@@ -192,7 +193,7 @@ TEST_F(ResizeEndToEnd, TheQuitQuestionStillAnswersUnderTheNotice) {
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
     p.Type("o");
     ASSERT_TRUE(p.WaitForScreenText("Option"));
-    p.Type(std::string("\x1b[B") + "\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\r");  // 横スクロール
+    p.Type(Repeated("\x1b[B", RowsBetween(p.screen.Text(), "ファイラー", "横スクロール")) + "\r");
     ASSERT_TRUE(p.WaitForScreenText("横ｽｸﾛｰﾙ"));
     p.Type("\x1b[B\r");  // OFF: a change
     ASSERT_TRUE(p.WaitForTextGone("横ｽｸﾛｰﾙ"));
@@ -200,7 +201,7 @@ TEST_F(ResizeEndToEnd, TheQuitQuestionStillAnswersUnderTheNotice) {
     ASSERT_TRUE(p.WaitForText(8, "ZQ riva"));
     p.Type("q");
     ASSERT_TRUE(p.WaitForScreenText("未セーブの変更")) << p.screen.Text();
-    ASSERT_TRUE(ResizeTo(p, 3, 20, [&] { return p.screen.RowText(0).find("が必要") == 5; }))
+    ASSERT_TRUE(ResizeTo(p, 3, 20, [&] { return p.screen.RowText(0).find("が必要") == 6; }))
         << p.screen.Text();
     p.Type("ゲ\r");
     ASSERT_TRUE(p.WaitUntilAsleep(Asleep::kForEver)) << "the keys all taken";

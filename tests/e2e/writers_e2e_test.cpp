@@ -111,6 +111,25 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// Another writer's hold on the writers' lock of `target`: the lock file beside it, made and
+// locked as a writer makes it, and given back as one does (removed, then closed).
+struct HeldLock {
+    fs::path path;
+    int fd = -1;
+    explicit HeldLock(const fs::path& target)
+        : path(target.parent_path() / ("." + target.filename().string() + ".zqlock")),
+          fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_EQ(flock(fd, LOCK_EX), 0);
+    }
+    void Release() {
+        if (fd < 0) return;
+        unlink(path.c_str());
+        close(fd);
+        fd = -1;
+    }
+    ~HeldLock() { Release(); }
+};
+
 // The status of a program that exited, or -1.
 int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
@@ -136,32 +155,67 @@ protected:
     }
 };
 
-// Four --set calls of different keys started together, round after round: every one keeps its
-// change, none says anything, and no new file is left.
+// Eight --set calls of different keys started together, round after round, on an ordinary file
+// system and on one without flock (the lock file made exclusively instead): every one keeps its
+// change, none says anything, and no new file or lock file is left.
 TEST_F(WritersEndToEnd, SetsAtOnceLoseNoUpdate) {
-    const std::vector<std::string> settings = {"a_pf=$11", "ZQSHUTTIME=999",
-                                               "[F05]=Erase;del %f", "o_wc=1"};
+    const std::vector<std::string> settings = {
+        "a_pf=$11", "ZQSHUTTIME=999", "[F05]=Erase;del %f", "o_wc=1",
+        "a_gl=$1f", "a_gm=$2e",       "m_menu[2]=Free;chkdsk $l:", "\\[F02]=Help;more"};
     const std::string expected = Sequential(settings);
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
-        fs::copy_file(kExample, config, fs::copy_options::overwrite_existing);
-        std::vector<Started> writers;
-        for (const std::string& s : settings)
-            writers.push_back(Start(kProgram, {"--set", s, config.string()}, dir));
-        for (Started& w : writers) {
-            EXPECT_EQ(ExitStatus(Finish(w)), 0) << w.errText;
-            EXPECT_EQ(w.errText, "");
+    for (const bool flock : {true, false}) {
+        SCOPED_TRACE(flock ? "flock" : "no flock");
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(round);
+            fs::copy_file(kExample, config, fs::copy_options::overwrite_existing);
+            std::vector<Started> writers;
+            for (const std::string& s : settings) {
+                writers.push_back(flock ? Start(kProgram, {"--set", s, config.string()}, dir)
+                                        : Start(kFaultyFlushes, {"--set", s, config.string()},
+                                                dir, {"ZQ_NO_FLOCK=1"}));
+            }
+            for (Started& w : writers) {
+                EXPECT_EQ(ExitStatus(Finish(w)), 0) << w.errText;
+                EXPECT_EQ(w.errText, "");
+            }
+            ASSERT_EQ(ReadFile(config), expected);
+            EXPECT_EQ(Entries(dir), 1u);
         }
-        ASSERT_EQ(ReadFile(config), expected);
-        EXPECT_EQ(Entries(dir), 1u);
     }
+}
+
+// Anyone who may read the file can lock it; that stalls no writer, whose lock is the lock file
+// in the folder.
+TEST_F(WritersEndToEnd, AReadersLockOnTheFileStallsNoWriter) {
+    const int reader = open(config.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(reader, LOCK_EX), 0);
+    Started p = Start(kProgram, {"--set", "a_pf=$11", config.string()}, dir);
+    EXPECT_EQ(ExitStatus(Finish(p)), 0) << p.errText;
+    EXPECT_EQ(p.errText, "");
+    EXPECT_EQ(ReadFile(config), Sequential({"a_pf=$11"}));
+    close(reader);
+}
+
+// /dev/stdin open on a file deleted since leads to no file a path reaches: --set refuses it
+// (status 2), and makes nothing (no file named after the link's text).
+TEST_F(WritersEndToEnd, ASetOnStandardInputOfADeletedFileIsRefused) {
+    const fs::path deleted = dir / "f.cfg";
+    fs::copy_file(kExample, deleted);
+    const int fd = open(deleted.c_str(), O_RDONLY | O_CLOEXEC);
+    fs::remove(deleted);
+    Started p = Start(kProgram, {"/LE", "--set", "ZQSHUTTIME=5", "/dev/stdin"}, dir, {},
+                      [fd] { dup2(fd, 0); });
+    close(fd);
+    EXPECT_EQ(ExitStatus(Finish(p)), 2) << p.errText;
+    EXPECT_EQ(p.errText, "zqcust: /dev/stdin: is no regular file reachable by its name (deleted, "
+                         "or a pipe), so nothing was made or written\n");
+    EXPECT_EQ(Entries(dir), 1u) << "only the example's copy";
 }
 
 // Another process holds the lock: --set says after a second that it waits, writes nothing while
 // it waits, and once the lock is free sets its key on the file as it is then.
 TEST_F(WritersEndToEnd, ASetWaitsForTheLockAndSaysSo) {
-    const int held = open(config.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    HeldLock held(config);
     const auto started = std::chrono::steady_clock::now();
     Started p = Start(kProgram, {"/LE", "--set", "a_pf=$11", config.string()}, dir);
     const std::string waiting =
@@ -176,7 +230,7 @@ TEST_F(WritersEndToEnd, ASetWaitsForTheLockAndSaysSo) {
     // Meanwhile the holder changes the file, as a writer under the lock would.
     const std::string theirs = Sequential({"ZQSHUTTIME=999"});
     WriteFile(config, theirs);
-    close(held);
+    held.Release();
     EXPECT_EQ(ExitStatus(Finish(p)), 0) << p.errText;
     EXPECT_EQ(p.errText, waiting);
     EXPECT_EQ(ReadFile(config), Sequential({"ZQSHUTTIME=999", "a_pf=$11"}));
@@ -195,7 +249,7 @@ TEST_F(WritersEndToEnd, ASetKilledInItsSaveLeavesTheOldFileAndNoNewOne) {
         for (int i = 0; i < 500 && !fs::exists(marker); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(fs::exists(marker)) << "the save reached its flush";
-        EXPECT_EQ(Entries(dir), 2u) << "the new file beside the old";
+        EXPECT_EQ(Entries(dir), 3u) << "the new file and the lock file beside the old";
         kill(p.pid, sig);
         const int status = Finish(p);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << ExitStatus(status) << p.errText;
@@ -250,8 +304,7 @@ TEST_F(WritersEndToEnd, TheEditorWaitsForTheLockInABoxThatEscCloses) {
     PtyProgram p(25, 80);
     p.directory = dir.string();
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, kXtermUtf8, {"/LE", config.string()}));
-    int held = open(config.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    HeldLock held(config);
     p.Type("s");
     ASSERT_TRUE(p.WaitForScreenText(kPrompt)) << p.screen.Text();
     const auto entered = std::chrono::steady_clock::now();
@@ -269,7 +322,7 @@ TEST_F(WritersEndToEnd, TheEditorWaitsForTheLockInABoxThatEscCloses) {
     ASSERT_TRUE(p.WaitForScreenText(kPrompt)) << p.screen.Text();
     p.Type("\r");
     ASSERT_TRUE(p.WaitForScreenText("Another process is writing the file.")) << p.screen.Text();
-    close(held);
+    held.Release();
     ASSERT_TRUE(p.WaitForScreenText("Saved: ")) << p.screen.Text();
     struct stat after {};
     ASSERT_EQ(stat(config.c_str(), &after), 0);

@@ -385,12 +385,12 @@ TEST_F(ColorPageTest, SmallScreensCutTheListAndWriteNothingPastTheScreen) {
         bool preview;
         int lastShown, left, top, right, bottom;  // the last name shown; the list's window
     } cases[] = {
-        {80, 24, true, 21, 3, 0, 34, 23},   // the list's bottom frame on the last row
-        {80, 23, true, 20, 3, 0, 34, 22},   // cut: the bottom frame in place of the last name
+        {80, 24, true, 20, 3, 0, 34, 22},   // shortened to the rows above the last: it scrolls
+        {80, 23, true, 19, 3, 0, 34, 21},
         {76, 25, true, 21, 1, 0, 32, 23},   // saved rectangle cut at the right edge
         {74, 25, false, 21, 21, 0, 52, 23},
-        {80, 22, false, 19, 24, 0, 55, 21},
-        {31, 10, false, 7, 0, 0, 30, 9},    // narrowed too: slot 2's name is wider than it
+        {80, 22, false, 18, 24, 0, 55, 20},
+        {31, 10, false, 6, 0, 0, 30, 8},    // narrowed too: slot 2's name is wider than it
         {20, 2, false, -1, 0, 0, 19, 1},    // no name shown; no picker fits
     };
     for (const Case& c : cases) {

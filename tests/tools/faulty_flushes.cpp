@@ -2,7 +2,8 @@
 // own entry, whole (app/main.cpp, its main renamed), over a file layer whose fsync
 //   ZQ_FAIL_FSYNC=N       fails its Nth call (counting from 1) with EIO, as a failing disk does;
 //   ZQ_STALL_FSYNC=PATH   at its first call creates PATH and then waits for ever, so that a
-//                         test can send a signal while a save is under way.
+//                         test can send a signal while a save is under way;
+// and whose flock fails with ENOLCK under ZQ_NO_FLOCK=1, as on a file system without locks.
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,11 +34,17 @@ int FaultyFsync(int fd) {
     return ::fsync(fd);
 }
 
+int NoFlock(int, int) {
+    errno = ENOLCK;
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const char* n = std::getenv("ZQ_FAIL_FSYNC")) fsyncsToFailure = std::atol(n);
     stallMarker = std::getenv("ZQ_STALL_FSYNC");
     zq::term::FileLayer().fsync = FaultyFsync;
+    if (std::getenv("ZQ_NO_FLOCK") != nullptr) zq::term::FileLayer().flock = NoFlock;
     return ZqcustMain(argc, argv);
 }

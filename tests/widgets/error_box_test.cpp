@@ -129,10 +129,13 @@ TEST_F(ErrorBoxTest, LongDetailOnAnEightyColumnScreen) {
     while (longDetail.size() < 100) longDetail += digits;
     ShowError(12, longDetail.c_str());
     ASSERT_EQ(shown.size(), 1u);
-    // An 82-column box does not fit 80 columns: it takes the screen's width, cut at the frame.
+    // An 82-column box does not fit 80 columns: it takes the screen's width, and the detail,
+    // which has no place to break, wraps between characters, every one of them shown.
     EXPECT_EQ(shown[0].left, 0);
     EXPECT_EQ(shown[0].right, 79);
-    EXPECT_EQ(shown[0].rows[2], "[" + longDetail.substr(0, 77));
+    EXPECT_EQ(shown[0].rows[2], " [" + longDetail.substr(0, 75) + " ");
+    EXPECT_EQ(shown[0].rows[3], std::string(37, ' ') + longDetail.substr(75, 3) + "]" +
+                                    std::string(37, ' '));
 }
 
 class WideScreenErrorBoxTest : public ErrorBoxTest {
@@ -162,8 +165,11 @@ TEST_F(WideScreenErrorBoxTest, LongDetailsAndLinesAreCutToTheBlock) {
     machine.SetErrorNumber(5);
     ShowSystemError("f");
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].right - shown[0].left + 1, 160) << "80 x 10 cells over 5 rows";
-    EXPECT_EQ(shown[0].rows[1], "5:" + std::string(156, 't')) << "the head stays";
+    // Wider than 80 x 10 cells over 5 rows can be: narrowed until its wrapped rows fit them.
+    EXPECT_EQ(shown[0].right - shown[0].left + 1, 133);
+    EXPECT_EQ(shown[0].rows[1], " 5:" + std::string(127, 't') + " ");
+    EXPECT_EQ(shown[0].rows[2], std::string(29, ' ') + std::string(73, 't') + std::string(29, ' '));
+    EXPECT_EQ(shown[0].rows[3], std::string(64, ' ') + "[f]" + std::string(64, ' '));
     EXPECT_EQ(machine.Dump(), before);
 }
 

@@ -9,6 +9,7 @@
 #include "config/config_area.h"
 #include "config/history.h"
 #include "console/draw.h"
+#include "tests/support/bios_keys.h"
 #include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
 #include "widgets/input_dialog.h"
@@ -150,6 +151,63 @@ TEST_F(InputDialogTest, ADialogWhoseWindowFailsLeavesTheTextAlone) {
         EXPECT_EQ(machine.Dump(), before);
         EXPECT_EQ(machine.KeysLeft(), 0u);
         EXPECT_EQ(machine.LiveBlocks(), blocks);
+    }
+}
+
+// A 79-byte command of double-byte characters in the command box: on 40 columns the field is
+// cut short and scrolls sideways with the cursor, whole characters at both edges (one that does
+// not fit in the last cell leaves it blank), marks beside it where text is hidden, the cursor
+// always in it; on 80 columns the field shows as it always has, without marks.
+TEST_F(InputDialogTest, ACutFieldScrollsSidewaysWithMarksAndWholeCharacters) {
+    const std::string a = "\x82\xa0";  // hiragana A, two cells
+    std::string command = "a";
+    for (int i = 0; i < 39; ++i) command += a;
+    const std::string left(1, char(FieldMark(1))), right(1, char(FieldMark(0)));
+    auto Then = [](std::vector<BiosKey> keys, BiosKey key, int n) {
+        keys.insert(keys.end(), size_t(n), key);
+        return keys;
+    };
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct {
+        const char* name;
+        uint8_t columns;
+        std::vector<BiosKey> keys;
+        std::string row;  // the field's row from the cell before it to the cell after it
+        int cursor;       // the cursor's column
+    } cases[] = {
+        {"opened on 40 columns", 40, {}, " a" + times(a, 17) + " " + right, 2},
+        {"at its end", 40, {kEnd}, left + times(a, 18) + " ", 38},
+        {"one character back from the first shown", 40, Then({kEnd}, kLeft, 19),
+         left + times(a, 18) + right, 2},
+        {"back at its start", 40, {kEnd, kHome}, " a" + times(a, 17) + " " + right, 2},
+        {"whole on 80 columns", 80, {kEnd}, " " + times(a, 38) + " ", 78},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine.SetBiosScreen(c.columns == 40 ? 11 : 24, c.columns);
+        SetUpScreen();
+        machine.FillPattern();
+        char text[80];
+        std::strcpy(text, command.c_str());
+        PushKeys(machine, c.keys);
+        std::string row;
+        int cursor = -1;
+        machine.PushProbe([&] {
+            int top = -1;
+            for (int r = 0; r < machine.Rows() && top < 0; ++r)
+                if (machine.CharAt(0, r) == BoxCharacter(BOX_DOUBLE_TOP_LEFT)) top = r;
+            row = machine.TextAt(1, top + 2, c.columns - 2);
+            cursor = machine.CursorPlaces().back().column;
+        });
+        PushKeys(machine, {kEnter});
+        EXPECT_EQ(CommandEntry(-1, -1, 76, 79, text, "Command"), 1);
+        EXPECT_EQ(std::string(text), command) << "nothing typed";
+        EXPECT_EQ(row, c.row) << row.size();
+        EXPECT_EQ(cursor, c.cursor);
     }
 }
 

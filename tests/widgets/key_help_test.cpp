@@ -3,6 +3,7 @@
 // language, the key that closes it does nothing else, and the screen under it comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -141,23 +142,50 @@ TEST_F(KeyHelpTest, TheBoxIsCentredInTheListColours) {
     EXPECT_EQ(ChoiceRun(), "0");
 }
 
-// On a screen smaller than the box it keeps within the screen, its lines cut.
-TEST_F(KeyHelpTest, OnASmallScreenTheBoxKeepsWithinIt) {
-    machine.SetBiosScreen(7, 30);  // 30 x 8
+// On the smallest screen the field's help, wider and taller than it, lies within it: its lines
+// wrap and it shows them a page at a time, a mark on the frame where more lie below; every
+// word is shown once, in order, and the key after the last page closes it, the field as it was.
+TEST_F(KeyHelpTest, OnTheSmallestScreenTheHelpWrapsAndPages) {
+    machine.SetBiosScreen(11, 40);  // 40 x 12
     SetUpScreen();
-    machine.FillPattern();
-    PushKeys(machine, {kF1});
-    machine.PushProbe([&] {
-        // Cut at the screen's edges like every window too big for it (the program shows the
-        // size notice instead, through its relayout, which this test does not install).
-        EXPECT_EQ(machine.CharAt(0, 0), BoxCharacter(BOX_DOUBLE_TOP_LEFT));
-        EXPECT_EQ(machine.CharAt(29, 7), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
-        const std::string last = ProgramText(kTextHelpList4) + std::string(26, ' ');
-        EXPECT_EQ(machine.TextAt(2, 6, 26), last.substr(0, 26)) << "the last line that fits";
-    });
-    PushKeys(machine, {kEsc, kEsc});
-    EXPECT_EQ(ChoiceRun(), "0");
-    EXPECT_EQ(machine.KeysLeft(), 0u);
+    for (int16_t language : {0, 1}) {
+        SCOPED_TRACE(language);
+        languageFlag = language;
+        machine.FillPattern();
+        const std::string before = machine.Dump();
+        std::string shown;
+        int pages = 0, marked = 0;
+        // Each page: its rows kept; while a mark says more lie below, a key for the next page.
+        std::function<void()> page = [&] {
+            ++pages;
+            EXPECT_EQ(machine.CharAt(0, 0), BoxCharacter(BOX_DOUBLE_TOP_LEFT));
+            EXPECT_EQ(machine.CharAt(39, 10), BoxCharacter(BOX_DOUBLE_BOTTOM_RIGHT));
+            for (int r = 1; r < 10; ++r) shown += machine.TextAt(1, r, 38);
+            const bool more = machine.TextAt(0, 10, 40).find_first_of("\x1f\xa5") !=
+                              std::string::npos;
+            marked += more;
+            if (more && pages < 5) {
+                PushKeys(machine, {Typed('x')});  // the next page
+                machine.PushProbe(page);
+            } else {
+                PushKeys(machine, {Typed('y'), kEnter});  // closes the box, then the field
+            }
+        };
+        PushKeys(machine, {kF1});
+        machine.PushProbe(page);
+        EXPECT_EQ(FieldRun(), "ab") << "the keys that paged and closed the help typed nothing";
+        std::string help;
+        for (int i = 0; i < kFieldHelp.count; ++i) help += ProgramText(kFieldHelp.lines[i]);
+        help += ProgramText(kTextHelpClose);
+        auto unblanked = [](std::string t) {
+            t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+            return t;
+        };
+        EXPECT_GE(pages, 2);
+        EXPECT_EQ(marked, pages - 1) << "a mark on every page but the last";
+        EXPECT_EQ(unblanked(shown), unblanked(help));
+        EXPECT_EQ(machine.Dump(), before) << "the screen comes back";
+    }
 }
 
 }  // namespace

@@ -183,13 +183,18 @@ int CountRelayout() {
 TEST_F(WindowStackTest, WindowsNeedTheirRowsAndUpToFortyColumns) {
     SetRelayout(CountRelayout);
     relayouts = 0;
-    struct { int16_t width, height; int16_t columns, rows; } cases[] = {
-        {24, 8, 24, 8}, {80, 14, 40, 14}, {41, 3, 40, 3}, {4, 30, 4, 30},
+    // Never less than the smallest screen; a window that may be shortened needs its least rows.
+    struct { int16_t width, height, least; int16_t columns, rows; } cases[] = {
+        {24, 8, 0, 40, 12}, {80, 14, 0, 40, 14}, {41, 3, 0, 40, 12}, {4, 30, 3, 40, 12},
+        {4, 30, 0, 40, 30},
     };
     for (const auto& c : cases) {
         Window* w = OpenWindow(0, 0, int16_t(c.width - 1), int16_t(c.height - 1),
-                               WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, 0x1F);
+                               WINDOW_SAVE | WINDOW_CENTRED, FRAME_DOUBLE, 0x1F, c.least);
         ASSERT_NE(w, nullptr);
+        if (c.least > 0) {
+            EXPECT_EQ(w->top * 100 + w->bottom, 23) << "shortened to the rows above the last";
+        }
         int16_t columns = 0, rows = 0;
         WindowsNeed(&columns, &rows);
         EXPECT_EQ(columns, c.columns) << c.width << "x" << c.height;
@@ -206,6 +211,7 @@ TEST_F(WindowStackTest, WindowsNeedTheirRowsAndUpToFortyColumns) {
     WindowsNeed(&columns, &rows);
     EXPECT_EQ(columns, 40);
     EXPECT_EQ(rows, 20);
+    EXPECT_EQ(b->bottom - b->top + 1, 20);
     CloseWindow(b);
     CloseWindow(a);
     WindowsNeed(&columns, &rows);

@@ -390,12 +390,21 @@ struct Logged {
     static inline std::map<int, std::string> names;  // descriptor: what it was opened on
     static inline int fsyncFailures = 0;               // file fsyncs still to fail
     static inline int directoryFailures = 0;           // directory fsyncs still to fail
+    static inline int directoryError = EIO;            // with this number
+    static inline int directoryOpenError = 0;          // opening the directory fails so
     static std::string Base(const std::string& path) { return fs::path(path).filename().string(); }
     static std::string What(int fd) {
         const std::string& n = names[fd];
-        return fs::path(n).filename().string().rfind(".zq.cfg.zq", 0) == 0 ? "temp" : Base(n);
+        const std::string base = fs::path(n).filename().string();
+        if (base == ".zq.cfg.zqlock") return "lock";
+        return base.rfind(".zq.cfg.zq", 0) == 0 ? "temp" : Base(n);
     }
     static int Open(const char* path, int flags, mode_t mode) {
+        if ((flags & O_DIRECTORY) && directoryOpenError != 0) {
+            calls.push_back("open dir");
+            errno = directoryOpenError;
+            return -1;
+        }
         int fd = ::open(path, flags, mode);
         if (fd >= 0) names[fd] = path;
         calls.push_back("open " + (fd >= 0 ? What(fd) : Base(path)));
@@ -411,7 +420,7 @@ struct Logged {
         int& left = directory ? directoryFailures : fsyncFailures;
         if (left > 0) {
             --left;
-            errno = EIO;
+            errno = directory ? directoryError : EIO;
             return -1;
         }
         return ::fsync(fd);
@@ -423,6 +432,8 @@ struct Logged {
     static void Install() {
         calls.clear();
         names.clear();
+        directoryError = EIO;
+        directoryOpenError = 0;
         FileLayer().open = Open;
         FileLayer().write = Write;
         FileLayer().fsync = Fsync;
@@ -482,25 +493,38 @@ TEST_F(TextFilesTest, RetryAfterAFailedFlushWritesTheWholeFileAgain) {
 // Fail reports the failure, the new file already in place.
 // After the rename the new file is in place whatever the directory's flush says: a failure
 // answered with Fail is told apart from one that left the old file.
+// Every failure of the directory's flush after the rename, and of opening the directory, leaves
+// the new file in place but unconfirmed, with its number; only a device error goes to the
+// handler, whose Retry writes the file again.
 TEST_F(TextFilesTest, AFailedFlushOfTheDirectoryIsReportedAsInPlaceButUnconfirmed) {
     struct Case {
+        int number;
+        bool atOpen;
         int answer;
         int result;
-        size_t temporaries;
-    } cases[] = {{kCriticalRetry, 0, 2}, {kCriticalFail, kClosedUnconfirmed, 1}};
+        size_t temporaries, handlerCalls;
+    } cases[] = {{EIO, false, kCriticalRetry, 0, 2, 1},
+                 {EIO, false, kCriticalFail, kClosedUnconfirmed, 1, 1},
+                 {ENOSPC, false, kCriticalRetry, kClosedUnconfirmed, 1, 0},
+                 {EDQUOT, false, kCriticalRetry, kClosedUnconfirmed, 1, 0},
+                 {EINVAL, false, kCriticalRetry, kClosedUnconfirmed, 1, 0},
+                 {EACCES, true, kCriticalRetry, kClosedUnconfirmed, 1, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(std::string(strerror(c.number)) + (c.atOpen ? " opening it" : ""));
         Put("zq.cfg", "old\r\n");
         Logged::Install();
-        Logged::directoryFailures = 1;
+        Logged::directoryFailures = c.atOpen ? 0 : 1;
+        Logged::directoryError = c.number;
+        Logged::directoryOpenError = c.atOpen ? c.number : 0;
         answer_ = c.answer;
         calls_.clear();
         EXPECT_EQ(Replace("zq.cfg", "new\n"), c.result);
-        EXPECT_EQ(c.result == 0 ? EIO : files_.ErrorNumber(), EIO);
-        EXPECT_EQ(calls_.size(), 1u);
+        if (c.result != 0) {
+            EXPECT_EQ(files_.ErrorNumber(), c.number);
+        }
+        EXPECT_EQ(calls_.size(), c.handlerCalls);
         EXPECT_EQ(size_t(std::count(Logged::calls.begin(), Logged::calls.end(), "open temp")),
                   c.temporaries);
-        EXPECT_EQ(Logged::calls.back(), "fsync dir");
         EXPECT_EQ(Bytes("zq.cfg"), "new\r\n");
         EXPECT_EQ(EntriesInFolder(), 1u);
     }
@@ -719,37 +743,33 @@ TEST_F(TextFilesTest, EndingSignalsDuringASaveRemoveTheNewFile) {
     EXPECT_EQ(Bytes("zq.cfg"), "new\r\n");
 }
 
-// --- the writer's lock ---
-
-// Whether some other open of `path` could take the lock now.
-bool Lockable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return free;
-}
+// --- the update: the writers' lock and the commit ---
 
 long MillisecondsOf(std::chrono::steady_clock::duration d) {
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
 }
 
-// Another holder (another process, to the system: another open of the file) makes the lock
-// wait as long as it was asked to, and no longer than until it lets go. Held, it keeps every
-// other writer out; given back, it leaves nothing behind.
-TEST_F(TextFilesTest, TheWritersLockWaitsForAnotherHolder) {
+// Another writer (to the system, another open file: another TextFiles) makes the lock wait as
+// long as it was asked to, and no longer than until it lets go. The lock is the lock file beside
+// the file, so a reader's lock on the file itself stalls nobody. Committed, the update leaves
+// the new bytes and nothing else.
+TEST_F(TextFilesTest, TheWritersLockWaitsForAnotherWriterAndNotForAReader) {
     Put("zq.cfg", "old\r\n");
     const std::string path = Path("zq.cfg");
-    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(reader, LOCK_EX), 0);
+    TextFiles other;
+    const int held = other.Lock(path.c_str(), 0);
+    ASSERT_GE(held, 0) << "a reader's lock on the file is no writer's";
+    EXPECT_TRUE(fs::exists(Path(".zq.cfg.zqlock")));
     EXPECT_EQ(files_.Lock(path.c_str(), 0), -1);
     EXPECT_EQ(files_.ErrorNumber(), EWOULDBLOCK);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(files_.Lock(path.c_str(), 60), -1);
     EXPECT_GE(MillisecondsOf(std::chrono::steady_clock::now() - start), 60);
-    std::thread release([other] {
+    std::thread release([&other, held] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ::close(other);
+        other.Unlock(held);
     });
     start = std::chrono::steady_clock::now();
     const int lock = files_.Lock(path.c_str(), 5000);
@@ -758,71 +778,332 @@ TEST_F(TextFilesTest, TheWritersLockWaitsForAnotherHolder) {
     ASSERT_GE(lock, 0);
     EXPECT_GE(waited, 40);
     EXPECT_LT(waited, 4000);
-    EXPECT_FALSE(Lockable(path));
-    // The holder's own save goes through: its lock is no obstacle to itself.
-    EXPECT_EQ(Replace("zq.cfg", "new\n"), 0);
-    files_.Unlock(lock);
-    EXPECT_TRUE(Lockable(path));
+    EXPECT_EQ(std::string(files_.LockedTarget(lock)), path);
+    EXPECT_EQ(other.Lock(path.c_str(), 0), -1);
+    EXPECT_EQ(files_.Commit(lock, "new\n", 4), 0);
+    EXPECT_EQ(Bytes("zq.cfg"), "new\n");
+    EXPECT_EQ(EntriesInFolder(), 1u) << "no lock file, no new file";
+    ::close(reader);
+    // A file not there yet is locked beside where it will be; rolled back, nothing is made.
+    const int fresh = files_.Lock(Path("fresh.cfg").c_str(), 0);
+    ASSERT_GE(fresh, 0);
+    EXPECT_EQ(other.Lock(Path("fresh.cfg").c_str(), 0), -1);
+    files_.Unlock(fresh);
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
-// What is locked is what the name leads to once the lock is held: the file another writer put
-// in place while we waited, not the one it replaced; the final file behind a link; and for a
-// name with no file yet, its folder, which every writer of a new file there locks too.
-TEST_F(TextFilesTest, TheLockIsOnWhatTheNameLeadsToOnceHeld) {
-    Put("zq.cfg", "old\r\n");
-    const std::string path = Path("zq.cfg");
-    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(other, LOCK_EX), 0);
-    std::thread writer([&] {
+// The name is resolved once: the lock, the read and the commit are all of the file the link led
+// to when the lock was taken. A link pointed elsewhere while the lock was waited for is followed
+// to its new file before the lock counts; pointed elsewhere once it is held, it changes nothing.
+TEST_F(TextFilesTest, TheUpdateKeepsTheTargetItsNameWasResolvedTo) {
+    Put("a.cfg", "a\r\n");
+    Put("b.cfg", "b\r\n");
+    fs::create_symlink("a.cfg", Path("link.cfg"));
+    const std::string link = Path("link.cfg");
+    TextFiles other;
+    const int held = other.Lock(Path("a.cfg").c_str(), 0);
+    ASSERT_GE(held, 0);
+    std::thread repoint([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        Put("next.cfg", "theirs\r\n");
-        fs::rename(Path("next.cfg"), path);
-        ::close(other);
+        fs::remove(link);
+        fs::create_symlink("b.cfg", link);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        other.Unlock(held);
     });
-    int lock = files_.Lock(path.c_str(), 5000);
-    writer.join();
+    int lock = files_.Lock(link.c_str(), 5000);
+    repoint.join();
     ASSERT_GE(lock, 0);
-    EXPECT_FALSE(Lockable(path)) << "the file in place now";
-    files_.Unlock(lock);
-
-    fs::create_symlink("zq.cfg", Path("link.cfg"));
-    lock = files_.Lock(Path("link.cfg").c_str(), 0);
-    ASSERT_GE(lock, 0);
-    EXPECT_FALSE(Lockable(path));
-    files_.Unlock(lock);
-
-    lock = files_.Lock(Path("fresh.cfg").c_str(), 0);
-    ASSERT_GE(lock, 0);
-    EXPECT_FALSE(Lockable(dir_));
-    EXPECT_EQ(Replace("fresh.cfg", "new\n"), 0);
-    files_.Unlock(lock);
-    EXPECT_TRUE(Lockable(dir_));
-    EXPECT_TRUE(Lockable(path));
-    EXPECT_EQ(EntriesInFolder(), 3u) << "zq.cfg, link.cfg and fresh.cfg: no lock file";
+    EXPECT_EQ(std::string(files_.LockedTarget(lock)), Path("b.cfg"));
+    EXPECT_EQ(other.Lock(Path("b.cfg").c_str(), 0), -1);
+    fs::remove(link);
+    fs::create_symlink("a.cfg", link);
+    EXPECT_EQ(files_.Commit(lock, "new\n", 4), 0);
+    EXPECT_EQ(Bytes("b.cfg"), "new\n");
+    EXPECT_EQ(Bytes("a.cfg"), "a\r\n");
+    EXPECT_EQ(EntriesInFolder(), 3u);
 }
 
-// A name that others replace under every try is never locked in passing: the lock is waited
-// for, as behind a holder, and refused at the end of the wait, with nothing left open.
-TEST_F(TextFilesTest, ANameReplacedUnderEveryTryIsNotGoneOnWithUnlocked) {
-    Put("zq.cfg", "old\r\n");
-    const std::string path = Path("zq.cfg");
-    // Each look at what is held finds another file than the name leads to.
-    FileLayer().fstat = [](int fd, struct stat* st) {
-        static ino_t moved = 1;
-        const int result = ::fstat(fd, st);
-        st->st_ino += ++moved;
-        return result;
+// A name that others point elsewhere under every try is never locked in passing: the lock is
+// waited for, as behind a holder, and refused at the end of the wait, with nothing left.
+TEST_F(TextFilesTest, ANameMovedUnderEveryTryIsNotGoneOnWithUnlocked) {
+    Put("a.cfg", "a\r\n");
+    Put("b.cfg", "b\r\n");
+    fs::create_symlink("a.cfg", Path("link.cfg"));
+    FileLayer().readlink = [](const char*, char* buffer, size_t) -> ssize_t {
+        static int reads = 0;
+        std::memcpy(buffer, ++reads % 2 ? "a.cfg" : "b.cfg", 5);
+        return 5;
     };
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(files_.Lock(path.c_str(), 60), -1);
+    EXPECT_EQ(files_.Lock(Path("link.cfg").c_str(), 60), -1);
     EXPECT_GE(MillisecondsOf(std::chrono::steady_clock::now() - start), 60);
     EXPECT_EQ(files_.ErrorNumber(), EWOULDBLOCK);
-    EXPECT_TRUE(Lockable(path)) << "nothing of the tries is held";
+    EXPECT_EQ(EntriesInFolder(), 3u) << "no lock file left";
     ResetFileLayer();
-    const int lock = files_.Lock(path.c_str(), 0);
+    const int lock = files_.Lock(Path("link.cfg").c_str(), 0);
     EXPECT_GE(lock, 0) << "once the name stays, it is locked";
     files_.Unlock(lock);
+}
+
+// A lock file of a holder that is gone, as a process killed outright leaves it.
+void PlantLockFile(const std::string& path, const std::string& text, time_t age) {
+    std::ofstream(path, std::ios::binary) << text;
+    const timespec times[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+std::string LockIdentity(const std::string& host, long pid) {
+    std::ifstream boot("/proc/sys/kernel/random/boot_id");
+    std::string id;
+    std::getline(boot, id);
+    return "zqcust lock\nhost " + host + "\nboot " + id + "\npid " + std::to_string(pid) +
+           "\nstart 0\n";
+}
+
+// Where flock fails as a file system without locks makes it fail, the lock file is made
+// exclusively and names its holder: another writer waits for it, one whose holder is gone (its
+// process ended, its text unreadable for a minute) is taken over, one of another host is waited
+// for. Where not even the lock file can be made exclusively, the lock is refused (ENOLCK).
+TEST_F(TextFilesTest, WithoutFlockTheLockFileIsMadeExclusivelyAndAGoneHoldersIsTakenOver) {
+    Put("zq.cfg", "old\r\n");
+    const std::string path = Path("zq.cfg"), lockFile = Path(".zq.cfg.zqlock");
+    char host[256] = "";
+    gethostname(host, sizeof host - 1);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    for (int number : {ENOLCK, EOPNOTSUPP, EINVAL, EIO}) {
+        SCOPED_TRACE(strerror(number));
+        static int failWith;
+        failWith = number;
+        FileLayer().flock = [](int, int) { errno = failWith; return -1; };
+        const int lock = files_.Lock(path.c_str(), 0);
+        ASSERT_GE(lock, 0);
+        EXPECT_EQ(Bytes(".zq.cfg.zqlock").rfind("zqcust lock\nhost ", 0), 0u);
+        TextFiles other;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(other.Lock(path.c_str(), 30), -1);
+        EXPECT_GE(MillisecondsOf(std::chrono::steady_clock::now() - start), 30);
+        EXPECT_EQ(other.ErrorNumber(), EWOULDBLOCK);
+        EXPECT_EQ(files_.Commit(lock, "new\n", 4), 0);
+        EXPECT_EQ(EntriesInFolder(), 1u);
+        struct Planted {
+            std::string text;
+            time_t age;
+            bool takenOver;
+        } const planted[] = {{LockIdentity(host, gone), 0, true},
+                             {"", 120, true},
+                             {"", 0, false},
+                             {LockIdentity("elsewhere.example", 1), 0, false}};
+        for (const Planted& p : planted) {
+            SCOPED_TRACE(p.text);
+            PlantLockFile(lockFile, p.text, p.age);
+            const int taken = other.Lock(path.c_str(), 20);
+            EXPECT_EQ(taken >= 0, p.takenOver);
+            other.Unlock(taken);
+            fs::remove(lockFile);
+        }
+        EXPECT_EQ(EntriesInFolder(), 1u);
+    }
+    FileLayer().open = [](const char* name, int flags, mode_t mode) {
+        if (flags & O_EXCL) {
+            errno = EINVAL;
+            return -1;
+        }
+        return ::open(name, flags, mode);
+    };
+    EXPECT_EQ(files_.Lock(path.c_str(), 0), -1);
+    EXPECT_EQ(files_.ErrorNumber(), ENOLCK);
+    EXPECT_EQ(Bytes("zq.cfg"), "new\n");
+}
+
+// A name that leads to a file no path reaches (a link of /proc to a file deleted since it was
+// opened, or to a pipe) is refused before anything is made: a file made at the link's text
+// would be another file.
+TEST_F(TextFilesTest, ANameLeadingToAFileNoPathReachesIsRefused) {
+    Put("f.cfg", "old\r\n");
+    const int deleted = ::open(Path("f.cfg").c_str(), O_RDONLY | O_CLOEXEC);
+    fs::remove(Path("f.cfg"));
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    for (int fd : {deleted, pipeFds[0]}) {
+        const std::string name = "/proc/self/fd/" + std::to_string(fd);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files_.Lock(name.c_str(), 0), -1);
+        EXPECT_EQ(files_.ErrorNumber(), ESTALE);
+        EXPECT_EQ(files_.Open(name.c_str(), FileMode::kReplace), -1);
+        EXPECT_EQ(files_.ErrorNumber(), ESTALE);
+    }
+    EXPECT_EQ(EntriesInFolder(), 0u);
+    for (int fd : {deleted, pipeFds[0], pipeFds[1]}) ::close(fd);
+}
+
+// A write that takes no byte would be tried for ever: it is no room on the disk (ENOSPC), the
+// new file goes and the old one stays.
+TEST_F(TextFilesTest, AWriteThatTakesNothingIsAFullDisk) {
+    Put("zq.cfg", "old\r\n");
+    FileLayer().write = [](int, const void*, size_t) -> ssize_t { return 0; };
+    EXPECT_EQ(Replace("zq.cfg", "new\n"), -1);
+    EXPECT_EQ(files_.ErrorNumber(), ENOSPC);
+    EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+// An ending signal that comes at the very moment the new file or the lock file is made waits
+// until its removal is armed: the process ends by it, and leaves neither behind.
+TEST_F(TextFilesTest, ASignalAsAFileIsMadeLeavesNothingBehind) {
+    for (const bool lockFile : {false, true}) {
+        SCOPED_TRACE(lockFile ? "the lock file" : "the new file");
+        Put("zq.cfg", "old\r\n");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            FileLayer().open = [](const char* name, int flags, mode_t mode) {
+                const int fd = ::open(name, flags, mode);
+                if (flags & O_EXCL) raise(SIGTERM);
+                return fd;
+            };
+            TextFiles files;
+            if (lockFile) files.Lock(Path("zq.cfg").c_str(), 0);
+            else files.Open(Path("zq.cfg").c_str(), FileMode::kReplace);
+            _exit(99);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_EQ(Bytes("zq.cfg"), "old\r\n");
+        EXPECT_EQ(EntriesInFolder(), 1u);
+    }
+}
+
+// The new files beside `target` (".NAME.zq" and ten letters), by their bytes.
+std::vector<std::string> NewFilesBeside(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".a.cfg.zq", 0) != 0 || name.size() != 19) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        found.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return found;
+}
+
+// A file with another hard link keeps it: its new bytes go into it, once they lie whole and
+// flushed in a new file beside it. Its inode, links and permissions stay. At each point where a
+// crash can come, the old bytes or the new ones are found whole: in the file, or in the new file
+// beside it, which stays until the file is flushed. A disk with no room for the bytes fails
+// before the file changed; a failure while writing it keeps the new file.
+TEST_F(TextFilesTest, AFileWithHardLinksIsWrittenInPlaceAfterAWholeCopy) {
+    const std::string oldBytes(5000, 'o'), newBytes(9000, 'n');
+    static ino_t target;
+    auto fresh = [&] {
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        Put("a.cfg", oldBytes);
+        fs::create_hard_link(Path("a.cfg"), Path("b.cfg"));
+        fs::permissions(Path("a.cfg"), fs::perms(0640));
+        struct stat st {};
+        ::stat(Path("a.cfg").c_str(), &st);
+        target = st.st_ino;
+        return st;
+    };
+    const struct stat before = fresh();
+    int lock = files_.Lock(Path("a.cfg").c_str(), 0);
+    ASSERT_EQ(files_.Commit(lock, newBytes.data(), newBytes.size()), 0);
+    struct stat after {};
+    ::stat(Path("b.cfg").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(Bytes("b.cfg"), newBytes);
+    EXPECT_EQ(EntriesInFolder(), 2u);
+
+    // Whether `fd` is the file itself, opened for the write in place.
+    static auto inPlace = [](int fd) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && st.st_ino == target;
+    };
+    enum Found { kOldInFile, kNewBeside, kNewInFile };
+    struct Crash {
+        const char* where;
+        void (*install)();
+        Found found;
+    } const crashes[] = {
+        {"writing the new file", [] {
+             FileLayer().write = [](int fd, const void* d, size_t n) -> ssize_t {
+                 if (!inPlace(fd)) (void)!::write(fd, d, n / 2), _exit(0);
+                 return ::write(fd, d, n);
+             };
+         }, kOldInFile},
+        {"opening the file", [] {
+             FileLayer().open = [](const char* p, int f, mode_t m) {
+                 if (!(f & O_CREAT) && (f & O_WRONLY)) _exit(0);
+                 return ::open(p, f, m);
+             };
+         }, kNewBeside},
+        {"writing the file", [] {
+             FileLayer().write = [](int fd, const void* d, size_t n) -> ssize_t {
+                 if (inPlace(fd)) (void)!::write(fd, d, n / 2), _exit(0);
+                 return ::write(fd, d, n);
+             };
+         }, kNewBeside},
+        {"cutting the file", [] { FileLayer().ftruncate = [](int, off_t) -> int { _exit(0); }; },
+         kNewBeside},
+        {"flushing the file", [] {
+             FileLayer().fsync = [](int fd) {
+                 if (inPlace(fd)) _exit(0);
+                 return ::fsync(fd);
+             };
+         }, kNewBeside},
+        {"removing the new file", [] {
+             FileLayer().unlink = [](const char* p) -> int {
+                 if (std::strstr(p, ".zqlock") == nullptr) _exit(0);
+                 return ::unlink(p);
+             };
+         }, kNewInFile},
+    };
+    for (const Crash& c : crashes) {
+        SCOPED_TRACE(c.where);
+        fresh();
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            c.install();
+            TextFiles files;
+            const int l = files.Lock(Path("a.cfg").c_str(), 0);
+            files.Commit(l, newBytes.data(), newBytes.size());
+            _exit(99);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "crashed where it should";
+        const std::vector<std::string> beside = NewFilesBeside(dir_);
+        if (c.found == kOldInFile) {
+            EXPECT_EQ(Bytes("a.cfg"), oldBytes);
+        }
+        if (c.found == kNewInFile) {
+            EXPECT_EQ(Bytes("b.cfg"), newBytes);
+        }
+        if (c.found == kNewBeside) {
+            EXPECT_EQ(beside, std::vector<std::string>{newBytes});
+        }
+    }
+
+    fresh();
+    FileLayer().fallocate = [](int, int, off_t, off_t) { errno = ENOSPC; return -1; };
+    lock = files_.Lock(Path("a.cfg").c_str(), 0);
+    EXPECT_EQ(files_.Commit(lock, newBytes.data(), newBytes.size()), -1);
+    EXPECT_EQ(files_.ErrorNumber(), ENOSPC);
+    EXPECT_EQ(Bytes("b.cfg"), oldBytes);
+    EXPECT_EQ(EntriesInFolder(), 2u);
+    ResetFileLayer();
+    FileLayer().ftruncate = [](int, off_t) { errno = EIO; return -1; };
+    lock = files_.Lock(Path("a.cfg").c_str(), 0);
+    EXPECT_EQ(files_.Commit(lock, newBytes.data(), newBytes.size()), -1);
+    EXPECT_EQ(files_.ErrorNumber(), EIO);
+    EXPECT_EQ(NewFilesBeside(dir_), std::vector<std::string>{newBytes}) << "the only whole copy";
 }
 
 // --- the looks at names go through the file layer ---
