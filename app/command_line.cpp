@@ -34,7 +34,6 @@ enum class Verb { kNone, kCheck, kList, kGet, kSet, kKeys };
 
 struct Command {
     Verb verb = Verb::kNone;
-    bool english = false;
     bool usable = true;  // false for two commands, or operands the command does not take
     const char* key = nullptr;                    // --get
     std::vector<const char*> settings;            // --set: each KEY=VALUE
@@ -101,10 +100,8 @@ Command ParseCommand(int argc, char** argv) {
         if (verb != Verb::kNone) {
             if (c.verb != Verb::kNone) c.usable = false;
             c.verb = verb;
-        } else if (IsEnglishSwitch(argv[i])) {
-            c.english = true;
-        } else {
-            operands.push_back(argv[i]);
+        } else if (!IsEnglishSwitch(argv[i])) {
+            operands.push_back(argv[i]);  // the English switch counts in RunLanguage
         }
     }
     const bool usable = c.usable;
@@ -398,8 +395,7 @@ int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, 
     const Command c = ParseCommand(argc, argv);
     ProgramState& p = Program();
     SetProgramDirectory(&p.names, argc > 0 && argv[0] != nullptr ? argv[0] : "");
-    languageFlag = c.english ? 0 : int16_t(LocaleNamesJapanese());
-    if (DetectDisplay() == DISPLAY_PLAIN) languageFlag = 0;
+    languageFlag = RunLanguage(argc, argv);
     p.names.argument = c.file;
     p.config = ConfigArea{};
     const Output output(conversion, out, err);

@@ -1,14 +1,12 @@
 // The process entry: answers --help and --version in the run's language and runs the scripted
 // commands without touching the terminal, refuses a terminal that cannot show a screen before
 // touching it, otherwise puts the terminal machine under the program and gives the terminal back.
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/standard_options.h"
 #include "app/startup.h"
-#include "errors/language.h"
 #include "errors/texts.h"
 #include "platform/terminal/codeset.h"
 #include "platform/terminal/locale_text.h"
@@ -40,24 +38,13 @@ int RunScripted(int argc, char** argv) {
     return status;
 }
 
-// The message language as start-up would choose it, for texts printed before it runs: the
-// locale's, English with the English switch or on a plain display.
-int RunLanguage(zq::TerminalMachine& machine, int argc, char** argv) {
-    bool english = false;
-    for (int i = 1; i < argc && argv[i] != nullptr; ++i)
-        if (zq::IsEnglishSwitch(argv[i])) english = true;
-    const uint8_t* leadBytes = machine.LeadByteTable();
-    const bool plain = leadBytes == nullptr || leadBytes[0] == 0;
-    return !english && !plain && zq::LocaleNamesJapanese();
-}
-
 // --help or --version on standard output, the usage text in the run's language and the
 // locale's codeset; the terminal is never looked for. Status 0, or 1 when standard output could
 // not take the text: a closed or full one must not pass for a printed text.
 int PrintStandardOption(zq::StandardOption option, int argc, char** argv) {
     zq::TerminalMachine machine;
     zq::InstallPlatform(&machine);
-    const int japanese = RunLanguage(machine, argc, argv);
+    const int japanese = zq::RunLanguage(argc, argv);
     zq::InstallPlatform(nullptr);
     std::string text = zq::StandardOptionText(option, 0);
     if (japanese) {
@@ -76,7 +63,7 @@ int PrintStandardOption(zq::StandardOption option, int argc, char** argv) {
 // Why the terminal is refused, in the message language as start-up would choose it.
 std::string RefusalLine(zq::TerminalMachine& machine, int argc, char** argv,
                         const std::string& type) {
-    const int japanese = RunLanguage(machine, argc, argv);
+    const int japanese = zq::RunLanguage(argc, argv);
     const auto text = [&](zq::TextId id) {
         return machine.FileTextToSystem(zq::ProgramTextIn(id, japanese));
     };

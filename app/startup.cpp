@@ -65,13 +65,15 @@ int IsEnglishSwitch(const char* a) {
 }
 
 void ReadArguments(int argc, char** argv) {
-    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-        if (IsEnglishSwitch(argv[i])) {
-            languageFlag = 0;
-        } else {
-            Program().names.argument = argv[i];
-        }
-    }
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i)
+        if (!IsEnglishSwitch(argv[i])) Program().names.argument = argv[i];
+}
+
+int16_t RunLanguage(int argc, char** argv) {
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i)
+        if (IsEnglishSwitch(argv[i])) return 0;
+    if (DetectDisplay() == DISPLAY_PLAIN) return 0;
+    return int16_t(LocaleNamesJapanese());
 }
 
 int ZqMain(int argc, char** argv) {
@@ -79,10 +81,9 @@ int ZqMain(int argc, char** argv) {
     ShareRecords(SharedRecords{&p.config, &p.history});
     FetchLeadByteTable();
     SetProgramDirectory(&p.names, argc > 0 && argv[0] != nullptr ? argv[0] : "");
-    languageFlag = int16_t(LocaleNamesJapanese());
     ReadArguments(argc, argv);
+    languageFlag = RunLanguage(argc, argv);
     p.config = ConfigArea{};
-    if (DetectDisplay() == DISPLAY_PLAIN) languageFlag = 0;
     if (!LoadProgramConfiguration()) return 1;
     uint8_t savedBreak = EnterInteractive();
     int status = MainMenu();

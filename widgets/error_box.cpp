@@ -32,7 +32,7 @@ int DrawLine(ErrorBox* box, int index, int row) {
     const int inner = box->window.right - box->window.left - 1;
     const int shown = box->window.bottom - box->window.top - 1;
     TextLine parts[kErrorBoxRows * kErrorBoxColumns / 2];
-    const int count = WrapText(line.text, WrapWidth(box, inner + 2), parts, int(std::size(parts)));
+    const int count = WrapText(line.text, box->wrap, parts, int(std::size(parts)));
     // Unwrapped, the whole line: cut at the right frame where it is wider than the interior.
     if (count == 1) parts[0].length = int16_t(std::strlen(line.text));
     for (int i = 0; i < count && row + i < shown; ++i) {
@@ -65,7 +65,7 @@ int RowsAt(const ErrorBox* box, int wrap) {
 
 // The box's size on the screen as it is now (see OpenErrorBox).
 void SizeBox(Window*, void* context, int16_t* width, int16_t* height) {
-    const ErrorBox* box = static_cast<const ErrorBox*>(context);
+    ErrorBox* box = static_cast<ErrorBox*>(context);
     int w = box->innerWidth + 2;
     const int fitsBlock = int(kErrorBoxColumns * kErrorBoxRows) / (box->rows + 2);
     if (w > fitsBlock) w = fitsBlock;
@@ -75,8 +75,15 @@ void SizeBox(Window*, void* context, int16_t* width, int16_t* height) {
     constexpr int kCells = int(kErrorBoxColumns * kErrorBoxRows);
     int h = RowsAt(box, WrapWidth(box, w)) + 2;
     while (w * h > kCells && w > 24) h = RowsAt(box, WrapWidth(box, --w)) + 2;
-    if (h > displayState.screenRows - 1 && displayState.screenRows - 1 >= box->rows + 2)
-        h = displayState.screenRows - 1;
+    box->wrap = int16_t(WrapWidth(box, w));
+    // On a short screen the lines give up their side blanks, then the box the screen's last
+    // row, before any line is cut.
+    const int rows = displayState.screenRows;
+    if (h > rows - 1 && box->wrap != kNoWrap) {
+        box->wrap = int16_t(w - 2);
+        h = RowsAt(box, box->wrap) + 2;
+    }
+    if (h > rows && rows >= box->rows + 2) h = rows;
     if (h < box->rows + 2) h = box->rows + 2;
     if (w * h > kCells) h = kCells / w;
     *width = int16_t(w);
@@ -132,6 +139,7 @@ Window* OpenErrorBox(ErrorBox* box, int innerWidth, int rows) {
     for (ErrorBoxLine& line : box->lines) line = ErrorBoxLine{nullptr, 0};
     box->cursorAfterPrompt = 0;
     box->innerWidth = int16_t(innerWidth);
+    box->wrap = kNoWrap;
     box->rows = int16_t(rows);
     int16_t width = 0, height = 0;
     SizeBox(&box->window, box, &width, &height);

@@ -26,14 +26,16 @@ struct ErrorBox {
     ErrorBoxLine lines[kErrorBoxRows - 2];
     int16_t cursorAfterPrompt;
     int16_t innerWidth, rows;  // as asked of OpenErrorBox
+    int16_t wrap;              // the width its lines wrap at on the screen as it is now
 };
 
 // Places the box with `innerWidth` columns and `rows` interior rows (at most 8), centred on the
 // screen (and again after every resize), and clears its interior. A box that would cover more
 // cells than its block holds, or be wider than the screen, is made narrower instead; its lines
 // then wrap (WrapText) within the interior less a blank at either side, and the box grows by
-// the rows they take, up to the rows above the screen's last and what its block holds (lines
-// past those are cut). Where the box is as wide as asked nothing wraps, and lines wider than
+// the rows they take, up to the rows above the screen's last; on a screen too short for them
+// the lines take the whole interior, and then the box the last row too; what its block holds
+// is the limit (lines past it are cut). Where the box is as wide as asked nothing wraps, and lines wider than
 // the interior are cut at the right frame.
 Window* OpenErrorBox(ErrorBox* box, int innerWidth, int rows);
 

@@ -399,8 +399,9 @@ int16_t FieldCells(int16_t column, uint16_t width, const Window* host) {
 
 void ForgetEditedField() { editing = nullptr; }
 
-void RedrawEditedField() {
+void RedrawEditedField(int16_t hostRow) {
     if (editing == nullptr) return;
+    if (hostRow >= 0 && editing->host != nullptr) editing->hostRow = hostRow;
     Place(editing);
     editing->first = editing->keptFirst;
     Scroll(editing);

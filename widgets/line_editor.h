@@ -70,8 +70,10 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
                          const FieldExtras* extras = nullptr);
 
 // Draws the field EditLine is editing again, with the cursor, where its window lies now: for
-// that window's painter (WindowPainter). Does nothing while no field is being edited.
-void RedrawEditedField();
+// that window's painter (WindowPainter). A `hostRow` of 0 or more is the field's row from its
+// window's top frame now (a box whose wrapped prompt took more rows). Does nothing while no
+// field is being edited.
+void RedrawEditedField(int16_t hostRow = -1);
 
 // Forgets the field being edited, as at the program's start (ResetProgramState): an edit left
 // midway by a test whose stack it lived on.

@@ -80,8 +80,9 @@ void FitOnScreen(int32_t* l, int32_t* t, int32_t* r, int32_t* b, int32_t least) 
 // and draws its frame; a hidden window only takes its corners.
 void Lay(Window* w) {
     if (w->sizer != nullptr) {
+        w->leastHeight = 0;  // its height, unless the sizer says otherwise
         w->sizer(w, w->context, &w->width, &w->height);
-        w->leastHeight = w->height;
+        if (w->leastHeight <= 0 || w->leastHeight > w->height) w->leastHeight = w->height;
     }
     int32_t l = 0, t = 0;
     const int shown = AskedCorner(w, &l, &t);
@@ -316,7 +317,8 @@ int WrapText(const char* text, int width, TextLine* lines, int most) {
             while (*p == ' ') ++p;
         if (count > 0 && *p == '\0') break;
         // The longest head that fits and ends where a line may break; else all that fits.
-        int j = 0, cut = 0;
+        // Two blanks part the items of a list of answers: a break there keeps each whole.
+        int j = 0, cut = 0, parted = 0;
         while (p[j] != '\0') {
             const int n = WrapBytes(p, j);
             if (j + n > width) break;
@@ -324,8 +326,10 @@ int WrapText(const char* text, int width, TextLine* lines, int most) {
             const bool breaks = p[j] == '\0' || p[j] == ' ' || p[j - 1] == ' ' ||
                                 p[j - 1] == '/' || n == 2 || IsLeadByte(uint8_t(p[j]));
             if (breaks) cut = j;
+            if (p[j] == ' ' && p[j + 1] == ' ' && p[j - 1] != ' ') parted = j;
         }
-        const int end = cut > 0 ? cut : j;
+        int end = cut > 0 ? cut : j;
+        if (p[j] != '\0' && parted > 0 && parted >= width / 2) end = parted;
         int length = end;
         if (p[end] != '\0')
             while (length > 0 && p[length - 1] == ' ') --length;

@@ -36,8 +36,9 @@ using WindowPainter = void (*)(Window* window, void* context);
 using WindowPlacer = int (*)(int16_t* left, int16_t* top);
 
 // The outer size a window of its own kind asks for on the screen as it is now (a box whose
-// lines wrap to the screen's width, say). Set by the owner (SetWindowSizer) and asked, with the
-// painter's context, whenever the window is placed.
+// lines wrap to the screen's width, say), and when it may be shortened, its least height
+// (window->leastHeight, its height unless the sizer says otherwise). Set by the owner
+// (SetWindowSizer) and asked, with the painter's context, whenever the window is placed.
 using WindowSizer = void (*)(Window* window, void* context, int16_t* width, int16_t* height);
 
 // The corners are those after fitting on the screen: they tell where the window really is. The
@@ -162,7 +163,9 @@ struct TextLine {
 // Breaks the text into lines of at most `width` cells (2 at the least): after blanks and
 // slashes, and before and after every double-byte character, so that English breaks between
 // words and Japanese between any two characters; a run longer than a line without such a place
-// is broken between characters. Never inside a double-byte character. The blanks at a break are
+// is broken between characters. Never inside a double-byte character. Two blanks in a row
+// part items that stay whole (a list of answers): a line breaks at the last such place it
+// holds, when that lies in its second half. The blanks at a break are
 // dropped; those at the text's end are kept on its last line when they fit. Fills at most
 // `most` lines (none when `lines` is null) and returns how many the whole text takes (1 for an
 // empty text).

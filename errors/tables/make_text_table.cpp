@@ -1,6 +1,7 @@
-// Build-time tool: turns the program's text table (errors/texts.def, UTF-8) into the C++ source
-// of kTextTable, its Japanese converted to Shift-JIS by the build machine's iconv, so the
-// program converts nothing at run time and the source stays readable. Fails when a Japanese
+// Build-time tool, kept beside the texts it reads and no part of the program: turns the
+// program's text table (errors/texts.def, UTF-8) into the C++ source of kTextTable, its Japanese
+// converted to Shift-JIS by the build machine's iconv, so the program converts nothing at run
+// time and the source stays readable. Fails when a Japanese
 // text's Shift-JIS length is not the width the table gives, or an English text is not ASCII.
 // Usage: make_text_table OUTPUT.cpp
 #include <iconv.h>
