@@ -29,7 +29,8 @@ protected:
     // program first on the PATH and no ZQCFG.
     std::string Shell(const std::string& shell) const {
         return "cd " + dir.string() + " && env -i PATH=" + ZQ_BINARY_DIR +
-               ":/usr/bin:/bin HOME=" + dir.string() + " TERM=xterm-256color LANG=C.UTF-8 " +
+               ":/usr/bin:/bin HOME=" + dir.string() + " HISTFILE=/dev/null TERM=xterm-256color " +
+               "LANG=C.UTF-8 " +
                shell;
     }
     // The screen rows that are not the command line (which begins with the prompt).
