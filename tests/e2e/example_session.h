@@ -30,6 +30,33 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// How many rows lie from the screen row holding `from` down to the one holding `to` (negative
+// when `to` lies above), on `screen`, the screen's text one row a line: the Downs that move a
+// list's bar between the two rows. The rows are found by their labels, not counted, so that a
+// row a page gains elsewhere moves no test's way to the others. A label not on the screen fails
+// the test.
+inline int RowsBetween(const std::string& screen, const std::string& from, const std::string& to) {
+    int row = 0, fromRow = -1, toRow = -1;
+    for (size_t start = 0; start < screen.size(); ++row) {
+        size_t end = screen.find('\n', start);
+        if (end == std::string::npos) end = screen.size();
+        const std::string line = screen.substr(start, end - start);
+        if (fromRow < 0 && line.find(from) != std::string::npos) fromRow = row;
+        if (toRow < 0 && line.find(to) != std::string::npos) toRow = row;
+        start = end + 1;
+    }
+    EXPECT_GE(fromRow, 0) << "no row holds " << from << "\n" << screen;
+    EXPECT_GE(toRow, 0) << "no row holds " << to << "\n" << screen;
+    return fromRow >= 0 && toRow >= 0 ? toRow - fromRow : 0;
+}
+
+// `key` `n` times.
+inline std::string Repeated(const std::string& key, int n) {
+    std::string keys;
+    while (n-- > 0) keys += key;
+    return keys;
+}
+
 // The example configuration as the writer saves it: its lines without the comment, in the same
 // order (the example keeps the writer's order of keys), with the tab the writer puts after each
 // entry's ';'.

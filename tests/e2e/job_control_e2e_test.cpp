@@ -26,8 +26,12 @@ TEST_F(JobControlEndToEnd, CtrlZStopsTheJobAndFgBringsTheEditBackAsItWas) {
     tmux.Run("send-keys -l '" + kProgram + " " + config.string() + "'");
     tmux.Run("send-keys Enter");
     ASSERT_TRUE(tmux.WaitForText("ZQ riva")) << tmux.Screen();
-    // The option page's fourth row, the time: its field holds 300, the cursor at its start.
-    tmux.Run("send-keys o Down Down Down Enter");
+    // The option page's time row, found by its label: its field holds 300, the cursor at its
+    // start.
+    tmux.Run("send-keys o");
+    ASSERT_TRUE(tmux.WaitForText("CRT watch time")) << tmux.Screen();
+    const int downs = RowsBetween(tmux.Screen(), "Filer", "CRT watch time");
+    tmux.Run("send-keys " + Repeated("Down ", downs) + "Enter");
     ASSERT_TRUE(tmux.WaitForText("CRT watch time (sec)")) << tmux.Screen();
     tmux.Run("send-keys C-y 6");
     ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Screen().find(" 6   ") != std::string::npos; }))

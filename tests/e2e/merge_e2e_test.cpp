@@ -89,7 +89,8 @@ protected:
         p.Start(program, all, {"zq.cfg"});
         ASSERT_TRUE(p.WaitForText(8, "ZQ riva")) << p.screen.Text();
         Then(p, "o", "Option");
-        Then(p, kDown + kDown + kDown + "\r", "CRT監視時間(単位:秒)");
+        Then(p, Repeated(kDown, RowsBetween(p.screen.Text(), "ファイラー", "CRT監視時間")) + "\r",
+             "CRT監視時間(単位:秒)");
         Then(p, kDel + kDel + kDel + "120\r", "CRT監視時間    120 ");
         p.Type("\x1b");
         ASSERT_TRUE(p.WaitForTextGone("Option")) << p.screen.Text();
@@ -231,6 +232,27 @@ TEST_F(MergeEndToEnd, ASetWhileTheQuestionIsOpenFinishesAndTheSaveKeepsItsChange
     ASSERT_NO_FATAL_FAILURE(ExpectBackAtTheMenu(p));
     EXPECT_EQ(ReadFile(config), Changed(both, "ZQSHUTTIME\t300", "ZQSHUTTIME\t120"));
     EXPECT_TRUE(p.WaitForScreenText(Counted(1))) << p.screen.Text();
+    p.Type("x");
+    QuitFromMenu(p);
+}
+
+// Saved through a link, which is pointed at another file while the question is open: the save
+// stays with the file the link led to when it was asked about, and the other file is left alone.
+TEST_F(MergeEndToEnd, ALinkPointedElsewhereWhileTheQuestionIsOpenChangesNothing) {
+    fs::create_symlink("zq.cfg", dir / "link.cfg");
+    fs::copy_file(config, dir / "other.cfg");
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(StartAndEditTime(p));
+    ASSERT_EQ(SetFromOutside(dir, {"a_pf=$1f", "zq.cfg"}), 0);
+    Save(p, "link.cfg");
+    ASSERT_TRUE(p.WaitForScreenText(kMergePrompt)) << p.screen.Text();
+    fs::remove(dir / "link.cfg");
+    fs::create_symlink("other.cfg", dir / "link.cfg");
+    p.Type("m");
+    ASSERT_NO_FATAL_FAILURE(ExpectBackAtTheMenu(p));
+    EXPECT_EQ(ReadFile(config),
+              Changed(Changed(original, "a_pf\t$30", "a_pf\t$1f"), "ZQSHUTTIME\t300", "ZQSHUTTIME\t120"));
+    EXPECT_EQ(ReadFile(dir / "other.cfg"), original);
     p.Type("x");
     QuitFromMenu(p);
 }

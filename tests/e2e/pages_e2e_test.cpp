@@ -50,6 +50,10 @@ protected:
         bool shown = row < 0 ? p.WaitForScreenText(text) : p.WaitForText(row, text);
         ASSERT_TRUE(shown) << "after " << keys << " waiting for " << text << "\n" << p.screen.Text();
     }
+    // The Downs from the option page's row labelled `from` to the one labelled `to`.
+    static std::string Down(const PtyProgram& p, const std::string& from, const std::string& to) {
+        return Repeated(kDown, RowsBetween(p.screen.Text(), from, to));
+    }
     // ESC out of a page (a lone ESC needs the screen to answer before the next key).
     static void Leave(PtyProgram& p, const std::string& title) {
         p.Type("\x1b");
@@ -131,13 +135,13 @@ TEST_F(PagesEndToEnd, ScreenSaverTimeAndTwoSwitches) {
         PtyProgram p(25, 80);
         StartToMenu(p, config);
         Then(p, "o", "Option", 6);
-        Then(p, Repeat(kDown, 3) + "\r", "CRT監視時間(単位:秒)");
-        Then(p, Repeat(kDel, 3) + "120\r", "CRT監視時間    120 ", 10);
-        Then(p, kDown + kDown + "\r", "ﾃﾞｨﾚｸﾄﾘ名");
+        Then(p, Down(p, "ファイラー", "CRT監視時間") + "\r", "CRT監視時間(単位:秒)");
+        Then(p, Repeat(kDel, 3) + "120\r", "CRT監視時間    120 ");
+        Then(p, Down(p, "CRT監視時間", "ディレクトリ名") + "\r", "ﾃﾞｨﾚｸﾄﾘ名");
         // The choice opens on the value, 小文字: Up to 大文字.
-        Then(p, kUp + "\r", "ディレクトリ名 大文字", 12);
-        Then(p, kDown + "\r", "横ｽｸﾛｰﾙ");
-        Then(p, kDown + "\r", "横スクロール   OFF", 13);
+        Then(p, kUp + "\r", "ディレクトリ名 大文字");
+        Then(p, Down(p, "ディレクトリ名", "横スクロール") + "\r", "横ｽｸﾛｰﾙ");
+        Then(p, kDown + "\r", "横スクロール   OFF");
         Leave(p, "Option");
         SaveAndQuit(p);
     }
@@ -148,9 +152,9 @@ TEST_F(PagesEndToEnd, ScreenSaverTimeAndTwoSwitches) {
 
     PtyProgram p(25, 80);
     StartToMenu(p, config);
-    Then(p, "o", "CRT監視時間    120 ", 10);
-    EXPECT_NE(p.screen.RowText(12).find("ディレクトリ名 大文字"), std::string::npos);
-    EXPECT_NE(p.screen.RowText(13).find("横スクロール   OFF"), std::string::npos);
+    Then(p, "o", "CRT監視時間    120 ");
+    EXPECT_NE(p.screen.Text().find("ディレクトリ名 大文字"), std::string::npos);
+    EXPECT_NE(p.screen.Text().find("横スクロール   OFF"), std::string::npos);
     Leave(p, "Option");
     Quit(p);
 }
@@ -161,10 +165,10 @@ TEST_F(PagesEndToEnd, ShiftEscCommandWithinItsTwentyCharacters) {
         PtyProgram p(25, 80);
         StartToMenu(p, config);
         Then(p, "o", "Option", 6);
-        Then(p, Repeat(kDown, 4) + "\r", kMacroHeading);
+        Then(p, Down(p, "ファイラー", "SHIFT+[ESC]") + "\r", kMacroHeading);
         // The list keeps the width it opened with: the longer value is cut at its frame.
-        Then(p, Repeat(kDel, 11) + "c:\\tools\\menu.bat /quiet\r", "SHIFT+[ESC]    c:\\tools\\menu.bat │",
-             11);
+        Then(p, Repeat(kDel, 11) + "c:\\tools\\menu.bat /quiet\r",
+             "SHIFT+[ESC]    c:\\tools\\menu.bat │");
         Leave(p, "Option");
         SaveAndQuit(p);
     }
@@ -173,7 +177,7 @@ TEST_F(PagesEndToEnd, ShiftEscCommandWithinItsTwentyCharacters) {
 
     PtyProgram p(25, 80);
     StartToMenu(p, config);
-    Then(p, "o", "SHIFT+[ESC]    c:\\tools\\menu.bat /q│", 11);
+    Then(p, "o", "SHIFT+[ESC]    c:\\tools\\menu.bat /q│");
     Leave(p, "Option");
     Quit(p);
 }
@@ -216,8 +220,8 @@ TEST_F(PagesEndToEnd, AChoiceOpensOnOffWhenTheSwitchIsOff) {
         PtyProgram p(25, 80);
         StartToMenu(p, config);
         Then(p, "o", "Option", 6);
-        Then(p, Repeat(kDown, 6) + "\r", "横ｽｸﾛｰﾙ");
-        Then(p, kDown + "\r", "横スクロール   OFF", 13);
+        Then(p, Down(p, "ファイラー", "横スクロール") + "\r", "横ｽｸﾛｰﾙ");
+        Then(p, kDown + "\r", "横スクロール   OFF");
         Then(p, "\r", "横ｽｸﾛｰﾙ");
         int top = -1, left = -1;
         for (int r = 0; r < 25 && top < 0; ++r)
@@ -233,7 +237,7 @@ TEST_F(PagesEndToEnd, AChoiceOpensOnOffWhenTheSwitchIsOff) {
         EXPECT_EQ(p.screen.Cell(top + 1, left + 1).background, 4) << "none on ON";
         p.Type("\r");
         ASSERT_TRUE(p.WaitForTextGone("横ｽｸﾛｰﾙ")) << p.screen.Text();
-        EXPECT_NE(p.screen.RowText(13).find("横スクロール   OFF"), std::string::npos);
+        EXPECT_NE(p.screen.Text().find("横スクロール   OFF"), std::string::npos);
         Leave(p, "Option");
         SaveAndQuit(p);
     }

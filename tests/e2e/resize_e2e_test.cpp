@@ -193,7 +193,7 @@ TEST_F(ResizeEndToEnd, TheQuitQuestionStillAnswersUnderTheNotice) {
     ASSERT_NO_FATAL_FAILURE(StartToMenu(p, config));
     p.Type("o");
     ASSERT_TRUE(p.WaitForScreenText("Option"));
-    p.Type(std::string("\x1b[B") + "\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\r");  // 横スクロール
+    p.Type(Repeated("\x1b[B", RowsBetween(p.screen.Text(), "ファイラー", "横スクロール")) + "\r");
     ASSERT_TRUE(p.WaitForScreenText("横ｽｸﾛｰﾙ"));
     p.Type("\x1b[B\r");  // OFF: a change
     ASSERT_TRUE(p.WaitForTextGone("横ｽｸﾛｰﾙ"));
