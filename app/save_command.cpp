@@ -277,16 +277,26 @@ struct SaveLock {
     int lock;          // -1 while given back, and when taking it again was given up
     bool cancelled;    // ESC (or the input's end) while waiting to take it again
     bool moved;        // a Retry found that another writer replaced the file meanwhile
+    // What the first lock resolved the name to: the file every later lock of the save is taken
+    // on, so that a link pointed elsewhere while the user answers changes nothing.
+    char resolved[kSystemNameSize];
 };
 SaveLock* savingLock = nullptr;
+
+const char* LockName(const SaveLock* held) {
+    return held->resolved[0] != '\0' ? held->resolved : held->target;
+}
 
 // Takes the lock for the save and notes it for the device-error box; false when the user gave
 // up the wait.
 bool TakeSaveLock(SaveLock* held) {
-    held->lock = LockForSave(held->target, held->name);
+    held->lock = LockForSave(LockName(held), held->name);
     held->cancelled = held->lock < 0;
     held->moved = false;
     savingLock = held->cancelled ? nullptr : held;
+    const char* resolved = held->cancelled ? nullptr : Machine().LockedTarget(held->lock);
+    if (held->resolved[0] == '\0' && resolved != nullptr && std::strlen(resolved) < kSystemNameSize)
+        std::strcpy(held->resolved, resolved);
     return !held->cancelled;
 }
 
@@ -367,13 +377,13 @@ int SaveDeviceErrorHandler(uint16_t deviceError, uint16_t errorCode) {
     if (held == nullptr || held->lock < 0) return CriticalErrorHandler(deviceError, errorCode);
     Platform& m = Machine();
     FileStamp before, after;
-    const int was = m.StampFile(held->target, &before);
+    const int was = m.StampFile(LockName(held), &before);
     m.UnlockFile(held->lock);
     held->lock = -1;
     const int answer = CriticalErrorHandler(deviceError, errorCode);
     if (answer != kCriticalRetry) return answer;
-    held->lock = LockForSave(held->target, held->name);
-    const int is = m.StampFile(held->target, &after);
+    held->lock = LockForSave(LockName(held), held->name);
+    const int is = m.StampFile(LockName(held), &after);
     m.SetErrorNumber(0);
     held->cancelled = held->lock < 0;
     // Another writer's file in place now: what this save would write over it is looked at again.
@@ -437,7 +447,7 @@ int SaveAskingAboutTheDisk(const char* target, const char* name) {
     DiskAnswer answer = DiskAnswer::kCancel;
     bool answered = false;
     int written = 0;
-    SaveLock held{target, name, -1, false, false};
+    SaveLock held{target, name, -1, false, false, ""};
     while (TakeSaveLock(&held)) {
         // The file looked at and written is the one the lock's name was resolved to.
         const char* resolved = Machine().LockedTarget(held.lock);

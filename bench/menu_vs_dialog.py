@@ -18,15 +18,20 @@ figures meet them.
     bench/menu_vs_dialog.py [--zqcust build/zqcust] [--config examples/zq.cfg] [--idle 3]
                             [--runs 5]
 
-With --writers, instead: writers at once on one file. For 2, 4 and 8 concurrent `zqcust --set`
+With --writers, instead: writers at once on one file. For 2, 4, 8 and 16 concurrent `zqcust --set`
 calls of different keys, ROUNDS rounds each on a fresh copy of the configuration, the updates
 lost (a key whose value is not the one set: must be 0) and the median and worst wall time of one
---set; then one --set at a time beside `git config --file F K V` on the same machine, ROUNDS runs
-each (each run changes its value, so that both write). zqcust flushes the new file and its folder
+--set; then the same with each holder keeping the lock 100 ms (a shim, built here, that waits in
+rename(), which a writer calls under the lock), where the worst --set is the worst wait plus its
+own 100 ms; then the same 2 to 16 writers on a file system without locks (the shim makes every
+flock() fail with ENOLCK, as NFS without its lock daemon does). Then --set on a file of about
+100 MB (the example and comment lines), its time and peak memory beside the file's size; then
+one --set at a time beside `git config --file F K V` on the same machine, ROUNDS runs each
+(each run changes its value, so that both write). zqcust flushes the new file and its folder
 to the disk before it answers; git config does not.
 
     bench/menu_vs_dialog.py --writers [--zqcust build/zqcust] [--config examples/zq.cfg]
-                            [--rounds 200]
+                            [--rounds 200] [--big-mb 100]
 """
 import argparse, fcntl, os, pty, select, shutil, signal, struct, subprocess, sys, tempfile, termios, time
 
@@ -207,7 +212,47 @@ def measure_picker(argv, rows, cols, term, idle):
 
 # Keys the example holds, each set by one writer to a value it does not hold.
 WRITER_SETTINGS = ["a_pf=$11", "ZQSHUTTIME=999", "[F05]=Erase;del %f", "o_wc=1", "a_gl=$1f",
-                   "a_gm=$2e", "m_menu[2]=Free;chkdsk $l:", "\\[F02]=Help;more readme.txt"]
+                   "a_gm=$2e", "m_menu[2]=Free;chkdsk $l:", "\\[F02]=Help;more readme.txt",
+                   "a_ms=$1e", "a_bm=$17", "a_be=$5f", "a_ke=$5e", "a_bp=$2f", "a_kp=$27",
+                   "a_fm=$1b", "a_tr=$18"]
+
+# The shim a writer runs under: ZQ_SHIM_HOLD_MS makes rename() wait first (the writer holds the
+# lock meanwhile); ZQ_SHIM_NO_FLOCK makes flock() fail with ENOLCK, as on a file system without
+# locks.
+SHIM_SOURCE = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+int flock(int fd, int operation) {
+    static int (*real)(int, int);
+    if (getenv("ZQ_SHIM_NO_FLOCK")) { errno = ENOLCK; return -1; }
+    if (!real) real = (int (*)(int, int))dlsym(RTLD_NEXT, "flock");
+    return real(fd, operation);
+}
+int rename(const char* from, const char* to) {
+    static int (*real)(const char*, const char*);
+    const char* ms = getenv("ZQ_SHIM_HOLD_MS");
+    if (ms) {
+        long n = atol(ms);
+        struct timespec t = {n / 1000, (n % 1000) * 1000000L};
+        while (nanosleep(&t, &t) != 0) {}
+    }
+    if (!real) real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+    return real(from, to);
+}
+"""
+
+
+def build_shim(work):
+    source = os.path.join(work, "lock_shim.c")
+    shim = os.path.join(work, "lock_shim.so")
+    with open(source, "w") as f:
+        f.write(SHIM_SOURCE)
+    subprocess.run(["cc", "-shared", "-fPIC", "-O2", "-o", shim, source, "-ldl"], check=True)
+    return shim
 
 
 def listed(zqcust, config):
@@ -216,21 +261,23 @@ def listed(zqcust, config):
     return dict(line.split(b"\t", 1) for line in out.splitlines())
 
 
-def run_together(argvs):
-    """Starts every command at once; the wall time of each, and whether every one exited 0."""
-    started, ended, ok = {}, {}, True
+def run_together(argvs, env=None):
+    """Starts every command at once; the wall time of each, whether every one exited 0, and the
+    largest peak resident memory among them (KiB)."""
+    started, ended, ok, peak = {}, {}, True, 0
     quiet = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
              (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
     for argv in argvs:
-        # posix_spawn, not Popen: Popen reaps children of its own, which os.wait() must see.
-        pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=quiet)
+        # posix_spawn, not Popen: Popen reaps children of its own, which os.wait4() must see.
+        pid = os.posix_spawnp(argv[0], argv, env or os.environ, file_actions=quiet)
         started[pid] = time.monotonic()
     while len(ended) < len(started):
-        pid, status = os.wait()
+        pid, status, usage = os.wait4(-1, 0)
         if pid in started:
             ended[pid] = time.monotonic()
             ok = ok and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
-    return [ended[p] - started[p] for p in started], ok
+            peak = max(peak, usage.ru_maxrss)
+    return [ended[p] - started[p] for p in started], ok, peak
 
 
 def median_worst(times):
@@ -238,42 +285,108 @@ def median_worst(times):
     return times[len(times) // 2], times[-1]
 
 
-def writers(zqcust, source, rounds):
-    work = tempfile.mkdtemp(prefix="zqcust-writers-")
-    config = os.path.join(work, "zq.cfg")
-    print("concurrent zqcust --set, different keys, %d rounds each" % rounds)
-    print("%-8s %14s %16s %16s %8s" % ("writers", "updates lost", "median s/--set",
-                                        "worst s/--set", "failed"))
-    for n in (2, 4, 8):
+def lone_set(zqcust, source, config, runs, env=None):
+    """The median wall time of one --set alone (each run changes its value)."""
+    shutil.copyfile(source, config)
+    times = []
+    for i in range(runs):
+        took, _, _ = run_together([[zqcust, "--set", "ZQSHUTTIME=%d" % (100 + i % 2), config]],
+                                  env)
+        times += took
+    return median_worst(times)[0]
+
+
+def writers_table(zqcust, source, config, rounds, title, env=None, own=None):
+    """2, 4, 8 and 16 writers at once, ROUNDS rounds each: updates lost, median and worst; with
+    `own` (one --set's own time under the lock), the worst wait: the worst --set less that."""
+    print(title)
+    print("%-8s %14s %16s %16s %8s %10s%s" % ("writers", "updates lost", "median s/--set",
+                                               "worst s/--set", "failed", "lock files",
+                                               "  worst wait s" if own else ""))
+    for n in (2, 4, 8, 16):
         settings = WRITER_SETTINGS[:n]
         shutil.copyfile(source, config)
         for setting in settings:
             subprocess.run([zqcust, "--set", setting, config], check=True)
         expected = listed(zqcust, config)
-        lost, failed, times = 0, 0, []
+        lost, failed, times, left = 0, 0, [], 0
         for _ in range(rounds):
             shutil.copyfile(source, config)
-            took, ok = run_together([[zqcust, "--set", s, config] for s in settings])
+            took, ok, _ = run_together([[zqcust, "--set", s, config] for s in settings], env)
             times += took
             failed += 0 if ok else 1
             now = listed(zqcust, config)
             lost += sum(1 for s in settings if now[s.split("=", 1)[0].encode()] !=
                         expected[s.split("=", 1)[0].encode()])
+            left += len(os.listdir(os.path.dirname(config))) - 1
         median, worst = median_worst(times)
-        print("%-8d %14d %16.5f %16.5f %8d" % (n, lost, median, worst, failed))
+        print("%-8d %14d %16.5f %16.5f %8d %10d%s" % (n, lost, median, worst, failed, left,
+                                                     "  %12.5f" % (worst - own) if own else ""))
+
+
+def big_file(zqcust, source, work, megabytes):
+    """--set on a file of about `megabytes` MB: its time and peak memory beside its size."""
+    config = os.path.join(work, "big.cfg")
+    line = b"# " + b"x" * 97 + b"\r\n"
+    with open(source, "rb") as f:
+        head = f.read()
+    with open(config, "wb") as f:
+        f.write(head)
+        block = line * 10000
+        for _ in range(megabytes * 1000000 // len(block)):
+            f.write(block)
+    size = os.path.getsize(config)
+    runs = []
+    for i in range(3):
+        took, ok, peak = run_together([[zqcust, "--set", "ZQSHUTTIME=%d" % (200 + i), config]])
+        runs.append((took[0], peak, ok))
+    runs.sort()
+    took, peak, ok = runs[len(runs) // 2]
+    # The program's own memory, whatever the file: a --set on the small example.
+    small = os.path.join(work, "small.cfg")
+    shutil.copyfile(source, small)
+    _, _, base = run_together([[zqcust, "--set", "ZQSHUTTIME=201", small]])
+    print("--set on a big file (median of 3); the program alone, on the example: %.1f MB"
+          % (base * 1024 / 1e6))
+    print("%-10s %10s %16s %14s %22s %8s" % ("file MB", "s/--set", "peak memory MB",
+                                             "peak / size", "(peak - program) / size", "status"))
+    print("%-10.1f %10.3f %16.1f %14.2f %22.2f %8s" % (
+        size / 1e6, took, peak * 1024 / 1e6, peak * 1024 / size, (peak - base) * 1024 / size,
+        "0" if ok else "FAILED"))
+    os.remove(config)
+
+
+def writers(zqcust, source, rounds, megabytes):
+    work = tempfile.mkdtemp(prefix="zqcust-writers-")
+    shim = build_shim(work)
+    folder = os.path.join(work, "file")
+    os.mkdir(folder)
+    config = os.path.join(folder, "zq.cfg")
+    writers_table(zqcust, source, config, rounds,
+                  "concurrent zqcust --set, different keys, %d rounds each" % rounds)
+    held = dict(os.environ, LD_PRELOAD=shim, ZQ_SHIM_HOLD_MS="100")
+    own = lone_set(zqcust, source, config, 10, held)
+    writers_table(zqcust, source, config, max(2, rounds // 20),
+                  "the same, each holder keeping the lock 100 ms (one --set alone: %.3f s), "
+                  "%d rounds each" % (own, max(2, rounds // 20)), held, own)
+    lockless = dict(os.environ, LD_PRELOAD=shim, ZQ_SHIM_NO_FLOCK="1")
+    writers_table(zqcust, source, config, rounds,
+                  "the same without locks on the file system (flock fails with ENOLCK), "
+                  "%d rounds each" % rounds, lockless)
+    big_file(zqcust, source, work, megabytes)
     print("one writer at a time, %d runs each" % rounds)
     print("%-36s %16s %16s" % ("command", "median s", "worst s"))
     shutil.copyfile(source, config)
     zq_times = []
     for i in range(rounds):
-        took, _ = run_together([[zqcust, "--set", "ZQSHUTTIME=%d" % (100 + i % 2), config]])
+        took, _, _ = run_together([[zqcust, "--set", "ZQSHUTTIME=%d" % (100 + i % 2), config]])
         zq_times += took
     git_config = os.path.join(work, "git.cfg")
     git_times = []
     if shutil.which("git"):
         for i in range(rounds):
-            took, _ = run_together([["git", "config", "--file", git_config, "zq.shuttime",
-                                     str(100 + i % 2)]])
+            took, _, _ = run_together([["git", "config", "--file", git_config, "zq.shuttime",
+                                        str(100 + i % 2)]])
             git_times += took
     print("%-36s %16.5f %16.5f" % (("zqcust --set F ZQSHUTTIME=V",) + median_worst(zq_times)))
     if git_times:
@@ -305,9 +418,10 @@ def main():
     ap.add_argument("--writers", action="store_true",
                     help="writers at once on one file, instead of the menu beside dialog")
     ap.add_argument("--rounds", type=int, default=200)
+    ap.add_argument("--big-mb", type=int, default=100)
     a = ap.parse_args()
     if a.writers:
-        writers(a.zqcust, a.config, a.rounds)
+        writers(a.zqcust, a.config, a.rounds, a.big_mb)
         return
     if shutil.which("dialog") is None:
         print("installing dialog ...", file=sys.stderr)

@@ -871,7 +871,10 @@ Holder HolderOf(const std::string& text, const struct stat& st) {
     char host[256] = "", boot[64] = "";
     long pid = 0;
     unsigned long long start = 0;
-    const bool named = std::sscanf(text.c_str(), "zqcust lock\nhost %255s\nboot %63s\npid %ld\nstart %llu",
+    // Whole only with its five lines: a text read while its holder writes it may stop anywhere,
+    // in the middle of a number too.
+    const bool named = std::count(text.begin(), text.end(), '\n') == 5 && text.back() == '\n' &&
+                       std::sscanf(text.c_str(), "zqcust lock\nhost %255s\nboot %63s\npid %ld\nstart %llu",
                                    host, boot, &pid, &start) == 4 && pid > 0;
     if (!named || host != HostName()) {
         timespec now {};
@@ -974,17 +977,19 @@ int TextFiles::TakeLockFile(Held* held, long waitMilliseconds) {
             FileLayer().close(fd);
             return EWOULDBLOCK;
         }
-        // No flock here: the file's text tells who holds it.
-        const std::string text = LockText(fd);
+        // No flock here: the file's text tells who holds it. Kept open until it was taken over,
+        // so that its inode cannot pass to a lock file made after it was removed.
+        const bool gone = HolderOf(LockText(fd), st) == Holder::kGone;
+        const bool takenOver = gone && TakeOverStale(*held, st) == 0;
         FileLayer().close(fd);
-        if (HolderOf(text, st) == Holder::kGone && TakeOverStale(*held, st) == 0) continue;
+        if (takenOver) continue;
         if (left <= 0) return EWOULDBLOCK;
         SleepMilliseconds(std::min(left, 5L));
     }
 }
 
-// Removes a lock file whose holder is gone (`seen`, as found), under a second file made
-// exclusively, so that of two takers that both found it gone one removes it and the other finds
+// Removes a lock file whose holder is gone (`seen`, as found, and still open, so that no other
+// file can have its inode), under a second file made exclusively, so that of two takers that both found it gone one removes it and the other finds
 // the first's own lock file in its place. A second file itself left behind by a taker that is
 // gone is removed in turn. 0 when the stale lock file is gone now.
 int TextFiles::TakeOverStale(const Held& held, const struct stat& seen) {
@@ -1009,10 +1014,10 @@ int TextFiles::TakeOverStale(const Held& held, const struct stat& seen) {
     (void)!FileLayer().write(fd, me.data(), me.size());
     struct stat now {};
     int result = -1;
-    if (FileLayer().lstat(held.path.c_str(), &now) == 0 && SameInode(now, seen))
-        result = FileLayer().unlink(held.path.c_str());
-    else if (errno == ENOENT)
-        result = 0;
+    if (FileLayer().lstat(held.path.c_str(), &now) == 0)
+        result = SameInode(now, seen) ? FileLayer().unlink(held.path.c_str()) : 0;
+    else
+        result = errno == ENOENT ? 0 : -1;
     FileLayer().close(fd);
     RemoveTemporary(guard);
     return result == 0 ? 0 : -1;

@@ -236,6 +236,27 @@ TEST_F(MergeEndToEnd, ASetWhileTheQuestionIsOpenFinishesAndTheSaveKeepsItsChange
     QuitFromMenu(p);
 }
 
+// Saved through a link, which is pointed at another file while the question is open: the save
+// stays with the file the link led to when it was asked about, and the other file is left alone.
+TEST_F(MergeEndToEnd, ALinkPointedElsewhereWhileTheQuestionIsOpenChangesNothing) {
+    fs::create_symlink("zq.cfg", dir / "link.cfg");
+    fs::copy_file(config, dir / "other.cfg");
+    PtyProgram p(25, 80);
+    ASSERT_NO_FATAL_FAILURE(StartAndEditTime(p));
+    ASSERT_EQ(SetFromOutside(dir, {"a_pf=$1f", "zq.cfg"}), 0);
+    Save(p, "link.cfg");
+    ASSERT_TRUE(p.WaitForScreenText(kMergePrompt)) << p.screen.Text();
+    fs::remove(dir / "link.cfg");
+    fs::create_symlink("other.cfg", dir / "link.cfg");
+    p.Type("m");
+    ASSERT_NO_FATAL_FAILURE(ExpectBackAtTheMenu(p));
+    EXPECT_EQ(ReadFile(config),
+              Changed(Changed(original, "a_pf\t$30", "a_pf\t$1f"), "ZQSHUTTIME\t300", "ZQSHUTTIME\t120"));
+    EXPECT_EQ(ReadFile(dir / "other.cfg"), original);
+    p.Type("x");
+    QuitFromMenu(p);
+}
+
 // The disk fails the save's first flush: while the device error's box is open the editor holds
 // no lock, and a --set goes through; Retry then finds the file replaced, writes nothing over it
 // and asks about it, and M keeps both changes.
