@@ -19,10 +19,11 @@ protected:
 
 TEST_F(JobControlEndToEnd, CtrlZStopsTheJobAndFgBringsTheEditBackAsItWas) {
     ASSERT_EQ(system("command -v tmux bash >/dev/null"), 0) << "tmux and bash are needed";
-    // A shell of its own: no start-up files, a known prompt, the program's English screens.
+    // A shell of its own: no start-up files, a known prompt, the program's English screens, and
+    // no history file, which it would write into the folder as the test removes it.
     TmuxSession tmux("env -i PATH=/usr/bin:/bin HOME=" + dir.string() +
-                     " HISTFILE=/dev/null TERM=xterm-256color LANG=C.UTF-8 PS1=\"$ \" bash --norc"
-                     " --noprofile -i");
+                     " HISTFILE=/dev/null TERM=xterm-256color LANG=C.UTF-8 PS1=\"$ \" bash"
+                     " --norc --noprofile -i");
     ASSERT_TRUE(tmux.WaitForText("$")) << tmux.Screen();
     tmux.Run("send-keys -l '" + kProgram + " " + config.string() + "'");
     tmux.Run("send-keys Enter");
