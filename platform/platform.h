@@ -155,8 +155,8 @@ public:
     // As ferror: 1 when reading the file stopped at a read error (ErrorNumber() tells which)
     // rather than at its end, else 0.
     virtual int FileError(int handle) = 0;
-    // Writes `length` bytes; returns `length`, or -1 on failure.
-    virtual int WriteFile(int handle, const char* data, size_t length) = 0;
+    // Writes `length` bytes; returns `length` (any size: 64 bits), or -1 on failure.
+    virtual long WriteFile(int handle, const char* data, size_t length) = 0;
     // Closes the file: 0, or -1 on failure. A file opened with kReplace is written out, flushed
     // to disk and then put in place of its name (keeping an old file's permissions, through a
     // symbolic link to its target; an old file with more than one hard link is written into, as
