@@ -38,6 +38,7 @@ struct Command {
     const char* key = nullptr;                    // --get
     std::vector<const char*> settings;            // --set: each KEY=VALUE
     const char* file = "";
+    size_t operandsBeforeVerb = 0;  // where the command stood among the operands
 };
 
 Verb VerbNamed(const char* argument) {
@@ -68,11 +69,15 @@ void TakeOperands(const std::vector<const char*>& operands, Command* c) {
         c->usable = operands.size() <= 1;
         if (operands.size() == 1) c->file = operands[0];
         return;
-    case Verb::kGet:
+    case Verb::kGet: {
+        // The key follows --get; a file may stand before it (zqcust FILE --get KEY) or after
+        // it. Without an operand after --get, the first one is the key.
         c->usable = operands.size() == 1 || operands.size() == 2;
-        if (operands.size() >= 1) c->key = operands[0];
-        if (operands.size() == 2) c->file = operands[1];
+        const size_t key = c->operandsBeforeVerb < operands.size() ? c->operandsBeforeVerb : 0;
+        if (operands.size() >= 1) c->key = operands[key];
+        if (operands.size() == 2) c->file = operands[1 - key];
         return;
+    }
     case Verb::kSet:
         // The last operand is the file unless it is a setting; every other one is a setting.
         settings = !operands.empty() && !IsSetting(operands.back()) ? operands.size() - 1
@@ -100,6 +105,7 @@ Command ParseCommand(int argc, char** argv) {
         if (verb != Verb::kNone) {
             if (c.verb != Verb::kNone) c.usable = false;
             c.verb = verb;
+            c.operandsBeforeVerb = operands.size();
         } else if (!IsEnglishSwitch(argv[i])) {
             operands.push_back(argv[i]);  // the English switch counts in RunLanguage
         }

@@ -56,8 +56,10 @@ int Fail(LoadFailure* failure, const char* text, ConfigFault fault, int32_t line
     m.WriteErrorLine(text);
     char where[kLongNameSize + 512];
     m.WriteErrorLine(ConfigFailureLine(*failure, where, sizeof where));
-    if (NoFileChosen(*failure))
+    if (NoFileChosen(*failure)) {
         m.WriteErrorLine(("zqcust: " + m.FileTextToSystem(ProgramText(kTextChooseFile))).c_str());
+        m.WriteErrorLine(("zqcust: " + m.FileTextToSystem(ProgramText(kTextSeeHelp))).c_str());
+    }
     return 0;
 }
 

@@ -30,8 +30,12 @@ extern const ColorName kColorNameTable[kColorSlots + 1];
 //   rectangle, columns X to X + 40, is cut at the screen's right edge (75 and 76 columns);
 // - the list stands beside the preview, and is centred while there is none, as there is
 //   nothing to stand beside;
-// - the list always holds the 22 names: a screen of fewer than 24 rows or 34 columns cannot
-//   hold it, and shows the size notice instead (see PlaceWindow).
+// - on a screen of fewer than 25 rows the list is shortened to the rows above the last and
+//   scrolls (see PopupMenu);
+// - Tab, in the list and in the picker, shows the preview in a view of its own over the whole
+//   screen, from the rows of the colour under the bar where the screen is shorter than the
+//   preview (PreviewViewOrigin), and Tab or ESC goes back; in the picker the arrows go on
+//   stepping the candidate there, and Enter and ESC answer the picker.
 // A picker that would not fit on the screen does not open (see ColorPicker).
 void ColorPage();
 

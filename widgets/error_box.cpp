@@ -25,12 +25,13 @@ int WrapWidth(const ErrorBox* box, int width) {
     return width >= box->innerWidth + 2 ? kNoWrap : width - 4;
 }
 
-// Draws the box's line `index` from interior row `row` on, wrapped; returns the rows it took.
-int DrawLine(ErrorBox* box, int index, int row) {
+// Draws the box's line `index` from interior row `row` on, wrapped, on no row from `end` on;
+// returns the rows it takes.
+int DrawLine(ErrorBox* box, int index, int row, int end) {
     const ErrorBoxLine& line = box->lines[index];
     if (line.text == nullptr) return 1;
     const int inner = box->window.right - box->window.left - 1;
-    const int shown = box->window.bottom - box->window.top - 1;
+    const int shown = end;
     TextLine parts[kErrorBoxRows * kErrorBoxColumns / 2];
     const int count = WrapText(line.text, box->wrap, parts, int(std::size(parts)));
     // Unwrapped, the whole line: cut at the right frame where it is wider than the interior.
@@ -98,7 +99,17 @@ void PlaceCursor(const ErrorBox* box) {
 void PaintBox(Window* window, void* context) {
     ErrorBox* box = static_cast<ErrorBox*>(context);
     ClearWindow(WindowColor(a_ke), window);
-    for (int i = 0, row = 0; i < box->rows; ++i) row += DrawLine(box, i, row);
+    // Where the rows run short the last line (the prompt, the answers) keeps its rows at the
+    // bottom, and the lines above it are cut.
+    const int shown = window->bottom - window->top - 1;
+    const int last = box->rows - 1;
+    const char* lastText = box->lines[last].text;
+    const int lastRows = lastText == nullptr ? 1 : WrapText(lastText, box->wrap, nullptr, 0);
+    const int total = RowsAt(box, box->wrap);
+    const int end = total > shown && lastRows < shown ? shown - lastRows : shown;
+    int row = 0;
+    for (int i = 0; i < last; ++i) row += DrawLine(box, i, row, end);
+    DrawLine(box, last, row < end ? row : end, shown);
     if (box->cursorAfterPrompt) PlaceCursor(box);
 }
 

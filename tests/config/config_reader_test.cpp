@@ -254,7 +254,7 @@ TEST_F(ReaderTest, AMissingDefaultFileNamesTheWaysToChooseOne) {
               "/usr/bin/zq.cfg: no file was named, ZQCFG is not set and the program's directory "
               "has no zq.cfg\n"
               "zqcust: name the file as an argument (zqcust FILE) or in ZQCFG (ZQCFG=FILE "
-              "zqcust)\n");
+              "zqcust)\nzqcust: see zqcust --help for the usage, the files and the keys\n");
 
     machine = ScriptedMachine();
     machine.SetErrorText(ENOENT, "No such file");

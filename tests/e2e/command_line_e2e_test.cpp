@@ -253,6 +253,8 @@ TEST(ScriptedCommands, TheFileIsChosenAsStartUpChoosesIt) {
     withZqcfg.push_back("ZQCFG=env.cfg");
     EXPECT_EQ(RunScripted(dir, {"--get", "a_pf"}, withZqcfg).out, "$01\n");
     EXPECT_EQ(RunScripted(dir, {"--get", "a_pf", "arg.cfg"}, withZqcfg).out, "$02\n");
+    // The key follows --get; the file may stand before it.
+    EXPECT_EQ(RunScripted(dir, {"arg.cfg", "--get", "a_pf"}, withZqcfg).out, "$02\n");
     const Outcome beside = RunScripted(dir, {"--check"}, kUtf8);
     EXPECT_EQ(beside.out, "");
     EXPECT_EQ(beside.err.rfind("config err\nCan't open " ZQ_BINARY_DIR "/zq.cfg\n", 0), 0u);

@@ -19,9 +19,11 @@ protected:
 
 TEST_F(JobControlEndToEnd, CtrlZStopsTheJobAndFgBringsTheEditBackAsItWas) {
     ASSERT_EQ(system("command -v tmux bash >/dev/null"), 0) << "tmux and bash are needed";
-    // A shell of its own: no start-up files, a known prompt, the program's English screens.
+    // A shell of its own: no start-up files, a known prompt, the program's English screens, and
+    // no history file, which it would write into the folder as the test removes it.
     TmuxSession tmux("env -i PATH=/usr/bin:/bin HOME=" + dir.string() +
-                     " TERM=xterm-256color LANG=C.UTF-8 PS1=\"$ \" bash --norc --noprofile -i");
+                     " HISTFILE=/dev/null TERM=xterm-256color LANG=C.UTF-8 PS1=\"$ \" bash"
+                     " --norc --noprofile -i");
     ASSERT_TRUE(tmux.WaitForText("$")) << tmux.Screen();
     tmux.Run("send-keys -l '" + kProgram + " " + config.string() + "'");
     tmux.Run("send-keys Enter");
@@ -61,6 +63,9 @@ TEST_F(JobControlEndToEnd, CtrlZStopsTheJobAndFgBringsTheEditBackAsItWas) {
     ASSERT_TRUE(tmux.WaitForText("Saved: ")) << tmux.Screen();
     tmux.Run("send-keys q");
     ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Run("display -p '#{alternate_on}'") == "0\n"; }));
+    // Ended: the shell has the terminal again.
+    ASSERT_TRUE(tmux.WaitFor(
+        [&] { return tmux.Run("display -p '#{pane_current_command}'") == "bash\n"; }));
     std::string expected = original;
     expected.replace(expected.find("ZQSHUTTIME\t300"), 14, "ZQSHUTTIME\t600");
     EXPECT_EQ(ReadFile(config), expected);

@@ -3,6 +3,7 @@
 // the switches' choices, the 20-character Shift+ESC command, and the bar after every edit.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "errors/language.h"
@@ -293,6 +294,24 @@ TEST_F(OptionPageTest, BlankOnlyPathsAndShiftEscCommandsAreRefusedAtEnter) {
         EXPECT_STREQ(c.field, "zq");
         EXPECT_EQ(machine.KeysLeft(), 0u);
     }
+}
+
+// A control character the file gave a program path is refused at Enter as --set refuses it: the
+// same check of the key's row; taken out, the value is stored.
+TEST_F(OptionPageTest, AControlCharacterIsRefusedAtEnterAsTheScriptedCommandsRefuseIt) {
+    const std::string message = ProgramText(kTextRefuseControl);
+    std::strcpy(Config().ZQEDITOR, "ed\x01");
+    Choose(1);
+    Enter();
+    Probe([&] { EXPECT_TRUE(Shows(message)) << machine.Dump(); });
+    Type("q");   // closes the message, and is not typed
+    Type("\x04\x04");  // Ctrl+D, Ctrl+D: Right to the control character
+    Del(1);
+    Enter();
+    Esc();
+    OptionPage();
+    EXPECT_STREQ(Config().ZQEDITOR, "ed");
+    EXPECT_EQ(machine.KeysLeft(), 0u);
 }
 
 }  // namespace

@@ -138,6 +138,49 @@ TEST_F(ErrorBoxTest, LongDetailOnAnEightyColumnScreen) {
                                     std::string(37, ' '));
 }
 
+// A question wider than a 40 x 12 screen wraps inside its box, between words and between
+// Japanese characters; where its rows run short the box takes the last row too, and the lines
+// above the prompt are cut so that the prompt keeps the bottom rows with the cursor after it.
+TEST_F(ErrorBoxTest, AQuestionWiderThanTheSmallestScreenWrapsAndKeepsItsPrompt) {
+    machine.SetBiosScreen(11, 40);
+    SetUpScreen();
+    std::string words, kana;
+    for (int i = 0; i < 12; ++i) words += "word" + std::to_string(i) + " ";
+    for (int i = 0; i < 30; ++i) kana += "\x82\xa0";  // 30 hiragana A
+    const std::string prompt = "(Overwrite/Cancel)?  ";
+    const char* lines[] = {words.c_str(), kana.c_str(), prompt.c_str()};
+    for (int count : {3, 4}) {
+        SCOPED_TRACE(count);
+        machine.FillPattern();
+        ErrorBox box;
+        const std::string twice = words + words + words;
+        const char* shown[] = {lines[0], lines[1], count == 4 ? twice.c_str() : nullptr};
+        Window* w = OpenErrorBox(&box, int(words.size()) + 2, count);
+        for (int16_t row = 0; row + 1 < count; ++row) ErrorBoxCentred(&box, row, shown[row]);
+        ErrorBoxRight(&box, int16_t(count - 1), prompt.c_str());
+        ErrorBoxCursorAfterPrompt(&box);
+        EXPECT_EQ(w->left, 0);
+        EXPECT_EQ(w->right, 39);
+        std::string text;
+        for (int r = w->top + 1; r < w->bottom; ++r) text += machine.TextAt(1, r, 38) + "|";
+        if (count == 3) {
+            // Three rows of words, two of kana (one cut between characters), the prompt.
+            EXPECT_EQ(w->bottom - w->top + 1, 8) << text;
+            EXPECT_NE(text.find("word0 word1"), std::string::npos) << text;
+            EXPECT_NE(text.find("word11"), std::string::npos) << text;
+            EXPECT_EQ(text.find("word1 "), text.find("word1 word2")) << "whole words" << text;
+        } else {
+            EXPECT_EQ(w->top, 0);
+            EXPECT_EQ(w->bottom, 11) << "the last row too";
+            EXPECT_EQ(text.find("word11|"), std::string::npos) << "the last line above is cut";
+        }
+        EXPECT_EQ(machine.TextAt(1, w->bottom - 1, 38), std::string(17, ' ') + prompt) << text;
+        EXPECT_EQ(int(machine.CursorPlaces().back().column), 37);
+        EXPECT_EQ(int(machine.CursorPlaces().back().row), w->bottom - 1);
+        RestoreWindow(w);
+    }
+}
+
 class WideScreenErrorBoxTest : public ErrorBoxTest {
 protected:
     WideScreenErrorBoxTest() : ErrorBoxTest(250) {}
