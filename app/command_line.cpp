@@ -152,6 +152,13 @@ public:
         std::fputs(line.c_str(), err_);
     }
 
+    // The program's format `text` with its numbers, in the locale's codeset.
+    std::string Formatted(TextId text, int first, int second) const {
+        char said[512];
+        std::snprintf(said, sizeof said, ProgramTextShown(text).c_str(), first, second);
+        return said;
+    }
+
     // "FILE:LINE: SUBJECT: TEXT" to standard error, the text a format for one number.
     void AtLine(const std::string& file, int32_t line, const std::string& subject, TextId text,
                 int number) const {
@@ -287,13 +294,10 @@ bool CheckSettings(const Output& output, const TextConversion& conversion,
             output.Message(name, kTextCliUnknownKey);
         } else if (!conversion.toShiftJis(equals + 1, &s.value)) {
             output.Message(name, kTextCliNotShiftJis);
-        } else if ((check = CheckKeyValue(*s.key, s.value)).fault != ValueFault::kNone) {
-            // Appended, not " " + number: GCC 12 at -O3 warns falsely (-Wrestrict) about
-            // that operator+ once inlined.
-            std::string limit;
-            if (check.fault == ValueFault::kTooLong)
-                limit.append(" ").append(std::to_string(check.limit));
-            output.Message(name, FaultText(check.fault), limit);
+        } else if ((check = CheckKeyValue(*s.key, s.value)).fault == ValueFault::kTooLong) {
+            output.Message(name, output.Formatted(kTextCliTooLong, check.found, check.limit));
+        } else if (check.fault != ValueFault::kNone) {
+            output.Message(name, FaultText(check.fault));
         } else {
             settings->push_back(s);
             continue;
