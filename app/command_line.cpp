@@ -38,6 +38,7 @@ struct Command {
     const char* key = nullptr;                    // --get
     std::vector<const char*> settings;            // --set: each KEY=VALUE
     const char* file = "";
+    size_t operandsBeforeVerb = 0;  // where the command stood among the operands
 };
 
 Verb VerbNamed(const char* argument) {
@@ -68,11 +69,15 @@ void TakeOperands(const std::vector<const char*>& operands, Command* c) {
         c->usable = operands.size() <= 1;
         if (operands.size() == 1) c->file = operands[0];
         return;
-    case Verb::kGet:
+    case Verb::kGet: {
+        // The key follows --get; a file may stand before it (zqcust FILE --get KEY) or after
+        // it. Without an operand after --get, the first one is the key.
         c->usable = operands.size() == 1 || operands.size() == 2;
-        if (operands.size() >= 1) c->key = operands[0];
-        if (operands.size() == 2) c->file = operands[1];
+        const size_t key = c->operandsBeforeVerb < operands.size() ? c->operandsBeforeVerb : 0;
+        if (operands.size() >= 1) c->key = operands[key];
+        if (operands.size() == 2) c->file = operands[1 - key];
         return;
+    }
     case Verb::kSet:
         // The last operand is the file unless it is a setting; every other one is a setting.
         settings = !operands.empty() && !IsSetting(operands.back()) ? operands.size() - 1
@@ -100,6 +105,7 @@ Command ParseCommand(int argc, char** argv) {
         if (verb != Verb::kNone) {
             if (c.verb != Verb::kNone) c.usable = false;
             c.verb = verb;
+            c.operandsBeforeVerb = operands.size();
         } else if (!IsEnglishSwitch(argv[i])) {
             operands.push_back(argv[i]);  // the English switch counts in RunLanguage
         }
@@ -144,6 +150,13 @@ public:
         if (!subject.empty()) line += Visible(subject) + ": ";
         line += text + "\n";
         std::fputs(line.c_str(), err_);
+    }
+
+    // The program's format `text` with its numbers, in the locale's codeset.
+    std::string Formatted(TextId text, int first, int second) const {
+        char said[512];
+        std::snprintf(said, sizeof said, ProgramTextShown(text).c_str(), first, second);
+        return said;
     }
 
     // "FILE:LINE: SUBJECT: TEXT" to standard error, the text a format for one number.
@@ -281,13 +294,10 @@ bool CheckSettings(const Output& output, const TextConversion& conversion,
             output.Message(name, kTextCliUnknownKey);
         } else if (!conversion.toShiftJis(equals + 1, &s.value)) {
             output.Message(name, kTextCliNotShiftJis);
-        } else if ((check = CheckKeyValue(*s.key, s.value)).fault != ValueFault::kNone) {
-            // Appended, not " " + number: GCC 12 at -O3 warns falsely (-Wrestrict) about
-            // that operator+ once inlined.
-            std::string limit;
-            if (check.fault == ValueFault::kTooLong)
-                limit.append(" ").append(std::to_string(check.limit));
-            output.Message(name, FaultText(check.fault), limit);
+        } else if ((check = CheckKeyValue(*s.key, s.value)).fault == ValueFault::kTooLong) {
+            output.Message(name, output.Formatted(kTextCliTooLong, check.found, check.limit));
+        } else if (check.fault != ValueFault::kNone) {
+            output.Message(name, FaultText(check.fault));
         } else {
             settings->push_back(s);
             continue;

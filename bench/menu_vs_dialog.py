@@ -336,16 +336,26 @@ def big_file(zqcust, source, work, megabytes):
         for _ in range(megabytes * 1000000 // len(block)):
             f.write(block)
     size = os.path.getsize(config)
-    runs = []
-    for i in range(3):
-        took, ok, peak = run_together([[zqcust, "--set", "ZQSHUTTIME=%d" % (200 + i), config]])
-        runs.append((took[0], peak, ok))
-    runs.sort()
+
+    def measured(path, value):
+        """One --set: its wall time, peak memory (KiB) and whether it exited 0. Under
+        /usr/bin/time where there is one: the peak a spawned child reports includes the memory
+        of the process that spawned it, before its exec."""
+        argv = [zqcust, "--set", "ZQSHUTTIME=%d" % value, path]
+        if not os.path.exists("/usr/bin/time"):
+            took, ok, peak = run_together([argv])
+            return took[0], peak, ok
+        start = time.monotonic()
+        r = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, capture_output=True)
+        took = time.monotonic() - start
+        return took, int(r.stderr.split()[-1]), r.returncode == 0
+
+    runs = sorted(measured(config, 200 + i) for i in range(3))
     took, peak, ok = runs[len(runs) // 2]
     # The program's own memory, whatever the file: a --set on the small example.
     small = os.path.join(work, "small.cfg")
     shutil.copyfile(source, small)
-    _, _, base = run_together([[zqcust, "--set", "ZQSHUTTIME=201", small]])
+    _, base, _ = measured(small, 201)
     print("--set on a big file (median of 3); the program alone, on the example: %.1f MB"
           % (base * 1024 / 1e6))
     print("%-10s %10s %16s %14s %22s %8s" % ("file MB", "s/--set", "peak memory MB",

@@ -56,8 +56,10 @@ int Fail(LoadFailure* failure, const char* text, ConfigFault fault, int32_t line
     m.WriteErrorLine(text);
     char where[kLongNameSize + 512];
     m.WriteErrorLine(ConfigFailureLine(*failure, where, sizeof where));
-    if (NoFileChosen(*failure))
+    if (NoFileChosen(*failure)) {
         m.WriteErrorLine(("zqcust: " + m.FileTextToSystem(ProgramText(kTextChooseFile))).c_str());
+        m.WriteErrorLine(("zqcust: " + m.FileTextToSystem(ProgramText(kTextSeeHelp))).c_str());
+    }
     return 0;
 }
 
@@ -69,10 +71,36 @@ int FailNaming(LoadFailure* failure, const char* lead, const char* name, ConfigF
     return Fail(failure, text, fault, 0);
 }
 
-// The characters a text key's field holds, for the reason of a value too long.
-int TextLimit(const char* key) {
+// The most bytes the part too long may hold: a key's, a text's or label's by the key's row, or
+// an entry's command's.
+int PartLimit(ConfigFault fault, const char* key) {
+    if (fault == ConfigFault::kLongKey) return kMaxKeyLength;
     const FileKey* k = FindFileKey(key);
-    return k != nullptr ? k->limit : 0;
+    if (k == nullptr) return 0;
+    return fault == ConfigFault::kLongCommand ? k->commandLimit : k->limit;
+}
+
+// The bytes of the part of a line that is too long, as the reader splits the line: the key,
+// the value of a text, an entry's label (before the ';') or its command (after it and the blanks
+// that follow).
+int32_t PartLength(ConfigFault fault, const char* line) {
+    const char* p = line;
+    while (IsBlank(*p)) ++p;
+    const char* key = p;
+    while (*p != '\0' && !IsBlank(*p)) ++p;
+    if (fault == ConfigFault::kLongKey) return int32_t(p - key);
+    while (IsBlank(*p)) ++p;
+    const char* semicolon = std::strchr(p, ';');
+    if (fault == ConfigFault::kLongText || semicolon == nullptr) return int32_t(std::strlen(p));
+    if (fault == ConfigFault::kLongLabel) return int32_t(semicolon - p);
+    const char* command = semicolon + 1;
+    while (IsBlank(*command)) ++command;
+    return int32_t(std::strlen(command));
+}
+
+bool TooLong(ConfigFault fault) {
+    return fault == ConfigFault::kLongKey || fault == ConfigFault::kLongLabel ||
+           fault == ConfigFault::kLongCommand || fault == ConfigFault::kLongText;
 }
 
 // The reason's text for a fault, in the message language, with the key or the limit it names
@@ -84,9 +112,10 @@ std::string Reason(const LoadFailure& failure) {
     const char* text = ConfigFaultText(fault);
     if (fault == ConfigFault::kUnknownKey || fault == ConfigFault::kNoValue) {
         std::snprintf(reason, sizeof reason, "%s \"%s\"", text, failure.key);
-    } else if (fault == ConfigFault::kLongText) {
-        std::snprintf(reason, sizeof reason, text, TextLimit(failure.key));
-        return std::string(reason) + " " + failure.key;
+    } else if (TooLong(fault)) {
+        std::snprintf(reason, sizeof reason, text, int(failure.length),
+                      PartLimit(fault, failure.key));
+        if (fault == ConfigFault::kLongText) return std::string(reason) + " " + failure.key;
     } else if (failure.errorNumber != 0) {
         std::snprintf(reason, sizeof reason, "%s: %s", text,
                       Machine().ErrorText(failure.errorNumber));
@@ -207,6 +236,7 @@ int LoadConfiguration(const FileNames& names, ConfigArea* config, LoadedFile* fi
     LinesFault fault;
     if (!StoreLines(LoadedBytes(*file), LoadedTextEnd(*file), config, &fault)) {
         std::snprintf(failure->key, sizeof failure->key, "%s", fault.key);
+        failure->length = fault.length;
         return Fail(failure, Machine().FileTextToSystem(fault.text).c_str(), fault.fault,
                     fault.line);
     }
@@ -229,6 +259,7 @@ int StoreLines(const char* bytes, size_t textEnd, ConfigArea* area, LinesFault* 
         fault->line = lineNumber;
         // The key is whole unless it was the one too long; the reason names it.
         std::snprintf(fault->key, sizeof fault->key, "%s", why != ConfigFault::kLongKey ? key : "");
+        fault->length = TooLong(why) ? PartLength(why, piece.text) : 0;
         std::memcpy(fault->text, piece.text, sizeof fault->text);
         return 0;
     }

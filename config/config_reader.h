@@ -32,21 +32,23 @@ enum class ConfigFault {
     kCannotOpen,    // the file cannot be opened
     kLongName,      // the name is longer than any the system opens
     kCannotRead,    // a read error in the middle of the file
-    kLongKey,       // a key of 20 or more characters
+    kLongKey,       // a key of 20 or more bytes
     kNoValue,       // a key with nothing after it
     kUnknownKey,
     kNoSemicolon,   // an entry value without ';'
-    kLongLabel,     // a label or title over 20 characters
-    kLongCommand,   // a command of 80 or more characters
-    kLongText,      // a program path over 127, or the Shift+ESC command over 20, characters
+    kLongLabel,     // a label or title over 20 bytes
+    kLongCommand,   // a command over 79 bytes
+    kLongText,      // a program path over 127, or the Shift+ESC command over 20, bytes
 };
 
 // Where the lines of a text stopped being stored: the fault, the file's line (from 1; a line
-// read in pieces counts once), the key it names ("" for a key too long) and the piece itself.
+// read in pieces counts once), the key it names ("" for a key too long), the bytes of the part
+// too long (kLongKey, kLongLabel, kLongCommand, kLongText; in the piece) and the piece itself.
 struct LinesFault {
     ConfigFault fault;
     int32_t line;
     char key[kMaxKeyLength + 1];
+    int32_t length;
     char text[kLinePiece + 1];
 };
 
@@ -63,6 +65,7 @@ struct LoadFailure {
     int32_t line = 0;
     char file[kLongNameSize] = "";
     char key[kMaxKeyLength + 1] = "";
+    int32_t length = 0;   // the bytes of the part too long, as LinesFault
     int errorNumber = 0;  // kCannotOpen, kCannotRead
     int noFileNamed = 0;  // neither an argument nor ZQCFG chose the file (NoFileNamed)
 };
@@ -80,13 +83,15 @@ int LoadConfiguration(const FileNames& names, ConfigArea* config, LoadedFile* fi
                       LoadFailure* failure);
 
 // The reason's words for a fault in the message language, in Shift-JIS, which the key follows
-// where one is named (kUnknownKey, kNoValue, kLongText); for kLongText a printf format whose %d
-// is the limit. "" for kNone.
+// where one is named (kUnknownKey, kNoValue, kLongText); for a part too long (kLongKey,
+// kLongLabel, kLongCommand, kLongText) a printf format whose two %d are the bytes found and the
+// limit in bytes. "" for kNone.
 const char* ConfigFaultText(ConfigFault fault);
 
 // A failed load as one line in the system's codeset, the file's name first:
 // "FILE:LINE: reason" or, without a line, "FILE: reason". The reason, in the message language,
-// names the key for an unknown key or a key without a value, the limit for a text too long,
+// names the key for an unknown key or a key without a value, the bytes found and the limit in
+// bytes for a part too long (`zq.cfg:2: a label of 22 bytes, over 20 bytes`),
 // and the system's text for a file that cannot be opened or read (`zq.cfg:3: unknown key
 // "a_PF"`); the default file missing when no file was named and ZQCFG is unset, it says so
 // instead. Written into `out` of `size` bytes, cut to size - 1; an empty text after a load

@@ -37,7 +37,8 @@ ValueCheck CheckRuled(std::string_view text, uint8_t refuses, int limit, Rules r
         return Fault(ValueFault::kSemicolonInLabel);
     if ((refuses & kRefusesControl) && rules == Rules::kIncoming && HasControl(text))
         return Fault(ValueFault::kControl);
-    if (text.size() > size_t(limit)) return Fault(ValueFault::kTooLong, limit);
+    if (text.size() > size_t(limit))
+        return ValueCheck{ValueFault::kTooLong, limit, int(text.size())};
     if ((refuses & kRefusesOnlyBlanks) && OnlyBlanks(text)) return Fault(ValueFault::kOnlyBlanks);
     return {};
 }

@@ -31,6 +31,7 @@ enum class ValueFault {
 struct ValueCheck {
     ValueFault fault = ValueFault::kNone;
     int limit = 0;  // kTooLong: the most bytes the field takes
+    int found = 0;  // kTooLong: the bytes the text holds
 };
 
 // Which of a row's rules a check holds a text to: all of them for a value that comes in (typed

@@ -155,11 +155,12 @@ public:
     // As ferror: 1 when reading the file stopped at a read error (ErrorNumber() tells which)
     // rather than at its end, else 0.
     virtual int FileError(int handle) = 0;
-    // Writes `length` bytes; returns `length`, or -1 on failure.
-    virtual int WriteFile(int handle, const char* data, size_t length) = 0;
+    // Writes `length` bytes; returns `length` (any size: 64 bits), or -1 on failure.
+    virtual long WriteFile(int handle, const char* data, size_t length) = 0;
     // Closes the file: 0, or -1 on failure. A file opened with kReplace is written out, flushed
     // to disk and then put in place of its name (keeping an old file's permissions, through a
-    // symbolic link to its target); if any of that fails, the old file stays as it was and the
+    // symbolic link to its target; an old file with more than one hard link is written into, as
+    // CommitFile does); if any of that fails, the old file stays as it was and the
     // new one is removed (-1). A device error while flushing, answered with Retry, writes the
     // whole file again into a fresh new file, which alone is then put in place. A failure to
     // flush the directory after the rename (answered with Fail) leaves the new file in place
@@ -169,8 +170,9 @@ public:
     // an empty name (ENOENT), a directory (EISDIR), a file that may not be written (EACCES), a
     // symbolic link the system would not follow for the process in a shared directory (EACCES:
     // one in a sticky, world-writable directory, owned by neither the process's user nor the
-    // directory's owner) and a terminal (ENOTTY), before anything is written; any other device
-    // named is written as it stands.
+    // directory's owner), a terminal (ENOTTY) and a name that leads to no file a path reaches
+    // (ESTALE, as LockFile), before anything is written; any other device named is written as it
+    // stands. A write() that takes no byte fails as a full disk (ENOSPC).
     virtual int CloseFile(int handle) = 0;
     // Closes a file opened with kReplace without putting it in place: the old file stays.
     virtual void DiscardFile(int handle) = 0;

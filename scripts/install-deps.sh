@@ -19,6 +19,7 @@ tests=(
   locales                   # the locale sources the codeset tests' locales are made from
   groff-base                # checks the manual pages
   lintian                   # checks the Debian package as a distribution would
+  bash-completion zsh       # the completions, driven in the shells that load them
 )
 packages=("${build[@]}")
 [ "${1:-}" = --build ] || packages+=("${tests[@]}")

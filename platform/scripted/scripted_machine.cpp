@@ -343,7 +343,7 @@ int ScriptedMachine::FileError(int handle) {
     return it != open_.end() && it->second.error ? 1 : 0;
 }
 
-int ScriptedMachine::WriteFile(int handle, const char* data, size_t length) {
+long ScriptedMachine::WriteFile(int handle, const char* data, size_t length) {
     auto it = open_.find(handle);
     if (it == open_.end() || it->second.mode == FileMode::kRead) {
         errno_ = EBADF;
@@ -358,7 +358,7 @@ int ScriptedMachine::WriteFile(int handle, const char* data, size_t length) {
         if (text && data[i] == '\n') it->second.bytes += '\r';
         it->second.bytes += data[i];
     }
-    return int(length);
+    return long(length);
 }
 
 int ScriptedMachine::CloseFile(int handle) {

@@ -456,7 +456,7 @@ long TerminalMachine::ReadBytes(int handle, char* buffer, size_t size) {
     return files_.ReadBytes(handle, buffer, size);
 }
 
-int TerminalMachine::WriteFile(int handle, const char* data, size_t length) {
+long TerminalMachine::WriteFile(int handle, const char* data, size_t length) {
     return files_.Write(handle, data, length);
 }
 

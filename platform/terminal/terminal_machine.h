@@ -102,7 +102,7 @@ public:
     int ReadLine(int handle, char* buffer, int size) override;
     long ReadBytes(int handle, char* buffer, size_t size) override;
     int FileError(int handle) override { return files_.Error(handle); }
-    int WriteFile(int handle, const char* data, size_t length) override;
+    long WriteFile(int handle, const char* data, size_t length) override;
     int CloseFile(int handle) override;
     void DiscardFile(int handle) override;
     int StampFile(const char* name, FileStamp* stamp) override;

@@ -565,7 +565,7 @@ bool TextFiles::Flush(File* f) {
     return n >= 0;
 }
 
-int TextFiles::Write(int handle, const char* data, size_t length) {
+long TextFiles::Write(int handle, const char* data, size_t length) {
     File* f = Find(handle);
     if (f == nullptr || !IsReplacement(f->mode)) return Fail(EBADF);
     const bool text = f->mode == FileMode::kReplace;
@@ -574,7 +574,7 @@ int TextFiles::Write(int handle, const char* data, size_t length) {
         f->out += data[i];
         if (f->out.size() - f->flushed >= f->bufferSize && !Flush(f)) return -1;
     }
-    return f->failed ? -1 : int(length);
+    return f->failed ? -1 : long(length);
 }
 
 // Asks the handler about a device error of flushing to the disk (the file's fsync or its
@@ -917,8 +917,10 @@ int TextFiles::TakeLockFile(Held* held, long waitMilliseconds) {
     timespec start {};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const char* path = held->path.c_str();
-    for (;;) {
+    for (int tries = 1;; ++tries) {
         const long left = std::max(0L, waitMilliseconds - MillisecondsSince(start));
+        // A lock file that others keep making and removing under every try is a busy one.
+        if (tries % 1000 == 0 && left <= 0) return EWOULDBLOCK;
         int fd, number;
         {
             HoldSignals hold;  // made, held and noted for removal as one step

@@ -58,7 +58,7 @@ public:
     long ReadBytes(int handle, char* buffer, size_t size);
     // 1 when reading the file stopped at a read error.
     int Error(int handle);
-    int Write(int handle, const char* data, size_t length);
+    long Write(int handle, const char* data, size_t length);
     // A replacement: written out, flushed (fsync), renamed over its target, the directory
     // flushed. A device error of either flush goes to the handler; Retry writes every byte again
     // into a fresh new file. A failure before the rename leaves the old file (-1); one of the

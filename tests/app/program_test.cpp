@@ -89,7 +89,8 @@ TEST(Program, ConfigurationThatCannotBeLoadedEndsWithItsLinesOnStandardErrorAndS
         {{}, nullptr, "config err\nCan't open " ZQ_BINARY_DIR "/zq.cfg\n",
          ZQ_BINARY_DIR "/zq.cfg: no file was named, ZQCFG is not set and the program's "
          "directory has no zq.cfg\nzqcust: name the file as an argument (zqcust FILE) or in "
-         "ZQCFG (ZQCFG=FILE zqcust)\n"},
+         "ZQCFG (ZQCFG=FILE zqcust)\nzqcust: see zqcust --help for the usage, the files and the "
+         "keys\n"},
     };
     for (const auto& c : cases) {
         Outcome o = RunProgram(dir, c.args, c.zqcfg);

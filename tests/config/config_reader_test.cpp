@@ -160,21 +160,21 @@ TEST_F(ReaderTest, FailureSaysWhereAndWhyOnStandardError) {
         {"# c\r\n\r\n[F01] Copy\r\n", ConfigFault::kNoSemicolon, 3,
          "zq.cfg:3: no ';' between the label and the command"},
         {"[F02] " + s21 + ";x\r\n", ConfigFault::kLongLabel, 1,
-         "zq.cfg:1: a label over 20 characters"},
+         "zq.cfg:1: a label of 21 bytes, over 20 bytes"},
         {"[F03] a;" + s80 + "\r\n", ConfigFault::kLongCommand, 1,
-         "zq.cfg:1: a command of 80 or more characters"},
+         "zq.cfg:1: a command of 80 bytes, over 79 bytes"},
         {"a_pf 1\nZQFMAN \t\r\n", ConfigFault::kNoValue, 2,
          "zq.cfg:2: no value for the key \"ZQFMAN\""},
         {"ABCDEFGHIJKLMNOPQRST 1\r\n", ConfigFault::kLongKey, 1,
-         "zq.cfg:1: a key of 20 or more characters"},
+         "zq.cfg:1: a key of 20 bytes, over 19 bytes"},
         {"ZQEDITOR " + p128 + "\r\n", ConfigFault::kLongText, 1,
-         "zq.cfg:1: a value over 127 characters for ZQEDITOR"},
+         "zq.cfg:1: a value of 128 bytes, over 127 bytes, for ZQEDITOR"},
         {"\\[ESC] " + s21 + "\r\n", ConfigFault::kLongText, 1,
-         "zq.cfg:1: a value over 20 characters for \\[ESC]"},
+         "zq.cfg:1: a value of 21 bytes, over 20 bytes, for \\[ESC]"},
         // A 300-character line: its last 45 characters, read as a piece of their own, are
         // still the file's line 2.
         {"a_pf 1\r\n#" + std::string(254, 'c') + x45 + "\r\n", ConfigFault::kLongKey, 2,
-         "zq.cfg:2: a key of 20 or more characters"},
+         "zq.cfg:2: a key of 45 bytes, over 19 bytes"},
         // Exactly 255 characters: the empty piece after them ends the same line.
         {"#" + std::string(254, 'c') + "\r\nbad x\r\n", ConfigFault::kUnknownKey, 2,
          "zq.cfg:2: unknown key \"bad\""},
@@ -236,8 +236,9 @@ TEST_F(ReaderTest, ReasonsInJapaneseAndTheLineInTheSystemsCodeset) {
     EXPECT_EQ(Where(), "zq.cfg:2: \x95s\x96\xbe\x82\xc8\x83L\x81[ \"\x83R\x83s\x81[\\x1b[2J\"\n");
     machine = ScriptedMachine();
     EXPECT_EQ(Load("ZQEDITOR " + std::string(128, 'p') + "\r\n"), 0);
-    EXPECT_EQ(Where(), "zq.cfg:1: 127 \x95\xb6\x8e\x9a\x82\xf0\x92\xb4\x82\xa6\x82\xe9\x92l"
-                       "\x82\xcc\x83L\x81[ ZQEDITOR\n");
+    // "128 bytes' value (up to 127 bytes) for the key ZQEDITOR"
+    EXPECT_EQ(Where(), "zq.cfg:1: 128 \x83o\x83" "C\x83g\x82\xcc\x92l (127 \x83o\x83" "C\x83g"
+                       "\x82\xdc\x82\xc5) \x82\xcc\x83L\x81[ ZQEDITOR\n");
 }
 
 // No file named, ZQCFG unset and none beside the program: the lines say so, and how to choose
@@ -254,7 +255,7 @@ TEST_F(ReaderTest, AMissingDefaultFileNamesTheWaysToChooseOne) {
               "/usr/bin/zq.cfg: no file was named, ZQCFG is not set and the program's directory "
               "has no zq.cfg\n"
               "zqcust: name the file as an argument (zqcust FILE) or in ZQCFG (ZQCFG=FILE "
-              "zqcust)\n");
+              "zqcust)\nzqcust: see zqcust --help for the usage, the files and the keys\n");
 
     machine = ScriptedMachine();
     machine.SetErrorText(ENOENT, "No such file");

@@ -152,6 +152,19 @@ void RunCases(const std::vector<Case>& cases) {
     }
 }
 
+// Eleven kanji (nichi, the sun), in UTF-8 and in the file's Shift-JIS.
+const std::string kElevenKanji = [] {
+    std::string s;
+    for (int i = 0; i < 11; ++i) s += "\xe6\x97\xa5";
+    return s;
+}();
+const std::string kElevenKanjiLabel = [] {
+    std::string s = "[F01] ";
+    for (int i = 0; i < 11; ++i) s += "\x93\xfa";
+    return s + ";copy\r\n";
+}();
+const std::string kSmallLabel = "[F01] Copy;copy\r\n";
+
 TEST(ScriptedCommands, CheckListAndGetReadTheFileAsStartUpDoes) {
     const std::string noKey = "zqcust: [F11]: the file format has no such key\n";
     RunCases({
@@ -168,6 +181,18 @@ TEST(ScriptedCommands, CheckListAndGetReadTheFileAsStartUpDoes) {
         {"check: a line that does not load", "a_pf $07\r\n[F01] Copy\r\n", {"--check", "cfg"},
          kUtf8, "", "config err\n[F01] Copy\n" "cfg:2: ラベルとコマンドの間に ; がありません\n", 1,
          "="},
+        // A label of 11 double-byte characters is 22 bytes, over the 20 the file takes; said
+        // so in bytes, with the count found.
+        {"check: a label over its bytes, in English", kElevenKanjiLabel, {"/LE", "--check", "cfg"},
+         kUtf8, "", "config err\n[F01] " + kElevenKanji + ";copy\n"
+         "cfg:1: a label of 22 bytes, over 20 bytes\n", 1, "="},
+        {"check: a label over its bytes, in Japanese", kElevenKanjiLabel, {"--check", "cfg"},
+         kUtf8, "", "config err\n[F01] " + kElevenKanji + ";copy\n"
+         "cfg:1: 22 バイトのラベル (20 バイトまで)\n", 1, "="},
+        {"set: a label over its bytes, in Japanese", kSmallLabel,
+         {"--set", "[F01]=" + kElevenKanji + ";copy", "cfg"}, kUtf8, "",
+         "zqcust: [F01]: 長すぎます: 22 バイト (20 バイトまで)\nzqcust: 何も書き込みませんでした\n",
+         2, "="},
         {"check: a missing file", "", {"--check", "cfg"}, kUtf8, "",
          "config err\nCan't open cfg\n" "cfg: 開けません: No such file or directory\n", 1, ""},
         {"check: a directory", "dir", {"--check", "cfg"}, kUtf8, "",
@@ -253,6 +278,8 @@ TEST(ScriptedCommands, TheFileIsChosenAsStartUpChoosesIt) {
     withZqcfg.push_back("ZQCFG=env.cfg");
     EXPECT_EQ(RunScripted(dir, {"--get", "a_pf"}, withZqcfg).out, "$01\n");
     EXPECT_EQ(RunScripted(dir, {"--get", "a_pf", "arg.cfg"}, withZqcfg).out, "$02\n");
+    // The key follows --get; the file may stand before it.
+    EXPECT_EQ(RunScripted(dir, {"arg.cfg", "--get", "a_pf"}, withZqcfg).out, "$02\n");
     const Outcome beside = RunScripted(dir, {"--check"}, kUtf8);
     EXPECT_EQ(beside.out, "");
     EXPECT_EQ(beside.err.rfind("config err\nCan't open " ZQ_BINARY_DIR "/zq.cfg\n", 0), 0u);
@@ -294,7 +321,7 @@ TEST(ScriptedCommands, SetChecksEveryValueThenSavesThemAllOrNothing) {
          "zqcust: [F02]: an entry is label;command, or empty\n"
          "zqcust: ZQFMAN: only blanks, which the file cannot hold\n"
          "zqcust: \\[ESC]: only blanks, which the file cannot hold\n"
-         "zqcust: [F03]: too long; the most bytes it holds: 20\n"
+         "zqcust: [F03]: too long: 21 bytes, over 20 bytes\n"
          "zqcust: [F01]: a command needs a label or title\n"
          "zqcust: ZQSHUTTIME: not a number from 1 to 2147483647\n"
          "zqcust: a_gl: no colour: $x or $xy in hex, or 0-65535\n" + nothing, 2, "="},

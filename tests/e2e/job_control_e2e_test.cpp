@@ -63,6 +63,9 @@ TEST_F(JobControlEndToEnd, CtrlZStopsTheJobAndFgBringsTheEditBackAsItWas) {
     ASSERT_TRUE(tmux.WaitForText("Saved: ")) << tmux.Screen();
     tmux.Run("send-keys q");
     ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Run("display -p '#{alternate_on}'") == "0\n"; }));
+    // Ended: the shell has the terminal again.
+    ASSERT_TRUE(tmux.WaitFor(
+        [&] { return tmux.Run("display -p '#{pane_current_command}'") == "bash\n"; }));
     std::string expected = original;
     expected.replace(expected.find("ZQSHUTTIME\t300"), 14, "ZQSHUTTIME\t600");
     EXPECT_EQ(ReadFile(config), expected);

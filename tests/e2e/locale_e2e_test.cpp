@@ -245,7 +245,8 @@ TEST_F(LocaleEndToEnd, HelpIsInTheRunsLanguage) {
 }
 
 // The program installed somewhere with no zq.cfg beside it, started without a file: it says
-// that no file was chosen and how to choose one, in the locale's language; ZQCFG then finds it.
+// that no file was chosen, how to choose one and where to read more (--help), in the locale's
+// language; ZQCFG then finds it.
 TEST_F(LocaleEndToEnd, TheInstalledProgramWithoutAFileSaysHowToChooseOne) {
     const fs::path bin = dir / "usr" / "bin";
     fs::create_directories(bin);
@@ -259,12 +260,12 @@ TEST_F(LocaleEndToEnd, TheInstalledProgramWithoutAFileSaysHowToChooseOne) {
          "config err\nCan't open " + beside + "\n" + beside +
              ": no file was named, ZQCFG is not set and the program's directory has no zq.cfg\n"
              "zqcust: name the file as an argument (zqcust FILE) or in ZQCFG (ZQCFG=FILE "
-             "zqcust)\n"},
+             "zqcust)\nzqcust: see zqcust --help for the usage, the files and the keys\n"},
         {{"--get", "a_pf"}, {"LANG=ja_JP.UTF-8"},
          "config err\nCan't open " + beside + "\n" + beside +
              ": ファイルの指定も ZQCFG もなく、プログラムのディレクトリに zq.cfg がありません\n"
              "zqcust: ファイルは引数 (zqcust ファイル) か ZQCFG (ZQCFG=ファイル zqcust) "
-             "で指定します\n"},
+             "で指定します\nzqcust: 詳しくは zqcust --help を見てください\n"},
     };
     for (const auto& c : cases) {
         const Outcome r = RunInFolder(program, dir, c.arguments, c.environment);

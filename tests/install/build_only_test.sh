@@ -38,7 +38,8 @@ done
 cmake --install "$build" --prefix "$prefix/usr" >/dev/null
 installed=$(cd "$prefix/usr" && find . -type f | sort | tr '\n' ' ')
 expected="./bin/zqcust ./share/bash-completion/completions/zqcust ./share/doc/zqcust/changelog \
-./share/doc/zqcust/copyright ./share/man/man1/zqcust.1 ./share/man/man5/zq.cfg.5 "
+./share/doc/zqcust/copyright ./share/man/man1/zqcust.1 ./share/man/man5/zq.cfg.5 \
+./share/zsh/vendor-completions/_zqcust "
 [ "$installed" = "$expected" ] || fail "installed $installed instead of $expected"
 "$prefix/usr/bin/zqcust" --version >/dev/null || fail "the program does not run"
 echo "build_only: built and installed without the tests: $installed"

@@ -21,8 +21,8 @@ for page in "ZQCUST 1 $prefix/share/man/man1/zqcust.1" "ZQ.CFG 5 $prefix/share/m
     [ -z "$warnings" ] || { echo "$file: $warnings"; exit 1; }
   fi
 done
-for file in share/bash-completion/completions/zqcust share/doc/zqcust/copyright \
-            share/doc/zqcust/changelog; do
+for file in share/bash-completion/completions/zqcust share/zsh/vendor-completions/_zqcust \
+            share/doc/zqcust/copyright share/doc/zqcust/changelog; do
   [ -f "$prefix/$file" ] || { echo "no $file"; exit 1; }
 done
 example=$prefix/example.cfg

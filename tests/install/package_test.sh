@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # cpack -G DEB of a build: the package holds, under /usr and as Debian lays them out, the
-# program, its compressed manual pages (zqcust(1), zq.cfg(5)), the bash completion, the
-# copyright file with the licence and the compressed changelog, and nothing else; depends on
-# what dpkg-shlibdeps finds in the program (the C library and terminfo); carries the version the
-# program prints (the changelog's too), a one-line summary and a longer description; lintian
-# finds no error and no warning but the Maintainer address, which the packager sets; and it
-# installs with dpkg into an empty root where the installed program runs.
-# Usage: package_test.sh BUILD_DIR CPACK. Exits 77 (skipped) when a Debian tool is missing.
+# program, its compressed manual pages (zqcust(1), zq.cfg(5)), the bash and zsh completions,
+# the copyright file with the licence and the compressed changelog, and nothing else; depends on
+# what dpkg-shlibdeps finds in the program (the C library and terminfo) and recommends
+# bash-completion; carries the version the program prints (the changelog's too), a one-line
+# summary and a longer description; lintian finds no error and no warning but the Maintainer
+# address, which the packager sets, and in a hardened build not even a note (lintian -I) about
+# hardening; and it installs with dpkg into an empty root where the installed program runs.
+# Usage: package_test.sh BUILD_DIR CPACK [hardened|plain]. Exits 77 (skipped) when a Debian tool
+# is missing.
 set -euo pipefail
 build=$1
 cpack=$2
+hardened=${3:-plain}
 for tool in dpkg dpkg-deb dpkg-shlibdeps file lintian; do
   command -v "$tool" >/dev/null ||
     { echo "SKIPPED: no $tool here (needs dpkg-dev, file and lintian)"; exit 77; }
@@ -32,6 +35,7 @@ expected=$(sort <<'EOF'
 ./usr/share/doc/zqcust/copyright
 ./usr/share/man/man1/zqcust.1.gz
 ./usr/share/man/man5/zq.cfg.5.gz
+./usr/share/zsh/vendor-completions/_zqcust
 EOF
 )
 [ "$files" = "$expected" ] || fail $'the package holds\n'"$files"$'\ninstead of\n'"$expected"
@@ -42,6 +46,9 @@ for library in libc6 libtinfo; do
   grep -Eq "(^|, )$library[0-9]* \(>= [^)]+\)" <<<"$depends" ||
     fail "Depends is \"$depends\": no versioned $library"
 done
+
+recommends=$(dpkg-deb --field "$deb" Recommends)
+[ "$recommends" = bash-completion ] || fail "Recommends is \"$recommends\", not bash-completion"
 
 version=$("$build/zqcust" --version)
 [ "$(dpkg-deb --field "$deb" Package)" = zqcust ] || fail "the package is not named zqcust"
@@ -55,6 +62,14 @@ description=$(dpkg-deb --field "$deb" Description)
 # changelog too.
 lintian --fail-on error,warning --suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog \
   "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian found faults"; }
+# Hardened as Debian hardens its own: lintian has nothing to say about it, not even a note.
+note=""
+if [ "$hardened" = hardened ]; then
+  note=", nothing about hardening (lintian -I)"
+  lintian -I "$deb" >"$work/lintian-info.log" 2>&1 || true
+  ! grep -i hardening "$work/lintian-info.log" ||
+    fail "lintian -I finds the program not hardened"
+fi
 
 # An empty root of its own: dpkg's database, nothing installed. The libraries come from this
 # machine, so their packages are not asked for.
@@ -78,4 +93,5 @@ grep -q '^License: Expat$' "$doc/copyright" && grep -q 'MIT' "$doc/copyright" ||
   fail "the copyright file does not name the MIT (Expat) licence"
 grep -q '^complete -F _zqcust zqcust$' "$root/usr/share/bash-completion/completions/zqcust" ||
   fail "the installed completion does not complete zqcust"
-echo "$(basename "$deb"): $(tr '\n' ' ' <<<"$files"); Depends: $depends; lintian clean; installs and runs"
+echo "$(basename "$deb"): $(tr '\n' ' ' <<<"$files"); Depends: $depends; Recommends: $recommends;" \
+  "lintian clean$note; installs and runs"

@@ -203,7 +203,7 @@ TEST_F(TextFilesTest, MissingFileFailsWithItsErrorNumber) {
 TEST_F(TextFilesTest, ReplacingWritesCrLfAndKeepsPermissionsAndLinks) {
     Put("zq.cfg", "old\r\n");
     chmod(Path("zq.cfg").c_str(), 0640);
-    symlink("zq.cfg", Path("link.cfg").c_str());
+    ASSERT_EQ(symlink("zq.cfg", Path("link.cfg").c_str()), 0);
     ASSERT_EQ(Replace("link.cfg", "l1\nl2\n"), 0);
     EXPECT_EQ(Bytes("zq.cfg"), "l1\r\nl2\r\n");
     EXPECT_TRUE(fs::is_symlink(Path("link.cfg")));
@@ -220,8 +220,8 @@ TEST_F(TextFilesTest, ReplacementRefusedAtOnceWhereItCannotWork) {
     Put("locked.cfg", "locked\r\n");
     chmod(Path("locked.cfg").c_str(), 0444);
     fs::create_directory(Path("sub"));
-    symlink("loop2", Path("loop1").c_str());
-    symlink("loop1", Path("loop2").c_str());
+    ASSERT_EQ(symlink("loop2", Path("loop1").c_str()), 0);
+    ASSERT_EQ(symlink("loop1", Path("loop2").c_str()), 0);
     struct Case {
         std::string name;
         int number;
@@ -250,13 +250,13 @@ TEST_F(TextFilesTest, ReplacementRefusedAtOnceWhereItCannotWork) {
 TEST_F(TextFilesTest, ChainsOfLinksAreWrittenThroughAndADanglingOneCreatesItsTarget) {
     fs::create_directory(Path("real"));
     Put("real/zq.cfg", "old\r\n");
-    symlink("real/zq.cfg", Path("first").c_str());
-    symlink("../first", Path("real/second").c_str());  // relative to the link's own folder
+    ASSERT_EQ(symlink("real/zq.cfg", Path("first").c_str()), 0);
+    ASSERT_EQ(symlink("../first", Path("real/second").c_str()), 0);  // relative to the link's own folder
     ASSERT_EQ(Replace("real/second", "new\n"), 0);
     EXPECT_EQ(Bytes("real/zq.cfg"), "new\r\n");
     EXPECT_TRUE(fs::is_symlink(Path("first")));
     EXPECT_TRUE(fs::is_symlink(Path("real/second")));
-    symlink("real/made.cfg", Path("dangling").c_str());
+    ASSERT_EQ(symlink("real/made.cfg", Path("dangling").c_str()), 0);
     ASSERT_EQ(Replace("dangling", "made\n"), 0);
     EXPECT_EQ(Bytes("real/made.cfg"), "made\r\n");
     EXPECT_TRUE(fs::is_symlink(Path("dangling")));
@@ -286,12 +286,12 @@ TEST_F(TextFilesTest, NewFileGetsTheUmasksModeAndAnOldOneKeepsItsOwner) {
 // A device is written as it stands: through a link to /dev/full the write fails with the
 // disk-full error and the link stays; /dev/null takes the file and is still a device after.
 TEST_F(TextFilesTest, DevicesAreWrittenInPlaceNotReplaced) {
-    symlink("/dev/full", Path("full.cfg").c_str());
+    ASSERT_EQ(symlink("/dev/full", Path("full.cfg").c_str()), 0);
     EXPECT_EQ(Replace("full.cfg", "new\n"), -1);
     EXPECT_EQ(files_.ErrorNumber(), ENOSPC);
     EXPECT_TRUE(fs::is_symlink(Path("full.cfg")));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
-    symlink("/dev/null", Path("null.cfg").c_str());
+    ASSERT_EQ(symlink("/dev/null", Path("null.cfg").c_str()), 0);
     EXPECT_EQ(Replace("null.cfg", "new\n"), 0);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(EntriesInFolder(), 2u);
