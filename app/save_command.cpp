@@ -348,11 +348,10 @@ void ShowNote(const char* name, const ChangeCounts& counts, int repeats) {
                           counts.removed);
     if (repeats > 0 && n > 0 && size_t(n) < sizeof tail)
         std::snprintf(tail + n, sizeof tail - size_t(n), ProgramText(kTextSavedRepeats), repeats);
-    // On a narrow screen the counts are what the user needs: the name gives way first, then
-    // the leading word.
+    // On a narrow screen the word and the counts come before the name, which gives way to them;
+    // counts that still do not fit are cut at the row's end.
     const char* lead = ProgramText(kTextSaved);
     const char* shown = name;
-    if (int(std::strlen(lead) + std::strlen(tail)) > columns - 1) lead = shown = "";
     std::strcpy(line, lead);
     const int free = columns - 1 - int(std::strlen(lead)) - int(std::strlen(tail));
     const size_t room = free > 0 ? size_t(free) : 0;

@@ -262,8 +262,8 @@ TEST_F(QuitAndSaveTest, TheConfirmationOfALongNameShowsItsEnd) {
                         counts + " ");
 }
 
-// On a 40-column screen the counts stay whole: the name gives way to them, and in Japanese,
-// whose words are wider, the leading word with it.
+// On a 40-column screen the name gives way to the word and the counts: whole in English, in
+// Japanese, whose words are wider, as far as the row's end.
 TEST_F(QuitAndSaveTest, OnANarrowScreenTheConfirmationKeepsItsCounts) {
     for (const int language : {0, 1}) {
         machine.SetBiosScreen(11, 40);
@@ -278,7 +278,7 @@ TEST_F(QuitAndSaveTest, OnANarrowScreenTheConfirmationKeepsItsCounts) {
         EXPECT_EQ(MainMenu(), 0);
         char counts[64];
         std::snprintf(counts, sizeof counts, ProgramText(kTextSavedCounts), 1, 0);
-        const std::string want = language ? counts : std::string(" Saved:") + counts;
+        const std::string want = (ProgramText(kTextSaved) + std::string(counts + 1)).substr(0, 40);
         EXPECT_EQ(note, want + std::string(40 - want.size(), ' ')) << "language " << language;
     }
 }
