@@ -343,24 +343,30 @@ void ShowNote(const char* name, const ChangeCounts& counts, int repeats) {
     const int16_t row = int16_t(displayState.screenRows - 1);
     if (columns <= 0 || columns > 256 || row < 0) return;
     char line[512];
-    const char* lead = ProgramText(kTextSaved);
-    std::strcpy(line, lead);
     char tail[96];
     int n = std::snprintf(tail, sizeof tail, ProgramText(kTextSavedCounts), counts.keys,
                           counts.removed);
     if (repeats > 0 && n > 0 && size_t(n) < sizeof tail)
         std::snprintf(tail + n, sizeof tail - size_t(n), ProgramText(kTextSavedRepeats), repeats);
+    // On a narrow screen the word and the counts come before the name, which gives way to them;
+    // counts that still do not fit are cut at the row's end.
+    const char* lead = ProgramText(kTextSaved);
+    const char* shown = name;
+    std::strcpy(line, lead);
     const int free = columns - 1 - int(std::strlen(lead)) - int(std::strlen(tail));
     const size_t room = free > 0 ? size_t(free) : 0;
-    const char* shown = name;
-    if (std::strlen(name) > room) {
-        std::strcat(line, "...");
+    if (std::strlen(shown) > room) {
+        // The dots and at least one character of the name's tail, or no name at all.
+        if (room > 3) std::strcat(line, "...");
         // The first whole character from which the rest fits after the dots.
         const size_t keep = room > 3 ? room - 3 : 0;
         while (std::strlen(shown) > keep) shown += IsLeadByte(uint8_t(*shown)) && shown[1] ? 2 : 1;
     }
     std::strcat(line, shown);
-    std::strcat(line, tail);
+    // Without the name, one blank between the word and the counts.
+    const size_t used = std::strlen(line);
+    const bool blankBefore = *shown == '\0' && used > 0 && line[used - 1] == ' ';
+    std::strcat(line, tail + (blankBefore && tail[0] == ' ' ? 1 : 0));
     RemoveNote();
     SaveRect(0, row, int16_t(columns - 1), row, noteBlock);
     noteRow = row;

@@ -32,6 +32,9 @@ struct ConfigArea {
     int16_t o_ss = 0;  // smooth scrolling
     int16_t o_qm = 0;  // confirmation on exit
     uint16_t colors[kColorSlots]{};  // ColorSlot words; the low byte is a text attribute
+
+    // Field by field: the bytes between fields are the compiler's and hold anything.
+    bool operator==(const ConfigArea&) const = default;
 };
 
 // ColorSlot numbers, in slot order (the writer's order).

@@ -917,8 +917,10 @@ int TextFiles::TakeLockFile(Held* held, long waitMilliseconds) {
     timespec start {};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const char* path = held->path.c_str();
-    for (;;) {
+    for (int tries = 1;; ++tries) {
         const long left = std::max(0L, waitMilliseconds - MillisecondsSince(start));
+        // A lock file that others keep making and removing under every try is a busy one.
+        if (tries % 1000 == 0 && left <= 0) return EWOULDBLOCK;
         int fd, number;
         {
             HoldSignals hold;  // made, held and noted for removal as one step

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -20,6 +21,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "errors/language.h"
+#include "errors/texts.h"
 #include "tests/support/main_menu_actions.h"
 #include "tests/support/records.h"
 #include "tests/support/scripted_fixture.h"
@@ -258,6 +260,27 @@ TEST_F(QuitAndSaveTest, TheConfirmationOfALongNameShowsItsEnd) {
     const std::string counts = " (keys changed: 0, removed: 0)";
     EXPECT_EQ(note, " Saved: ..." + longName.substr(longName.size() - 68 + counts.size()) +
                         counts + " ");
+}
+
+// On a 40-column screen the name gives way to the word and the counts: whole in English, in
+// Japanese, whose words are wider, as far as the row's end.
+TEST_F(QuitAndSaveTest, OnANarrowScreenTheConfirmationKeepsItsCounts) {
+    for (const int language : {0, 1}) {
+        machine.SetBiosScreen(11, 40);
+        SetUpScreen();
+        DrawBanner();
+        languageFlag = language;
+        Config().colors[a_pf] = Config().colors[a_pf] == 0x30 ? 0x31 : 0x30;
+        SaveKeys();
+        std::string note;
+        machine.PushProbe([&] { note = machine.RowText(11); });
+        Key('q');
+        EXPECT_EQ(MainMenu(), 0);
+        char counts[64];
+        std::snprintf(counts, sizeof counts, ProgramText(kTextSavedCounts), 1, 0);
+        const std::string want = (ProgramText(kTextSaved) + std::string(counts + 1)).substr(0, 40);
+        EXPECT_EQ(note, want + std::string(40 - want.size(), ' ')) << "language " << language;
+    }
 }
 
 // A save that takes out the earlier lines of a key the file repeats says how many, after the

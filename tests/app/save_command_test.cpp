@@ -92,7 +92,7 @@ TEST_F(SaveCommandTest, OffersTheLoadedNameCentredAndEnterReplacesThatFile) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(machine.FileBytes(kLoaded).substr(0, std::strlen(kSaved)), kSaved);
     EXPECT_EQ(machine.Dump(), screen) << "the dialog gave the screen back";
-    EXPECT_EQ(std::memcmp(&before, &Config(), sizeof before), 0) << "saving changes nothing";
+    EXPECT_TRUE(before == Config()) << "saving changes nothing";
     EXPECT_STREQ(HistoryGet(Program().history, 0), kLoaded);
 }
 

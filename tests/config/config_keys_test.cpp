@@ -243,7 +243,7 @@ TEST_F(ConfigKeysTest, AValueSetReadsBackThroughTheFile) {
     for (const auto& [key, value] : {std::pair{"ZQEDITOR", "   "}, std::pair{"o_sp", "x"},
                                      std::pair{"a_gl", "65536"}, std::pair{"[F03]", "x"}})
         EXPECT_NE(SetKeyValue(*FindFileKey(key), value, &Config()).fault, ValueFault::kNone) << key;
-    EXPECT_EQ(std::memcmp(&before, &Config(), sizeof before), 0) << "refusals change nothing";
+    EXPECT_TRUE(before == Config()) << "refusals change nothing";
     WriteAndReload();
     for (const auto& c : cases)
         EXPECT_EQ(ShownValue(*FindFileKey(c.key), Config()), c.shown) << c.key;

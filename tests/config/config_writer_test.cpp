@@ -137,7 +137,7 @@ TEST_F(WriterTest, RichConfigurationExactBytesAndReadBack) {
     std::memset(FunctionKeyEntry(Config(), 5).command, 0, kCommandSize);
     ConfigArea want = Config();
     want.ZQSHUTTIME = 1;
-    EXPECT_EQ(std::memcmp(&read, &want, sizeof want), 0);
+    EXPECT_TRUE(read == want);
 }
 
 // The time is written as the reader keeps it, all 32 bits; only a time below 1 (the option

@@ -58,7 +58,7 @@ TEST_F(WindowColorsTest, HiddenGroupsTakeTheExamplesColours) {
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(WindowColor(Config(), kSlots[i]), c.drawn[i]) << kSlots[i];
         EXPECT_EQ(WindowColor(Config(), a_tr), 0x00) << "the banner is no window";
-        EXPECT_EQ(std::memcmp(&before, &Config(), sizeof before), 0) << "nothing stored";
+        EXPECT_TRUE(before == Config()) << "nothing stored";
     }
 }
 

@@ -22,7 +22,8 @@ TEST(LineEditorEndToEnd, JapaneseTypedAsUtf8IsEditedAndStoredAsShiftJis) {
     PtyProgram p(25, 80);
     p.Start(kDriver, kUtf8);
     ASSERT_TRUE(p.WaitForText(11, "Name?")) << p.screen.Text();
-    EXPECT_TRUE(p.screen.cursorVisible);
+    // The frame that shows the prompt may reach the terminal in more than one read.
+    EXPECT_TRUE(p.WaitFor([&] { return p.screen.cursorVisible; }));
 
     p.Type("ab\xe6\x97\xa5\xe6\x9c\xac");  // ab, then the two kanji "Japan" (nichi, hon)
     ASSERT_TRUE(p.WaitForText(12, "ab\xe6\x97\xa5\xe6\x9c\xac")) << p.screen.Text();
