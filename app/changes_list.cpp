@@ -237,7 +237,7 @@ void RunChangesList(ChangesList* list) {
     int width = 2 + kEdges + kKeyCells + list->values * (kGap + WidestValue(list));
     if (list->count == 0 && width < 2 + kEdges + Length(kTextChangesNone))
         width = 2 + kEdges + Length(kTextChangesNone);
-    if (width > displayState.screenColumns) width = displayState.screenColumns;
+    if (width > Display().screenColumns) width = Display().screenColumns;
     // As tall as its rows, shortened to the screen above its last row down to a single row; a
     // block for the whole of it.
     int rows = list->count > 0 ? list->count : 1;

@@ -405,7 +405,7 @@ int RunScriptedCommand(int argc, char** argv, const TextConversion& conversion, 
     const Command c = ParseCommand(argc, argv);
     ProgramState& p = Program();
     SetProgramDirectory(&p.names, argc > 0 && argv[0] != nullptr ? argv[0] : "");
-    languageFlag = RunLanguage(argc, argv);
+    SetLanguage(RunLanguage(argc, argv));
     p.names.argument = c.file;
     p.config = ConfigArea{};
     const Output output(conversion, out, err);

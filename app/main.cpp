@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/program_state.h"
 #include "app/standard_options.h"
 #include "app/startup.h"
 #include "errors/texts.h"
@@ -74,6 +75,7 @@ std::string RefusalLine(zq::TerminalMachine& machine, int argc, char** argv,
 }  // namespace
 
 int main(int argc, char** argv) {
+    zq::HandDownProgramState();
     if (const zq::StandardOption option = zq::StandardOptionAsked(argc, argv);
         option != zq::StandardOption::kNone)
         return PrintStandardOption(option, argc, argv);

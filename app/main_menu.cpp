@@ -44,20 +44,20 @@ constexpr uint16_t kQuit = 6;
 constexpr uint16_t kNoticeColor = 0x07;
 
 void DrawSizeNotice(int16_t columns, int16_t rows) {
-    PutField(0, 0, kNoticeColor, int16_t(displayState.screenColumns * displayState.screenRows),
+    PutField(0, 0, kNoticeColor, int16_t(Display().screenColumns * Display().screenRows),
              "");
     char line[48];
     std::snprintf(line, sizeof line, ProgramText(kTextSizeNotice), int(columns), int(rows));
     // Wrapped on a screen narrower than the line, so that the way back is always read.
     TextLine lines[8];
-    const int count = WrapText(line, displayState.screenColumns, lines, 8);
+    const int count = WrapText(line, Display().screenColumns, lines, 8);
     int16_t row = 0;
-    for (; row < count && row < 8 && row < displayState.screenRows; ++row)
+    for (; row < count && row < 8 && row < Display().screenRows; ++row)
         PutField(0, row, kNoticeColor, lines[row].length, lines[row].text);
     // A field's cursor, when one is shown, waits after the notice rather than in the blank
     // screen; the field's window places it again once the screen holds it.
     const TextLine& last = lines[row > 0 ? row - 1 : 0];
-    const int end = last.length, lastColumn = displayState.screenColumns - 1;
+    const int end = last.length, lastColumn = Display().screenColumns - 1;
     SetCursorPosition(int16_t(end < lastColumn ? end : lastColumn), int16_t(row > 0 ? row - 1 : 0));
 }
 
@@ -109,8 +109,8 @@ int MainMenu() {
 }
 
 void DrawBanner() {
-    const int32_t columns = displayState.screenColumns;
-    const int32_t cells = columns * displayState.screenRows;
+    const int32_t columns = Display().screenColumns;
+    const int32_t cells = columns * Display().screenRows;
     if (columns <= 0) return;
     for (int32_t offset = 0; offset < cells; offset += kBannerLength) {
         int32_t n = cells - offset < kBannerLength ? cells - offset : kBannerLength;
@@ -123,7 +123,7 @@ void DrawBanner() {
 int RelayoutScreen() {
     int16_t columns = 0, rows = 0;
     WindowsNeed(&columns, &rows);
-    if (columns > displayState.screenColumns || rows > displayState.screenRows) {
+    if (columns > Display().screenColumns || rows > Display().screenRows) {
         DrawSizeNotice(columns, rows);
         return 0;
     }

@@ -327,8 +327,8 @@ bool RowCovered(int16_t row) {
 void RemoveNote() {
     const int16_t row = noteRow;
     noteRow = -1;
-    if (row < 0 || noteColumns != displayState.screenColumns ||
-        noteRows != displayState.screenRows)
+    if (row < 0 || noteColumns != Display().screenColumns ||
+        noteRows != Display().screenRows)
         return;
     // A window opened over the note (the menu, on a screen it fills) saved the note as what lies
     // under it, and the row saved here would wipe the window: only a screen drawn afresh is right.
@@ -339,8 +339,8 @@ void RemoveNote() {
 // The confirmation's text, as much of the name as fits (its tail when not all of it does), and
 // how many keys the save changed and removed, and how many earlier lines of repeated keys went.
 void ShowNote(const char* name, const ChangeCounts& counts, int repeats) {
-    const int16_t columns = int16_t(displayState.screenColumns);
-    const int16_t row = int16_t(displayState.screenRows - 1);
+    const int16_t columns = int16_t(Display().screenColumns);
+    const int16_t row = int16_t(Display().screenRows - 1);
     if (columns <= 0 || columns > 256 || row < 0) return;
     char line[512];
     char tail[96];
@@ -371,7 +371,7 @@ void ShowNote(const char* name, const ChangeCounts& counts, int repeats) {
     SaveRect(0, row, int16_t(columns - 1), row, noteBlock);
     noteRow = row;
     noteColumns = columns;
-    noteRows = int16_t(displayState.screenRows);
+    noteRows = int16_t(Display().screenRows);
     PutField(0, row, WindowColor(a_kp), columns, line);
     BeforeNextKey(RemoveNote);
 }

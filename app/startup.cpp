@@ -78,11 +78,11 @@ int16_t RunLanguage(int argc, char** argv) {
 
 int ZqMain(int argc, char** argv) {
     ProgramState& p = Program();
-    ShareRecords(SharedRecords{&p.config, &p.history});
+    HandDownProgramState();
     FetchLeadByteTable();
     SetProgramDirectory(&p.names, argc > 0 && argv[0] != nullptr ? argv[0] : "");
     ReadArguments(argc, argv);
-    languageFlag = RunLanguage(argc, argv);
+    SetLanguage(RunLanguage(argc, argv));
     p.config = ConfigArea{};
     if (!LoadProgramConfiguration()) return 1;
     uint8_t savedBreak = EnterInteractive();

@@ -3,12 +3,10 @@
 
 namespace zq {
 
-DisplayState displayState;
-
 namespace {
 
-RelayoutFunction relayoutFunction = nullptr;
-int screenHeld = 0;
+// The state app/ handed down.
+ConsoleState* consoleState = nullptr;
 
 constexpr uint16_t kTextSegment = 0xB800;
 constexpr uint8_t kJapanCountry = 81;
@@ -21,21 +19,21 @@ bool TableIsEmpty(const uint8_t* table) {
 }
 }  // namespace
 
-void ResetDisplayState() {
-    displayState = DisplayState{};
-    relayoutFunction = nullptr;
-    screenHeld = 0;
-}
+void ShareConsoleState(ConsoleState* state) { consoleState = state; }
 
-void FetchLeadByteTable() { displayState.leadByteTable = Machine().LeadByteTable(); }
+ConsoleState& Console() { return *consoleState; }
+
+DisplayState& Display() { return consoleState->display; }
+
+void FetchLeadByteTable() { Display().leadByteTable = Machine().LeadByteTable(); }
 
 DisplayKind DetectDisplay() {
     Platform& m = Machine();
     if (TableIsEmpty(m.LeadByteTable())) return DISPLAY_PLAIN;
     uint8_t mode = m.GetVideoMode();
     if (mode == 0x08 || mode == 0x0E) return DISPLAY_DOSV;
-    displayState.videoBuffer = m.QueryVirtualBuffer(displayState.videoBuffer);
-    if (displayState.videoBuffer.segment != kTextSegment) return DISPLAY_DOSV;
+    Display().videoBuffer = m.QueryVirtualBuffer(Display().videoBuffer);
+    if (Display().videoBuffer.segment != kTextSegment) return DISPLAY_DOSV;
     if (m.CountryCode(kNoCountry) == kJapanCountry) return DISPLAY_JAPAN_BIOS;
     return DISPLAY_PLAIN;
 }
@@ -52,14 +50,14 @@ uint8_t DosVModeFor(uint8_t modeFound) {
 
 void SetUpDisplay() {
     Platform& m = Machine();
-    displayState.savedVideoMode = m.GetVideoMode();
-    displayState.displayKind = DetectDisplay();
-    if (displayState.displayKind == DISPLAY_DOSV && displayState.savedVideoMode != 3) {
-        m.SetVideoMode(DosVModeFor(uint8_t(displayState.savedVideoMode)));
+    Display().savedVideoMode = m.GetVideoMode();
+    Display().displayKind = DetectDisplay();
+    if (Display().displayKind == DISPLAY_DOSV && Display().savedVideoMode != 3) {
+        m.SetVideoMode(DosVModeFor(uint8_t(Display().savedVideoMode)));
     }
     ReadScreenSize();
     uint8_t* cells = VideoCells();
-    uint32_t n = uint32_t(displayState.screenRows) * uint32_t(displayState.screenColumns);
+    uint32_t n = uint32_t(Display().screenRows) * uint32_t(Display().screenColumns);
     if (n > CellCount()) n = CellCount();
     for (uint32_t i = 0; i < n; ++i) {
         cells[2 * i] = ' ';
@@ -69,33 +67,33 @@ void SetUpDisplay() {
 
 void ReadScreenSize() {
     Platform& m = Machine();
-    displayState.screenRows = int16_t(m.BiosRowsMinusOne() + 1);
-    displayState.screenColumns = int16_t(m.BiosColumns());
+    Display().screenRows = int16_t(m.BiosRowsMinusOne() + 1);
+    Display().screenColumns = int16_t(m.BiosColumns());
 }
 
 void SetRelayout(RelayoutFunction relayout) {
-    relayoutFunction = relayout;
-    if (relayout == nullptr) screenHeld = 0;
+    Console().relayout = relayout;
+    if (relayout == nullptr) Console().screenHeld = 0;
 }
 
 void RunRelayout() {
-    if (relayoutFunction == nullptr) return;
-    screenHeld = 0;  // the relayout draws, the notice too
-    screenHeld = relayoutFunction() ? 0 : 1;
+    if (Console().relayout == nullptr) return;
+    Console().screenHeld = 0;  // the relayout draws, the notice too
+    Console().screenHeld = Console().relayout() ? 0 : 1;
 }
 
-int ScreenHeld() { return screenHeld; }
+int ScreenHeld() { return Console().screenHeld; }
 
-void RestoreDisplay() { Machine().SetVideoMode(uint8_t(displayState.savedVideoMode)); }
+void RestoreDisplay() { Machine().SetVideoMode(uint8_t(Display().savedVideoMode)); }
 
 void RefreshCells(int16_t column, int16_t row, uint16_t count) {
-    int32_t index = int32_t(row) * displayState.screenColumns + column;
-    FarAddress first = AdvanceAddress(displayState.videoBuffer, uint32_t(index) * 2);
+    int32_t index = int32_t(row) * Display().screenColumns + column;
+    FarAddress first = AdvanceAddress(Display().videoBuffer, uint32_t(index) * 2);
     Machine().UpdateCells(first, count);
 }
 
-uint8_t* VideoCells() { return Machine().VideoMemory(displayState.videoBuffer); }
+uint8_t* VideoCells() { return Machine().VideoMemory(Display().videoBuffer); }
 
-uint32_t CellCount() { return Machine().VideoMemorySize(displayState.videoBuffer) / 2; }
+uint32_t CellCount() { return Machine().VideoMemorySize(Display().videoBuffer) / 2; }
 
 }  // namespace zq

@@ -4,30 +4,14 @@
 
 #include <cstdint>
 
+#include "console/console_state.h"
 #include "platform/platform.h"
 
 namespace zq {
 
-enum DisplayKind : int16_t {
-    DISPLAY_PLAIN = 0,       // no double-byte support: IBM PC box characters, English messages
-    DISPLAY_DOSV = 1,        // DOS/V: video mode 8 or 0Eh, or a virtual buffer away from B800h
-    DISPLAY_JAPAN_BIOS = 2,  // buffer at B800h and a BIOS reporting the country code 81
-};
-
-// Written only by this module; read by everything that draws.
-struct DisplayState {
-    const uint8_t* leadByteTable = nullptr;   // DOS's table; null until fetched
-    FarAddress videoBuffer{0xB800, 0x0000};
-    int16_t displayKind = DISPLAY_PLAIN;
-    uint16_t savedVideoMode = 0;
-    int16_t screenColumns = 0;
-    int16_t screenRows = 0;
-};
-
-extern DisplayState displayState;
-
-// Puts the state back to its values before set-up (for a fresh run in tests).
-void ResetDisplayState();
+// The display's part of the console's state (ConsoleState, console/console_state.h): written
+// only by this module; read by everything that draws.
+DisplayState& Display();
 
 // Keeps DOS's lead-byte table for the lead-byte test. A failing call counts as an empty table.
 void FetchLeadByteTable();
@@ -42,12 +26,8 @@ void SetUpDisplay();
 // Records the screen size the BIOS data area holds now (after a resize, say).
 void ReadScreenSize();
 
-// Lays out everything the program has open again for the screen size in displayState, drawing
-// all of it afresh, as if it had been opened on this screen. Answers 1; or 0 when what is open
-// cannot fit, having drawn instead the one line that says what size it needs.
-using RelayoutFunction = int (*)();
 
-// The program's relayout (null: none). Cleared by ResetDisplayState.
+// The program's relayout (null: none, as the console's state starts).
 void SetRelayout(RelayoutFunction relayout);
 
 // Runs the installed relayout: after the screen's size changed (PollKey does it), and when a

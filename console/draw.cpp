@@ -40,7 +40,7 @@ bool LineCodeCells(uint8_t lead, uint8_t second, uint8_t* first, uint8_t* next) 
 // machine's video memory): nothing is ever written past the screen. Null for every cell while
 // the screen is held, so that nothing draws over the size notice.
 uint8_t* CellByIndex(int32_t index) {
-    const int32_t cells = int32_t(displayState.screenColumns) * displayState.screenRows;
+    const int32_t cells = int32_t(Display().screenColumns) * Display().screenRows;
     if (index < 0 || index >= cells || uint32_t(index) >= CellCount() || ScreenHeld())
         return nullptr;
     return VideoCells() + 2 * index;
@@ -49,8 +49,8 @@ uint8_t* CellByIndex(int32_t index) {
 // The cell at (column, row), or null outside the screen: a column past the right edge must not
 // land at the start of the next row.
 uint8_t* CellAt(int16_t column, int16_t row) {
-    if (column < 0 || column >= displayState.screenColumns) return nullptr;
-    return CellByIndex(int32_t(row) * displayState.screenColumns + column);
+    if (column < 0 || column >= Display().screenColumns) return nullptr;
+    return CellByIndex(int32_t(row) * Display().screenColumns + column);
 }
 
 void WriteCell(uint8_t* cell, uint8_t character, uint8_t attribute) {
@@ -63,7 +63,7 @@ void WriteCell(uint8_t* cell, uint8_t character, uint8_t attribute) {
 // display pairs them: from the row's first cell, a lead byte with the cell after it. False where
 // either cell is off the screen.
 bool PairEndsAt(int16_t row, int16_t column) {
-    if (column <= 0 || column >= displayState.screenColumns) return false;
+    if (column <= 0 || column >= Display().screenColumns) return false;
     const uint8_t* before = CellAt(int16_t(column - 1), row);
     if (before == nullptr || CellAt(column, row) == nullptr || !IsLeadByte(before[0]))
         return false;
@@ -108,7 +108,7 @@ void RestoreEdgeCell(int16_t column, int16_t row, const uint16_t* record) {
 }  // namespace
 
 uint8_t BoxCharacter(BoxRole role) {
-    int kind = displayState.displayKind;
+    int kind = Display().displayKind;
     if (kind < DISPLAY_PLAIN || kind > DISPLAY_JAPAN_BIOS) kind = DISPLAY_PLAIN;
     return kBoxCharacters[role][kind];
 }
@@ -123,9 +123,9 @@ void PutField(int16_t column, int16_t row, uint16_t attribute, int16_t n, const 
     if (n <= 0 || column < 0 || row < 0) return;
     const auto* t = reinterpret_cast<const uint8_t*>(text != nullptr ? text : "");
     const uint8_t a = uint8_t(attribute);
-    const int32_t start = int32_t(row) * displayState.screenColumns + column;
+    const int32_t start = int32_t(row) * Display().screenColumns + column;
     // Only the run's two ends can cut a character: the rows in between are written whole.
-    if (const int16_t columns = displayState.screenColumns; columns > 0) {
+    if (const int16_t columns = Display().screenColumns; columns > 0) {
         const int32_t last = start + n - 1;
         const int16_t lastRow = int16_t(last / columns), lastColumn = int16_t(last % columns);
         CutPairsAtRunEdges(row, column, lastRow == row ? lastColumn : int16_t(columns - 1));
@@ -228,7 +228,7 @@ void DrawFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_
 }
 
 int IsLeadByte(uint8_t b) {
-    const uint8_t* t = displayState.leadByteTable;
+    const uint8_t* t = Display().leadByteTable;
     if (t == nullptr) return 0;
     for (; t[0] != 0 || t[1] != 0; t += 2) {
         if (t[0] <= b && b <= t[1]) return 1;

@@ -10,13 +10,6 @@ namespace zq {
 
 namespace {
 
-uint16_t pendingKey = 0;
-void (*beforeNextKey)() = nullptr;
-// Under the size notice: the letters that act besides ESC, and whether the next typed byte is
-// the second byte of a character whose first was dropped.
-const char* answersWhileHeld = nullptr;
-bool dropSecondByte = false;
-
 uint8_t Capital(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
 
 // Whether a typed key goes on while the screen is held: ESC without Shift, and the answers
@@ -26,19 +19,19 @@ bool ActsWhileHeld(uint16_t key) {
     const uint8_t character = uint8_t(key & 0xFF);
     if (character == 0) return false;
     if (IsLeadByte(character)) {
-        dropSecondByte = true;
+        Console().dropSecondByte = true;
         return false;
     }
     if (character == KEY_ESC) return (ShiftState() & 0x01) == 0;
-    for (const char* a = answersWhileHeld; a != nullptr && *a != 0; ++a)
+    for (const char* a = Console().answersWhileHeld; a != nullptr && *a != 0; ++a)
         if (Capital(uint8_t(*a)) == Capital(character)) return true;
     return false;
 }
 
 // Hands out a key: the action waiting for the next key runs first, once.
 uint16_t HandOut(uint16_t key) {
-    if (void (*action)() = beforeNextKey) {
-        beforeNextKey = nullptr;
+    if (void (*action)() = Console().beforeNextKey) {
+        Console().beforeNextKey = nullptr;
         action();
     }
     return key;
@@ -66,9 +59,9 @@ uint8_t CodeForScan(uint8_t scan) {
 }  // namespace
 
 uint16_t PollKey() {
-    if (pendingKey != 0) {
-        uint16_t k = pendingKey;
-        pendingKey = 0;
+    if (Console().pendingKey != 0) {
+        uint16_t k = Console().pendingKey;
+        Console().pendingKey = 0;
         return k;
     }
     Platform& m = Machine();
@@ -80,18 +73,18 @@ uint16_t PollKey() {
         return 0;
     }
     // The second byte of a character whose first was dropped goes with it, held screen or not.
-    const bool secondByte = dropSecondByte && (key & 0xFF) != 0;
-    dropSecondByte = false;
+    const bool secondByte = Console().dropSecondByte && (key & 0xFF) != 0;
+    Console().dropSecondByte = false;
     if (secondByte || (ScreenHeld() && !ActsWhileHeld(key))) return 0;
     uint8_t character = uint8_t(key & 0xFF);
     uint8_t scan = uint8_t(key >> 8);
     if (character != 0) return character;
     if (scan >= 0x3B && scan <= 0x44) {
-        pendingKey = uint16_t('A' + (scan - 0x3B));
+        Console().pendingKey = uint16_t('A' + (scan - 0x3B));
         return KEY_FUNCTION;
     }
     if (scan >= 0x54 && scan <= 0x5D) {
-        pendingKey = uint16_t('K' + (scan - 0x54));
+        Console().pendingKey = uint16_t('K' + (scan - 0x54));
         return KEY_FUNCTION;
     }
     return CodeForScan(scan);
@@ -134,35 +127,28 @@ uint16_t ReadKey() {
 uint16_t ReadWholeKey(uint8_t* functionLetter) {
     // The slot holds a letter only when a function key's scan code was decoded: before the
     // read, one whose lead code another reader took; after it, the letter of this very key.
-    pendingKey = 0;
+    Console().pendingKey = 0;
     const uint16_t key = ReadKey();
-    if (functionLetter != nullptr) *functionLetter = uint8_t(pendingKey);
-    pendingKey = 0;
+    if (functionLetter != nullptr) *functionLetter = uint8_t(Console().pendingKey);
+    Console().pendingKey = 0;
     return key;
 }
 
 uint16_t ReadWholeKey() { return ReadWholeKey(nullptr); }
 
-int KeysEnded() { return pendingKey == 0 && Machine().InputEnded() ? 1 : 0; }
+int KeysEnded() { return Console().pendingKey == 0 && Machine().InputEnded() ? 1 : 0; }
 
 void DrainKeys() {
     while (PollKey() != 0) {
     }
 }
 
-void BeforeNextKey(void (*action)()) { beforeNextKey = action; }
+void BeforeNextKey(void (*action)()) { Console().beforeNextKey = action; }
 
 const char* SetAnswersWhileHeld(const char* letters) {
-    const char* before = answersWhileHeld;
-    answersWhileHeld = letters;
+    const char* before = Console().answersWhileHeld;
+    Console().answersWhileHeld = letters;
     return before;
-}
-
-void ResetKeyboard() {
-    pendingKey = 0;
-    beforeNextKey = nullptr;
-    answersWhileHeld = nullptr;
-    dropSecondByte = false;
 }
 
 }  // namespace zq

@@ -47,7 +47,7 @@ constexpr bool IsHelpKey(uint16_t key, uint8_t functionLetter) {
 // The next code 0-255 without shift state (a function key's letter comes from the pending slot
 // on the call after its lead code); 0 when no key is waiting or the key is dropped. A change of
 // the screen's size is taken here, on the way, for every loop: the new size goes into
-// displayState and the relayout runs (RunRelayout); the loop that asked sees no key. While the
+// Display() and the relayout runs (RunRelayout); the loop that asked sees no key. While the
 // screen is held, typed keys are dropped but ESC (without Shift), which does what it does in the
 // window under the size notice, so that the user can always get back to a screen that fits and
 // out; and the answers named (SetAnswersWhileHeld). A double-byte character goes whole.
@@ -73,8 +73,5 @@ void DrainKeys();
 // takes back an action not yet run. For a note on the screen that lasts until the next key and
 // must leave that key to whatever reads it.
 void BeforeNextKey(void (*action)());
-
-// Empties the pending key and the action waiting for it (for a fresh run in tests).
-void ResetKeyboard();
 
 }  // namespace zq

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "errors/error_state.h"
 #include "errors/texts.h"
 #include "platform/platform.h"
 
@@ -38,8 +39,8 @@ const TextId kDeviceMessages[kLastDeviceCode + 2] = {
 
 constexpr uint16_t kCharacterDevice = 0x8000;  // bit 7 of the flags byte: no drive
 
-// The installed report: none until the program installs its box.
-ErrorReportFunction errorReport = nullptr;
+// The state app/ handed down.
+ErrorState* errorState = nullptr;
 
 const char* HeapStatusSuffix(HeapStatus status) {
     switch (status) {
@@ -72,10 +73,14 @@ char* DeviceErrorLine(uint16_t deviceError, uint16_t errorCode, char* line) {
     return line;
 }
 
-void SetErrorReport(ErrorReportFunction report) { errorReport = report; }
+void ShareErrorState(ErrorState* state) { errorState = state; }
+
+ErrorState& Errors() { return *errorState; }
+
+void SetErrorReport(ErrorReportFunction report) { errorState->report = report; }
 
 void ReportError(ErrorCode code, const char* detail) {
-    if (errorReport != nullptr) errorReport(code, detail);
+    if (ErrorReportFunction report = errorState->report) report(code, detail);
 }
 
 void CheckHeap(int16_t checkPoint) {

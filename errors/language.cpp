@@ -1,15 +1,17 @@
-// The message language flag, Japanese until start-up says otherwise, and the locale's name for
-// it.
+// The message language, as the errors layer's state holds it (Japanese until start-up says
+// otherwise), and the locale's name for it.
 #include "errors/language.h"
 
 #include <cstring>
 #include <initializer_list>
 
+#include "errors/error_state.h"
 #include "platform/platform.h"
 
 namespace zq {
 
-int16_t languageFlag = 1;
+int16_t Language() { return Errors().language; }
+void SetLanguage(int16_t flag) { Errors().language = flag; }
 
 namespace {
 

@@ -6,8 +6,10 @@
 
 namespace zq {
 
-// Entry 2 * number + languageFlag of a table stored English first is the message to show.
-extern int16_t languageFlag;
+// The message language of the errors layer's state (ErrorState, errors/error_state.h): entry
+// 2 * number + Language() of a table stored English first is the message to show.
+int16_t Language();
+void SetLanguage(int16_t flag);
 
 // 1 when the locale's messages category names Japanese, as the installed machine's environment
 // gives it: the first of LANGUAGE (its first entry), LC_ALL, LC_MESSAGES and LANG that is set

@@ -11,7 +11,7 @@ const char* ProgramTextIn(TextId id, int japanese) {
     return japanese ? kTextTable[id].japanese : kTextTable[id].english;
 }
 
-const char* ProgramText(TextId id) { return ProgramTextIn(id, languageFlag != 0 ? 1 : 0); }
+const char* ProgramText(TextId id) { return ProgramTextIn(id, Language() != 0 ? 1 : 0); }
 
 int ProgramTextWidth(TextId id) {
     if (id < 0 || id >= kTextCount) return 0;

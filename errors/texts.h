@@ -10,7 +10,7 @@ enum TextId : int {
     kTextCount
 };
 
-// The text in the message language: its Shift-JIS Japanese while languageFlag is 1, else its
+// The text in the message language: its Shift-JIS Japanese while Language() is 1, else its
 // English. Both live as long as the program.
 const char* ProgramText(TextId id);
 

@@ -12,6 +12,7 @@
 #include "config/file_key_table.h"
 #include "config/file_names.h"
 #include "config/loaded_file.h"
+#include "errors/error_state.h"
 #include "platform/scripted/scripted_machine.h"
 
 namespace {
@@ -25,6 +26,8 @@ void CheckEnded(const char* field, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zq::ScriptedMachine machine;
     zq::InstallPlatform(&machine);
+    zq::ErrorState errors;  // the reader's faults are texts in the message language
+    zq::ShareErrorState(&errors);
     machine.PutFile("zq.cfg", std::string(reinterpret_cast<const char*>(data), size));
     zq::FileNames names;
     names.argument = "zq.cfg";

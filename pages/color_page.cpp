@@ -11,6 +11,7 @@
 #include "console/keys.h"
 #include "errors/texts.h"
 #include "pages/color_preview.h"
+#include "pages/page_state.h"
 #include "widgets/key_help.h"
 #include "widgets/records.h"
 #include "widgets/window.h"
@@ -72,21 +73,17 @@ constexpr KeyHelp kColorListHelp = {kListHelpLines, 8};
 // The preview's window, without a frame: it saves the rectangle under the preview, columns X to
 // X + 40 (cut at the screen's right edge), rows Y to Y + 22, and is hidden while the preview
 // does not fit.
-constexpr int16_t kSavedWidth = 41, kSavedHeight = 23;
+constexpr int16_t kSavedWidth = kPreviewSavedWidth, kSavedHeight = kPreviewSavedHeight;
 constexpr uint16_t kNoFrame = 0;
-uint16_t savedBlock[SavedRectWords(kSavedWidth, kSavedHeight)];
-Window previewWindow;
 // The list stands this far left of the preview.
 constexpr int16_t kListBesidePreview = 35;
-
-// The list's items: the 22 names, then a null pointer.
-const char* colorItems[kColorSlots + 1];
 
 int16_t Length(const char* text) { return int16_t(std::strlen(text)); }
 
 void FillItems() {
-    for (int n = 0; n < kColorSlots; ++n) colorItems[n] = ProgramText(kColorNameTable[n].name);
-    colorItems[kColorSlots] = nullptr;
+    const char** items = Pages().colorItems;
+    for (int n = 0; n < kColorSlots; ++n) items[n] = ProgramText(kColorNameTable[n].name);
+    items[kColorSlots] = nullptr;
 }
 
 int PlacePreview(int16_t* left, int16_t* top) {
@@ -101,8 +98,6 @@ void PaintPreview(Window*, void*) { DrawColorPreview(); }
 
 // The preview's own view (Tab): the whole screen, blank around the preview, drawn from the row
 // of the slot it was opened for. It saves nothing: closing it lays the screen out afresh.
-Window viewWindow;
-int viewSlot = 0;
 constexpr uint16_t kViewBlank = 0x07;
 
 int PlaceView(int16_t* left, int16_t* top) {
@@ -111,26 +106,27 @@ int PlaceView(int16_t* left, int16_t* top) {
 }
 
 void SizeView(Window*, void*, int16_t* width, int16_t* height) {
-    *width = displayState.screenColumns;
-    *height = displayState.screenRows;
+    *width = Display().screenColumns;
+    *height = Display().screenRows;
 }
 
 void PaintView(Window*, void*) {
-    PutField(0, 0, kViewBlank, int16_t(displayState.screenColumns * displayState.screenRows), "");
-    DrawColorPreviewAt(PreviewViewOrigin(viewSlot));
+    PutField(0, 0, kViewBlank, int16_t(Display().screenColumns * Display().screenRows), "");
+    DrawColorPreviewAt(PreviewViewOrigin(Pages().viewSlot));
 }
 
 void OpenView(int slot) {
-    viewSlot = slot;
-    PlaceWindowBy(PlaceView, displayState.screenColumns, displayState.screenRows, 0, kNoFrame, 0,
-                  nullptr, &viewWindow);
-    SetWindowPainter(&viewWindow, PaintView, nullptr);
-    SetWindowSizer(&viewWindow, SizeView);
-    PaintView(&viewWindow, nullptr);
+    PageState& p = Pages();
+    p.viewSlot = slot;
+    PlaceWindowBy(PlaceView, Display().screenColumns, Display().screenRows, 0, kNoFrame, 0,
+                  nullptr, &p.viewWindow);
+    SetWindowPainter(&p.viewWindow, PaintView, nullptr);
+    SetWindowSizer(&p.viewWindow, SizeView);
+    PaintView(&p.viewWindow, nullptr);
 }
 
 void CloseView() {
-    RestoreWindow(&viewWindow);
+    RestoreWindow(&Pages().viewWindow);
     RunRelayout();
 }
 
@@ -202,7 +198,7 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
     const int16_t length = Length(name);
     const int16_t w = length > kPickerMinWidth ? length : kPickerMinWidth;
     // The box keeps the screen's last row free, like every window.
-    if (w + 4 > displayState.screenColumns || kPickerRows > displayState.screenRows - 1) return 0;
+    if (w + 4 > Display().screenColumns || kPickerRows > Display().screenRows - 1) return 0;
     const bool centred = x < 0 || y < 0;
     const int16_t left = centred ? 0 : x, top = centred ? 0 : y;
     Window* window =
@@ -243,7 +239,7 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
         if (previewing && candidate != previewed) {
             if (viewing) {
                 SetPreviewCandidate(previewSlot, candidate);
-                PaintView(&viewWindow, nullptr);
+                PaintView(&Pages().viewWindow, nullptr);
             } else {
                 DrawColorPreviewWith(previewSlot, candidate);
             }
@@ -259,15 +255,16 @@ uint16_t ColorPicker(int16_t x, int16_t y, uint16_t* word, const char* name, int
 void OnColorChosen(MenuPick* pick) {
     pick->done = 0;
     uint16_t* word = &EditedConfig().colors[kColorNameTable[pick->index].slot];
-    ColorPicker(pick->x, pick->y, word, colorItems[pick->index], pick->index);
+    ColorPicker(pick->x, pick->y, word, Pages().colorItems[pick->index], pick->index);
     DrawColorPreview();
 }
 
 void ColorPage() {
+    PageState& p = Pages();
     FillItems();
-    PlaceWindowBy(PlacePreview, kSavedWidth, kSavedHeight, WINDOW_SAVE, kNoFrame, 0, savedBlock,
-                  &previewWindow);
-    SetWindowPainter(&previewWindow, PaintPreview, nullptr);
+    PlaceWindowBy(PlacePreview, kSavedWidth, kSavedHeight, WINDOW_SAVE, kNoFrame, 0, p.savedBlock,
+                  &p.previewWindow);
+    SetWindowPainter(&p.previewWindow, PaintPreview, nullptr);
     DrawColorPreview();
     for (;;) {
         FillItems();
@@ -276,12 +273,12 @@ void ColorPage() {
         extras.key = KEY_TAB;
         extras.keyAction = ViewFromList;
         const uint16_t result = PopupMenu(
-            int16_t(previewWindow.left - kListBesidePreview), previewWindow.top, OnColorChosen,
+            int16_t(p.previewWindow.left - kListBesidePreview), p.previewWindow.top, OnColorChosen,
             FRAME_DOUBLE, WindowColor(a_ca), WindowColor(a_kp), WindowColor(a_bp), kTitle,
-            colorItems, extras);
+            p.colorItems, extras);
         if (result == 0) break;
     }
-    RestoreWindow(&previewWindow);
+    RestoreWindow(&p.previewWindow);
 }
 
 }  // namespace zq

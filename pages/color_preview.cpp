@@ -8,6 +8,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "errors/texts.h"
+#include "pages/page_state.h"
 #include "widgets/records.h"
 
 namespace zq {
@@ -24,17 +25,11 @@ const char kTreeBranch[] = " \x86\xbe\x86\xa2";
 const char kTreeEnd[] = " \x86\xb6\x86\xa2";
 const char kEndOfDir[] = "<END OF DIR>";
 
-// The program's one copy of the drive label; every use folds it to o_wc's case first.
-char driveText[] = "A:\\";
-
-const char* DriveText() { return FoldCase(EditedConfig().o_wc, driveText); }
-
-// The one slot DrawColorPreviewWith shows with another word until it is called off; -1 for none.
-int candidateSlot = -1;
-uint16_t candidateWord = 0;
+// The drive label of the pages' state, folded to o_wc's case.
+const char* DriveText() { return FoldCase(EditedConfig().o_wc, Pages().driveText); }
 
 uint16_t Slot(int slot) {
-    return slot == candidateSlot ? candidateWord : EditedConfig().colors[slot];
+    return slot == Pages().candidateSlot ? Pages().candidateWord : EditedConfig().colors[slot];
 }
 
 // The element helpers take positions relative to the origin and read the slot when drawing.
@@ -55,7 +50,7 @@ void FrameLabel(PreviewOrigin o, int dx, int dy, int16_t cells, int slot, TextId
     Field(o, dx, dy, cells, slot, label);
 }
 
-bool OnScreen(int row) { return row >= 0 && row < displayState.screenRows; }
+bool OnScreen(int row) { return row >= 0 && row < Display().screenRows; }
 
 // A frame whose rows may pass the screen's top or bottom (in the preview's own view): only the
 // cells on the screen are drawn.
@@ -97,19 +92,19 @@ constexpr int8_t kSlotRows[kColorSlots] = {22, 1,  0,  2,  2,  6,  7,  3,  3,  2
 }  // namespace
 
 PreviewOrigin ColorPreviewOrigin() {
-    return PreviewOrigin{int16_t(displayState.screenColumns / 2 - 2),
-                         int16_t((displayState.screenRows - 22) / 2)};
+    return PreviewOrigin{int16_t(Display().screenColumns / 2 - 2),
+                         int16_t((Display().screenRows - 22) / 2)};
 }
 
 int ColorPreviewFits() {
     const PreviewOrigin o = ColorPreviewOrigin();
-    return o.x >= 0 && o.y >= 0 && o.x + kPreviewWidth <= displayState.screenColumns &&
-           o.y + kPreviewHeight <= displayState.screenRows;
+    return o.x >= 0 && o.y >= 0 && o.x + kPreviewWidth <= Display().screenColumns &&
+           o.y + kPreviewHeight <= Display().screenRows;
 }
 
 PreviewOrigin PreviewViewOrigin(int slot) {
-    const int16_t x = int16_t((displayState.screenColumns - kPreviewWidth) / 2);
-    const int rows = displayState.screenRows;
+    const int16_t x = int16_t((Display().screenColumns - kPreviewWidth) / 2);
+    const int rows = Display().screenRows;
     if (rows >= kPreviewHeight || slot < 0 || slot >= kColorSlots)
         return PreviewOrigin{x, int16_t(rows >= kPreviewHeight ? (rows - kPreviewHeight) / 2 : 0)};
     int top = kSlotRows[slot] - rows / 2;
@@ -123,8 +118,8 @@ void DrawColorPreview() {
 }
 
 void SetPreviewCandidate(int slot, uint16_t word) {
-    candidateSlot = slot >= 0 && slot < kColorSlots ? slot : -1;
-    candidateWord = word;
+    Pages().candidateSlot = slot >= 0 && slot < kColorSlots ? slot : -1;
+    Pages().candidateWord = word;
 }
 
 void DrawColorPreviewAt(PreviewOrigin o) {
@@ -171,10 +166,6 @@ void DrawColorPreviewAt(PreviewOrigin o) {
     Field(o, 2, 17, 16, a_ke, kEndOfDir);
 }
 
-void ForgetPreviewCandidate() {
-    candidateSlot = -1;
-    candidateWord = 0;
-}
 
 void DrawColorPreviewWith(int slot, uint16_t word) {
     SetPreviewCandidate(slot, word);

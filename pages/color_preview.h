@@ -45,9 +45,6 @@ void SetPreviewCandidate(int slot, uint16_t word);
 // relayout's), until a call with a slot outside 0-21, which draws the configuration's.
 void DrawColorPreviewWith(int slot, uint16_t word);
 
-// Calls the candidate off without drawing, as at the program's start (ResetProgramState).
-void ForgetPreviewCandidate();
-
 // Folds the ASCII letters of a zero-terminated Shift-JIS text in place: a-z to capitals when
 // `upper` is not 0, A-Z to small letters when it is 0. Double-byte characters (by the lead-byte
 // test) and every other byte stay. Returns the text.

@@ -22,7 +22,7 @@ constexpr size_t kItemWidth = 28;  // caption, 20-byte label, a blank
 
 void BuildFunctionKeyItems() {
     for (int i = 0; i < kFunctionKeys; ++i) {
-        JoinText(pageItemBuffers[i], kPageItemSize, kFunctionKeyCaptions[i],
+        JoinText(Pages().itemBuffers[i], kPageItemSize, kFunctionKeyCaptions[i],
                  EditedConfig().functionKeyLabel[i], SIZE_MAX, kItemWidth);
     }
 }

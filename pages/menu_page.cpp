@@ -15,7 +15,7 @@ constexpr size_t kItemWidth = 20;
 
 void BuildMenuItems() {
     for (int i = 0; i < kMenuEntries; ++i) {
-        JoinText(pageItemBuffers[i], kPageItemSize, "", EditedConfig().menuTitle[i], SIZE_MAX,
+        JoinText(Pages().itemBuffers[i], kPageItemSize, "", EditedConfig().menuTitle[i], SIZE_MAX,
                  kItemWidth);
     }
 }

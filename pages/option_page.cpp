@@ -152,7 +152,7 @@ void BuildOptionItems() {
                             : row.kind == Kind::kTime ? time
                             : ProgramText(SwitchIn(KeyOf(row), config) != 0 ? row.shownOn
                                                                              : row.shownOff);
-        JoinText(pageItemBuffers[i], kPageItemSize, ProgramText(row.label), value, kValueShown);
+        JoinText(Pages().itemBuffers[i], kPageItemSize, ProgramText(row.label), value, kValueShown);
     }
 }
 

@@ -1,4 +1,4 @@
-// The shared page item buffers, the loop that runs a text page, the helpers the pages build and
+// The text pages' item list, the loop that runs a text page, the helpers the pages build and
 // redraw their rows with, and the label-and-command editing under a picked row.
 #include "pages/page_items.h"
 
@@ -15,19 +15,12 @@
 
 namespace zq {
 
-char pageItemBuffers[kPageItems][kPageItemSize];
-
-namespace {
-
-const char* pageItemList[kPageItems + 1];
-
-}  // namespace
-
 const char* const* PageItemList(int count) {
+    PageState& p = Pages();
     if (count > kPageItems) count = kPageItems;
-    for (int i = 0; i < count; ++i) pageItemList[i] = pageItemBuffers[i];
-    pageItemList[count] = nullptr;
-    return pageItemList;
+    for (int i = 0; i < count; ++i) p.itemList[i] = p.itemBuffers[i];
+    p.itemList[count] = nullptr;
+    return p.itemList;
 }
 
 void RunTextPage(const TextPage& page) {
@@ -80,7 +73,7 @@ void EditEntryRow(MenuPick* pick, int keyNumber, const char* caption, TextId wor
                     kTextFieldChecks[size_t(keyNumber)]))
         return;
     CopyField(entryLabel, kLabelSize, label);
-    JoinText(pageItemBuffers[pick->index], kPageItemSize, caption, entryLabel);
+    JoinText(Pages().itemBuffers[pick->index], kPageItemSize, caption, entryLabel);
     RedrawPick(pick);
 
     char command[kCommandSize];

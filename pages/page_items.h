@@ -13,17 +13,14 @@
 #include "config/file_key_table.h"
 #include "config/value_rules.h"
 #include "errors/texts.h"
+#include "pages/page_state.h"
 #include "widgets/line_editor.h"
 #include "widgets/popup_menu.h"
 
 namespace zq {
 
-constexpr int kPageItems = 20;
-constexpr int kPageItemSize = 81;  // 80 bytes of text and the NUL
-
-extern char pageItemBuffers[kPageItems][kPageItemSize];
-
-// The first `count` buffers (1-20) as a null-ended item list for PopupMenu.
+// The first `count` buffers of the pages' state (PageState::itemBuffers, 1-20) as a null-ended
+// item list for PopupMenu.
 const char* const* PageItemList(int count);
 
 // One of the three text pages: its list's title, its number of rows (1-20), what fills the

@@ -70,7 +70,7 @@ void SizeBox(Window*, void* context, int16_t* width, int16_t* height) {
     int w = box->innerWidth + 2;
     const int fitsBlock = int(kErrorBoxColumns * kErrorBoxRows) / (box->rows + 2);
     if (w > fitsBlock) w = fitsBlock;
-    if (w > displayState.screenColumns) w = displayState.screenColumns;
+    if (w > Display().screenColumns) w = Display().screenColumns;
     if (w < 4) w = 4;
     // Narrower where the wrapped rows would pass what the block holds.
     constexpr int kCells = int(kErrorBoxColumns * kErrorBoxRows);
@@ -79,7 +79,7 @@ void SizeBox(Window*, void* context, int16_t* width, int16_t* height) {
     box->wrap = int16_t(WrapWidth(box, w));
     // On a short screen the lines give up their side blanks, then the box the screen's last
     // row, before any line is cut.
-    const int rows = displayState.screenRows;
+    const int rows = Display().screenRows;
     if (h > rows - 1 && box->wrap != kNoWrap) {
         box->wrap = int16_t(w - 2);
         h = RowsAt(box, box->wrap) + 2;

@@ -21,7 +21,7 @@ const char* const* BuiltInMacroList() {
         kTextMacroUpperD,  kTextMacroS,    kTextMacroAskD,      kTextMacroAskUpperD,
         kTextMacroDollar,  kTextMacroQuestion,
     };
-    static const char* lines[kMacroLines + 1];
+    const char** lines = Widgets().macroLines;
     for (int i = 0; i < kMacroLines; ++i) lines[i] = ProgramText(kLines[i]);
     lines[kMacroLines] = nullptr;
     return lines;
@@ -58,7 +58,7 @@ int PromptRows(const Dialog* d, int outer, TextLine* lines) {
 void SizeDialog(Window* window, void* context, int16_t*, int16_t* height) {
     const Dialog* d = static_cast<const Dialog*>(context);
     const int outer =
-        d->askedWidth < displayState.screenColumns ? d->askedWidth : displayState.screenColumns;
+        d->askedWidth < Display().screenColumns ? d->askedWidth : Display().screenColumns;
     TextLine lines[kMostPromptRows];
     const int extra = PromptRows(d, outer, lines) - 1;
     *height = int16_t(d->height + extra);

@@ -71,11 +71,11 @@ int WrapWidth(const KeyHelp& help, const Window* window) {
 void SizeHelp(Window*, void* context, int16_t* width, int16_t* height) {
     const KeyHelp& help = *static_cast<const HelpView*>(context)->help;
     int w = AskedWidth(help);
-    if (w > displayState.screenColumns) w = displayState.screenColumns;
+    if (w > Display().screenColumns) w = Display().screenColumns;
     TextLine rows[kMostRows];
     int h = HelpRows(help, w >= AskedWidth(help) ? kNoWrap : w - 4, rows) + 2;
-    if (h > displayState.screenRows - 1 && displayState.screenRows - 1 >= 3)
-        h = displayState.screenRows - 1;
+    if (h > Display().screenRows - 1 && Display().screenRows - 1 >= 3)
+        h = Display().screenRows - 1;
     *width = int16_t(w);
     *height = int16_t(h);
 }

@@ -29,6 +29,9 @@ struct Key {
     uint8_t letter;
 };
 
+}  // namespace
+
+// The field being edited (WidgetState::editing points at the innermost one).
 struct Editor {
     int16_t column, row;
     int width;  // the field's cells
@@ -54,6 +57,8 @@ struct Editor {
     bool emptied;   // Down past the newest entry emptied the field, and nothing was typed since
     Key carriedKey;  // read in place of a second byte; handled as the next key
 };
+
+namespace {
 
 // The bytes of the character at offset i, a character boundary: a lead byte takes the byte
 // after it along, unless it is the text's last byte.
@@ -124,15 +129,12 @@ void Scroll(Editor* e) {
         e->first += CharacterBytes(e->text, e->first);
 }
 
-// The field being edited, for RedrawEditedField.
-Editor* editing = nullptr;
-
 // The attribute of a cell of the screen as it is now; -1 outside the screen.
 int16_t CellColor(int16_t column, int16_t row) {
-    if (column < 0 || row < 0 || column >= displayState.screenColumns ||
-        row >= displayState.screenRows || VideoCells() == nullptr)
+    if (column < 0 || row < 0 || column >= Display().screenColumns ||
+        row >= Display().screenRows || VideoCells() == nullptr)
         return -1;
-    const uint32_t index = uint32_t(row) * uint32_t(displayState.screenColumns) + uint32_t(column);
+    const uint32_t index = uint32_t(row) * uint32_t(Display().screenColumns) + uint32_t(column);
     return index < CellCount() ? int16_t(VideoCells()[2 * index + 1]) : int16_t(-1);
 }
 
@@ -141,7 +143,7 @@ int16_t CellColor(int16_t column, int16_t row) {
 void Place(Editor* e) {
     e->leftMarkColor = e->rightMarkColor = -1;
     if (e->host == nullptr) {
-        const int room = displayState.screenColumns - e->column;
+        const int room = Display().screenColumns - e->column;
         e->shown = room < 0 ? 0 : room < e->width ? room : e->width;
         return;
     }
@@ -397,9 +399,8 @@ int16_t FieldCells(int16_t column, uint16_t width, const Window* host) {
     return int16_t(room - 1 > 0 ? room - 1 : 0);  // one left for the mark
 }
 
-void ForgetEditedField() { editing = nullptr; }
-
 void RedrawEditedField(int16_t hostRow) {
+    Editor* editing = Widgets().editing;
     if (editing == nullptr) return;
     if (hostRow >= 0 && editing->host != nullptr) editing->hostRow = hostRow;
     Place(editing);
@@ -431,8 +432,8 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
     PlaceCursor(&e);
     SetCursorVisible(1);
 
-    Editor* outer = editing;
-    editing = &e;
+    Editor* outer = Widgets().editing;
+    Widgets().editing = &e;
     Outcome outcome = Outcome::kGoOn;
     while (outcome == Outcome::kGoOn) {
         const Key key = NextKey(&e);
@@ -451,7 +452,7 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
         Redraw(&e);
         PlaceCursor(&e);
     }
-    editing = outer;
+    Widgets().editing = outer;
 
     SetCursorVisible(0);
     std::strcpy(text, e.text);

@@ -75,8 +75,4 @@ uint16_t EditCheckedLine(int16_t column, int16_t row, uint16_t width, uint16_t m
 // field is being edited.
 void RedrawEditedField(int16_t hostRow = -1);
 
-// Forgets the field being edited, as at the program's start (ResetProgramState): an edit left
-// midway by a test whose stack it lived on.
-void ForgetEditedField();
-
 }  // namespace zq

@@ -1,4 +1,4 @@
-// Where the records app/ handed down are found.
+// Where the state app/ handed down is found.
 #include "widgets/records.h"
 
 #include "config/window_colors.h"
@@ -7,15 +7,17 @@ namespace zq {
 
 namespace {
 
-SharedRecords shared;
+WidgetState* widgetState = nullptr;
 
 }  // namespace
 
-void ShareRecords(const SharedRecords& records) { shared = records; }
+void ShareWidgetState(WidgetState* state) { widgetState = state; }
 
-ConfigArea& EditedConfig() { return *shared.config; }
-History& InputHistory() { return *shared.history; }
+WidgetState& Widgets() { return *widgetState; }
 
-uint16_t WindowColor(int slot) { return WindowColor(*shared.config, slot); }
+ConfigArea& EditedConfig() { return *widgetState->config; }
+History& InputHistory() { return *widgetState->history; }
+
+uint16_t WindowColor(int slot) { return WindowColor(*widgetState->config, slot); }
 
 }  // namespace zq

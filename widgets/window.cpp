@@ -9,6 +9,7 @@
 #include "console/draw.h"
 #include "errors/errors.h"
 #include "widgets/error_box.h"
+#include "widgets/records.h"
 
 namespace zq {
 
@@ -16,12 +17,9 @@ namespace {
 
 int16_t TextLength(const char* text) { return int16_t(std::strlen(text)); }
 
-// The open windows, the last placed on top; each links to the one under it.
-Window* topWindow = nullptr;
-
 // Takes the window off the stack wherever it lies in it.
 void Unlink(const Window* window) {
-    for (Window** link = &topWindow; *link != nullptr; link = &(*link)->below) {
+    for (Window** link = &Widgets().topWindow; *link != nullptr; link = &(*link)->below) {
         if (*link == window) {
             *link = window->below;
             return;
@@ -40,8 +38,8 @@ int AskedCorner(const Window* w, int32_t* left, int32_t* top) {
     }
     const Window* anchor = w->below;
     if ((w->flags & WINDOW_CENTRED) || (anchor != nullptr && (anchor->flags & WINDOW_HIDDEN))) {
-        *left = (displayState.screenColumns - w->width) / 2;
-        *top = (displayState.screenRows - w->height) / 2;
+        *left = (Display().screenColumns - w->width) / 2;
+        *top = (Display().screenRows - w->height) / 2;
         return 1;
     }
     *left = w->offsetX + (anchor != nullptr ? anchor->left : 0);
@@ -53,8 +51,8 @@ int AskedCorner(const Window* w, int32_t* left, int32_t* top) {
 void CutToScreen(int32_t* l, int32_t* t, int32_t* r, int32_t* b) {
     if (*l < 0) *l = 0;
     if (*t < 0) *t = 0;
-    if (*r > displayState.screenColumns - 1) *r = displayState.screenColumns - 1;
-    if (*b > displayState.screenRows - 1) *b = displayState.screenRows - 1;
+    if (*r > Display().screenColumns - 1) *r = Display().screenColumns - 1;
+    if (*b > Display().screenRows - 1) *b = Display().screenRows - 1;
     if (*r < *l) *r = *l;
     if (*b < *t) *b = *t;
 }
@@ -63,8 +61,8 @@ void CutToScreen(int32_t* l, int32_t* t, int32_t* r, int32_t* b) {
 // to the rows above the last one, no further than `least` rows, when it may be shortened), then
 // cuts it. In full-width arithmetic, so that a rectangle far off the screen cannot wrap round.
 void FitOnScreen(int32_t* l, int32_t* t, int32_t* r, int32_t* b, int32_t least) {
-    const int32_t lastColumn = displayState.screenColumns - 1;
-    const int32_t lastRow = displayState.screenRows - 2;  // the last screen row stays uncovered
+    const int32_t lastColumn = Display().screenColumns - 1;
+    const int32_t lastRow = Display().screenRows - 2;  // the last screen row stays uncovered
     if (least > 0 && *b - *t > lastRow) {
         const int32_t rows = lastRow + 1 > least ? lastRow + 1 : least;
         if (*b - *t + 1 > rows) *b = *t + rows - 1;
@@ -114,19 +112,20 @@ void WindowNeeds(const Window* w, int16_t* columns, int16_t* rows) {
 }
 
 bool ScreenHolds(int16_t columns, int16_t rows) {
-    return columns <= displayState.screenColumns && rows <= displayState.screenRows &&
-           displayState.screenColumns >= kSmallestColumns &&
-           displayState.screenRows >= kSmallestRows;
+    return columns <= Display().screenColumns && rows <= Display().screenRows &&
+           Display().screenColumns >= kSmallestColumns &&
+           Display().screenRows >= kSmallestRows;
 }
 
 // Pushes the record (taken off the stack first, should it be placed again without a restore),
 // places it, and has the size notice shown when the screen cannot hold it.
 Window* Push(Window* record, int16_t left, int16_t top) {
     Unlink(record);
-    record->below = topWindow;
-    record->offsetX = int16_t(left - (topWindow != nullptr ? topWindow->left : 0));
-    record->offsetY = int16_t(top - (topWindow != nullptr ? topWindow->top : 0));
-    topWindow = record;
+    Window*& stack = Widgets().topWindow;
+    record->below = stack;
+    record->offsetX = int16_t(left - (stack != nullptr ? stack->left : 0));
+    record->offsetY = int16_t(top - (stack != nullptr ? stack->top : 0));
+    stack = record;
     Lay(record);
     int16_t columns = 0, rows = 0;
     WindowNeeds(record, &columns, &rows);
@@ -181,7 +180,7 @@ void SetWindowPainter(Window* window, WindowPainter painter, void* context) {
 void SetWindowSizer(Window* window, WindowSizer sizer) { window->sizer = sizer; }
 
 int RefitWindow(Window* window) {
-    if (window != topWindow || window->sizer == nullptr || ScreenHeld()) return 0;
+    if (window != Widgets().topWindow || window->sizer == nullptr || ScreenHeld()) return 0;
     int16_t width = window->width, height = window->height;
     window->sizer(window, window->context, &width, &height);
     if (width == window->width && height == window->height) return 0;
@@ -193,14 +192,14 @@ int RefitWindow(Window* window) {
     return 1;
 }
 
-Window* TopWindow() { return topWindow; }
+Window* TopWindow() { return Widgets().topWindow; }
 
-void RelayoutWindows() { LayFromBottom(topWindow); }
+void RelayoutWindows() { LayFromBottom(Widgets().topWindow); }
 
 void WindowsNeed(int16_t* columns, int16_t* rows) {
-    *columns = topWindow != nullptr ? kSmallestColumns : 0;
-    *rows = topWindow != nullptr ? kSmallestRows : 0;
-    for (const Window* w = topWindow; w != nullptr; w = w->below) {
+    *columns = Widgets().topWindow != nullptr ? kSmallestColumns : 0;
+    *rows = Widgets().topWindow != nullptr ? kSmallestRows : 0;
+    for (const Window* w = Widgets().topWindow; w != nullptr; w = w->below) {
         int16_t c = 0, r = 0;
         WindowNeeds(w, &c, &r);
         if (c > *columns) *columns = c;
@@ -208,7 +207,6 @@ void WindowsNeed(int16_t* columns, int16_t* rows) {
     }
 }
 
-void ResetWindows() { topWindow = nullptr; }
 
 Window* OpenWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t flags,
                    uint16_t kind, uint16_t color, int16_t leastHeight) {
@@ -282,7 +280,7 @@ void WindowText(int16_t column, int16_t row, uint16_t color, const char* text, W
 void FrameMarks(const Window* window, int above, int below, uint16_t color) {
     // Two cells left of the corner, as wide as the display's arrows are: a Japanese display
     // has them as double-byte characters.
-    const bool japanese = displayState.displayKind != DISPLAY_PLAIN;
+    const bool japanese = Display().displayKind != DISPLAY_PLAIN;
     const int16_t column = int16_t(window->right - (japanese ? 3 : 2));
     if (column <= window->left + 1 || window->bottom - window->top < 2) return;
     const BoxRole line =
@@ -296,7 +294,7 @@ void FrameMarks(const Window* window, int above, int below, uint16_t color) {
 }
 
 uint8_t FieldMark(int left) {
-    if (displayState.displayKind != DISPLAY_PLAIN) return left ? '<' : '>';
+    if (Display().displayKind != DISPLAY_PLAIN) return left ? '<' : '>';
     return left ? 0x11 : 0x10;  // triangles pointing left and right
 }
 

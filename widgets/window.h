@@ -119,7 +119,7 @@ int RefitWindow(Window* window);
 // The window placed last and not yet restored; null when none is open.
 Window* TopWindow();
 
-// Places every open window again for the screen size in displayState, from the first opened to
+// Places every open window again for the screen size in Display(), from the first opened to
 // the last, as when they were opened: each is fitted, saves what lies under it there (the screen
 // under the first must have been drawn afresh), draws its frame and has its painter draw it.
 void RelayoutWindows();
@@ -128,9 +128,6 @@ void RelayoutWindows();
 // any one needs, and never less than kSmallestColumns x kSmallestRows while one is open; 0 x 0
 // when none is open. Hidden windows need nothing.
 void WindowsNeed(int16_t* columns, int16_t* rows);
-
-// Forgets every open window (for a fresh run in tests).
-void ResetWindows();
 
 // Restores the screen and releases a window from OpenWindow; the pointer is dead afterwards.
 void CloseWindow(Window* window);

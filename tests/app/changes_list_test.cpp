@@ -45,7 +45,7 @@ protected:
     ChangesListTest() {
         machine.UseJapaneseLeadBytes();
         SetUpScreen();
-        languageFlag = 0;
+        SetLanguage(0);
         machine.PutFile(kName, kLoaded);
         Program().names.argument = kName;
         EXPECT_EQ(LoadProgramConfiguration(), 1) << machine.StandardError();

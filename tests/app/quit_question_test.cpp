@@ -50,7 +50,7 @@ protected:
     QuitAndSaveTest() {
         machine.EnableVirtualBuffer(0x9000);
         SetUpScreen();
-        languageFlag = 0;
+        SetLanguage(0);
         machine.PutFile(kName, kLoaded);
         Program().names.argument = kName;
         EXPECT_EQ(LoadProgramConfiguration(), 1);
@@ -269,7 +269,7 @@ TEST_F(QuitAndSaveTest, OnANarrowScreenTheConfirmationKeepsItsCounts) {
         machine.SetBiosScreen(11, 40);
         SetUpScreen();
         DrawBanner();
-        languageFlag = language;
+        SetLanguage(language);
         Config().colors[a_pf] = Config().colors[a_pf] == 0x30 ? 0x31 : 0x30;
         SaveKeys();
         std::string note;

@@ -29,7 +29,7 @@ class RelayoutTest : public ScriptedTest {
 protected:
     // The program's screen as start-up leaves it, with its relayout installed.
     void Start(int rows, int columns) {
-        languageFlag = 0;
+        SetLanguage(0);
         machine.SetBiosScreen(uint8_t(rows - 1), uint8_t(columns));
         Config().colors[a_bp] = 0x1F;
         Config().colors[a_kp] = 0x17;

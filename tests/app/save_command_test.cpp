@@ -37,7 +37,7 @@ protected:
     SaveCommandTest() {
         machine.UseJapaneseLeadBytes();
         SetUpScreen();
-        languageFlag = 0;
+        SetLanguage(0);
         Config().colors[a_be] = kBoxFrame;
         Config().colors[a_ke] = kBoxText;
         Config().colors[a_bp] = 0x1F;

@@ -25,7 +25,7 @@ class SaveFailureTest : public ScriptedTest {
 protected:
     SaveFailureTest() {
         SetUpScreen();
-        languageFlag = 0;
+        SetLanguage(0);
         Config().colors[a_be] = kBoxFrame;
         Config().colors[a_ke] = kBoxText;
         machine.OnKeyRead([this] { shown.push_back(FindBox(machine)); });
@@ -55,7 +55,7 @@ TEST_F(SaveFailureTest, AValueThatWouldNotReadBackNamesItsKeyInBothLanguages) {
     EXPECT_EQ(rows[1].find("ZQ.CFG error."), 1u) << rows[1];
     EXPECT_NE(rows[2].find("[m_menu[3]]"), std::string::npos) << rows[2];
 
-    languageFlag = 1;
+    SetLanguage(1);
     rows = FailedSave();
     ASSERT_EQ(rows.size(), 3u);
     // "ZQ.CFG" and its Japanese tail: "ZQ.CFG is wrong."

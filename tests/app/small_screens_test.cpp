@@ -64,7 +64,7 @@ const ScreenCase kScreens[] = {
 class SmallScreensTest : public ScriptedTest {
 protected:
     void Start(const Size& size) {
-        languageFlag = 0;
+        SetLanguage(0);
         machine.SetBiosScreen(uint8_t(size.rows - 1), uint8_t(size.columns));
         Config().colors[a_bp] = 0x1F;
         Config().colors[a_kp] = kInterior;

@@ -80,7 +80,7 @@ TEST_F(StartupTest, LanguageFromSwitchAndDisplay) {
         if (c.plain) machine.SetLeadBytes(ScriptedMachine::LeadBytes::kNone);
         else machine.EnableVirtualBuffer(0x9000);
         Run(c.args);
-        EXPECT_EQ(languageFlag, c.flag) << (c.args.empty() ? "" : c.args[0]) << c.plain
+        EXPECT_EQ(Language(), c.flag) << (c.args.empty() ? "" : c.args[0]) << c.plain
                                         << (c.lang ? c.lang : "no LANG");
     }
 }

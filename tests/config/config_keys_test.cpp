@@ -23,7 +23,7 @@ constexpr char kName[] = "C:\\ZQ\\zq.cfg";
 
 class ConfigKeysTest : public ScriptedTest {
 protected:
-    ConfigKeysTest() { languageFlag = 0; }
+    ConfigKeysTest() { SetLanguage(0); }
 
     // The file's lines as the key table gives them.
     static std::string TableLines() {

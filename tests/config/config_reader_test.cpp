@@ -20,7 +20,7 @@ namespace {
 class ReaderTest : public ScriptedTest {
 protected:
     // The reasons read in English here; the Japanese ones have a test of their own.
-    ReaderTest() { languageFlag = 0; }
+    ReaderTest() { SetLanguage(0); }
     // Loads `bytes` as the file named on the command line; the result of LoadConfiguration.
     int Load(const std::string& bytes) {
         machine.PutFile("zq.cfg", bytes);
@@ -230,7 +230,7 @@ TEST_F(ReaderTest, FileFailuresSayWhyAndLoadingLeavesNothing) {
 // In Japanese the reasons are Japanese, the key and the line the file's own, both in the
 // system's codeset (the scripted machine's is Shift-JIS, its control bytes as stand-ins).
 TEST_F(ReaderTest, ReasonsInJapaneseAndTheLineInTheSystemsCodeset) {
-    languageFlag = 1;
+    SetLanguage(1);
     EXPECT_EQ(Load("a_pf 1\r\n\x83R\x83s\x81[\x1b[2J x\r\n"), 0);
     EXPECT_EQ(Out(), "config err\n\x83R\x83s\x81[\\x1b[2J x\n");
     EXPECT_EQ(Where(), "zq.cfg:2: \x95s\x96\xbe\x82\xc8\x83L\x81[ \"\x83R\x83s\x81[\\x1b[2J\"\n");

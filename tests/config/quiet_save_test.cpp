@@ -23,7 +23,7 @@ constexpr char kOld[] = "ZQSHUTTIME\t5\r\n";
 class QuietSaveTest : public ScriptedTest {
 protected:
     QuietSaveTest() {
-        languageFlag = 0;
+        SetLanguage(0);
         Config() = ConfigArea{};
         machine.OnKeyRead([this] { ++keysRead; });
     }

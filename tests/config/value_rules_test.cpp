@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/config_reader.h"
+#include "errors/error_state.h"
 #include "errors/language.h"
 #include "errors/texts.h"
 #include "tests/support/records.h"
@@ -96,7 +97,8 @@ TEST(ValueRules, WhatTheFileCouldNotHoldIsRefusedWithItsReason) {
 }
 
 TEST(ValueRules, AFieldsBoxSaysWhyInTheMessageLanguage) {
-    const int16_t saved = languageFlag;
+    ErrorState errors;  // the test's own language
+    ShareErrorState(&errors);
     const struct {
         ValueFault fault;
         TextId text;
@@ -107,12 +109,12 @@ TEST(ValueRules, AFieldsBoxSaysWhyInTheMessageLanguage) {
         {ValueFault::kControl, kTextRefuseControl},
     };
     for (int16_t japanese : {0, 1}) {
-        languageFlag = japanese;
+        SetLanguage(japanese);
         for (const auto& c : cases)
             EXPECT_STREQ(FieldFaultText(c.fault), ProgramTextIn(c.text, japanese)) << japanese;
         EXPECT_EQ(FieldFaultText(ValueFault::kNone), nullptr);
     }
-    languageFlag = saved;
+    ShareErrorState(&Program().errors);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST_F(DisplayTest, DetectionFollowsLeadBytesModeBufferAndCountry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         machine = ScriptedMachine();
-        ResetDisplayState();
+        Console() = ConsoleState{};
         if (c.lead == LeadBytes::kTable) machine.UseJapaneseLeadBytes();
         else machine.SetLeadBytes(c.lead);
         machine.SetVideoModeValue(c.mode);
@@ -42,7 +42,7 @@ TEST_F(DisplayTest, DetectionFollowsLeadBytesModeBufferAndCountry) {
         if (c.country >= 0) machine.SetCountryCode(uint8_t(c.country));
         else machine.NoCountryCall();
         EXPECT_EQ(DetectDisplay(), c.kind);
-        EXPECT_EQ(displayState.videoBuffer.segment, c.bufferSegment);
+        EXPECT_EQ(Display().videoBuffer.segment, c.bufferSegment);
         EXPECT_EQ(DetectDisplay(), c.kind) << "a second run gives the same answer";
         EXPECT_TRUE(machine.ModeSets().empty());
     }
@@ -55,13 +55,13 @@ TEST_F(DisplayTest, DosVModeTable) {
     };
     for (const auto& c : cases) {
         machine = ScriptedMachine();
-        ResetDisplayState();
+        Console() = ConsoleState{};
         machine.EnableVirtualBuffer(0x9000);
         machine.SetVideoModeValue(c.found);
         SetUpDisplay();
         ASSERT_EQ(machine.ModeSets().size(), 1u) << int(c.found);
         EXPECT_EQ(machine.ModeSets()[0], c.set) << int(c.found);
-        EXPECT_EQ(displayState.savedVideoMode, c.found);
+        EXPECT_EQ(Display().savedVideoMode, c.found);
         RestoreDisplay();
         EXPECT_EQ(machine.ModeSets().back(), c.found) << "restore sets the mode found";
     }
@@ -72,11 +72,11 @@ TEST_F(DisplayTest, ModeIsSwitchedOnlyOnDosVAndNotFromMode3) {
     SetUpDisplay();  // DOS/V in mode 3
     EXPECT_TRUE(machine.ModeSets().empty());
     machine = ScriptedMachine();
-    ResetDisplayState();
+    Console() = ConsoleState{};
     machine.SetCountryCode(81);
     machine.SetVideoModeValue(0x12);
     SetUpDisplay();  // Japan BIOS
-    EXPECT_EQ(displayState.displayKind, DISPLAY_JAPAN_BIOS);
+    EXPECT_EQ(Display().displayKind, DISPLAY_JAPAN_BIOS);
     EXPECT_TRUE(machine.ModeSets().empty());
     RestoreDisplay();  // even where set-up switched nothing
     EXPECT_EQ(machine.ModeSets(), std::vector<uint8_t>{0x12});
@@ -88,8 +88,8 @@ TEST_F(DisplayTest, SetUpReadsSizeAfterTheSwitchAndClearsExactlyTheScreen) {
     machine.SetBiosScreen(29, 100);
     machine.SetModeScreen(0x70, 24, 80);
     SetUpDisplay();
-    EXPECT_EQ(displayState.screenRows, 25);
-    EXPECT_EQ(displayState.screenColumns, 80);
+    EXPECT_EQ(Display().screenRows, 25);
+    EXPECT_EQ(Display().screenColumns, 80);
     machine.ClearRecords();
     // Poison the buffer, then set up again from mode 70h (no switch): every cell cleared.
     for (int r = 0; r < 25; ++r)
@@ -101,7 +101,7 @@ TEST_F(DisplayTest, SetUpReadsSizeAfterTheSwitchAndClearsExactlyTheScreen) {
             ASSERT_EQ(machine.CharAt(c, r), ' ');
             ASSERT_EQ(machine.AttrAt(c, r), 0x00);
         }
-    uint32_t end = LinearAddress(displayState.videoBuffer) + 2 * 2000;
+    uint32_t end = LinearAddress(Display().videoBuffer) + 2 * 2000;
     EXPECT_EQ(machine.RawByte(end), ScriptedMachine::kUntouched);
     EXPECT_TRUE(machine.UpdateCalls().empty()) << "the clear refreshes nothing";
 }

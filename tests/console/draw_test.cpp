@@ -18,16 +18,16 @@ protected:
     // Sets up an 80 x 25 screen of the given kind.
     void Screen(DisplayKind kind) {
         machine = ScriptedMachine();
-        ResetDisplayState();
+        Console() = ConsoleState{};
         if (kind == DISPLAY_PLAIN) machine.SetLeadBytes(ScriptedMachine::LeadBytes::kNone);
         if (kind == DISPLAY_DOSV) machine.EnableVirtualBuffer(0x9000);
         if (kind == DISPLAY_JAPAN_BIOS) machine.SetCountryCode(81);
         SetUpScreen();
-        ASSERT_EQ(displayState.displayKind, kind);
+        ASSERT_EQ(Display().displayKind, kind);
     }
     std::string Cells(int column, int row, int n) { return machine.TextAt(column, row, n); }
     uint32_t CellAddress(int column, int row) {
-        return LinearAddress(displayState.videoBuffer) + 2 * (row * 80 + column);
+        return LinearAddress(Display().videoBuffer) + 2 * (row * 80 + column);
     }
 };
 

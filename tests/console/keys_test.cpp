@@ -37,7 +37,7 @@ TEST_F(KeysTest, EachKeyGivesItsCode) {
         {"scan 45h", 0, 0x45, 0, 0},       {"scan 75h", 0, 0x75, 0, 0},
     };
     for (const auto& c : cases) {
-        ResetKeyboard();
+        Console() = ConsoleState{};
         machine.PushKey(c.ch, c.scan, c.flags);
         EXPECT_EQ(ReadKey(), c.code) << c.key;
     }
@@ -150,8 +150,8 @@ int16_t relayoutColumns = 0, relayoutRows = 0;
 int relayoutFits = 1;
 int RecordRelayout() {
     ++relayoutRuns;
-    relayoutColumns = displayState.screenColumns;
-    relayoutRows = displayState.screenRows;
+    relayoutColumns = Display().screenColumns;
+    relayoutRows = Display().screenRows;
     PutField(0, 0, 0x07, 5, "seen");
     return relayoutFits;
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/program_state.h"
+#include "errors/error_state.h"
 #include "errors/language.h"
 
 namespace zq {
@@ -100,7 +102,8 @@ TEST(ProgramTexts, JapaneseComesOutAsTheShiftJisBytes) {
 
 // Any flag but 0 is Japanese, and a number outside the table is an empty text of no width.
 TEST(ProgramTexts, TheLookupFollowsTheMessageLanguage) {
-    const int16_t saved = languageFlag;
+    ErrorState errors;  // the test's own language
+    ShareErrorState(&errors);
     struct { int16_t flag; const char* quit; } cases[] = {
         {0, " Q Quit               "},
         {1, " Q \x8fI\x97\xb9               "},
@@ -108,12 +111,12 @@ TEST(ProgramTexts, TheLookupFollowsTheMessageLanguage) {
         {-1, " Q \x8fI\x97\xb9               "},
     };
     for (const auto& c : cases) {
-        languageFlag = c.flag;
+        SetLanguage(c.flag);
         EXPECT_STREQ(ProgramText(kTextMenuQuit), c.quit) << c.flag;
         EXPECT_STREQ(ProgramText(TextId(kTextCount)), "") << c.flag;
         EXPECT_STREQ(ProgramText(TextId(-1)), "") << c.flag;
     }
-    languageFlag = saved;
+    ShareErrorState(&Program().errors);
     EXPECT_EQ(ProgramTextWidth(TextId(kTextCount)), 0);
     EXPECT_EQ(ProgramTextWidth(TextId(-1)), 0);
 }

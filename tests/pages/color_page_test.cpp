@@ -91,7 +91,7 @@ protected:
 // word as the file writes it, its two colours' names and the help line inside.
 TEST_F(ColorPageTest, PickerBoxFitsItsName) {
     for (int16_t language : {1, 0}) {
-        languageFlag = language;
+        SetLanguage(language);
         for (int i = 0; i < kColorSlots; ++i) {
             SCOPED_TRACE(std::to_string(i) + (language ? " Japanese" : " English"));
             const int width = i == 2 ? 34 : 24;
@@ -120,7 +120,7 @@ TEST_F(ColorPageTest, PickerBoxFitsItsName) {
             EXPECT_EQ(machine.Dump(), pattern) << "the box puts back what it covered";
         }
     }
-    languageFlag = 1;
+    SetLanguage(1);
     uint16_t word = 0;
     machine.PushProbe([&] { EXPECT_TRUE(DoubleBox(28, 8, 51, 15)) << "centred"; });
     Push({kEsc});
@@ -184,7 +184,7 @@ TEST_F(ColorPageTest, PickerShowsTheCandidateAtEveryStep) {
         "Light red", "Light magenta", "Yellow",   "White"};
     for (int16_t language : {1, 0}) {
         SCOPED_TRACE(language ? "Japanese" : "English");
-        languageFlag = language;
+        SetLanguage(language);
         std::vector<std::string> lines;
         auto line = [&](TextId label, const std::string& value) {
             const std::string text = ProgramText(label) + value;

@@ -184,7 +184,7 @@ protected:
 TEST_F(ColorPreviewTest, EveryCellOn80x25InItsSlotAndNothingOutside) {
     for (int english : {0, 1}) {
         SCOPED_TRACE(english ? "English" : "Japanese");
-        languageFlag = int16_t(english ? 0 : 1);
+        SetLanguage(int16_t(english ? 0 : 1));
         Screen(25, 80);
         SetDistinctColours();
         Config().o_wc = 1;

@@ -177,7 +177,7 @@ TEST_F(OptionPageTest, SwitchesAreSetThroughTwoItemChoices) {
 // rows that share one with an earlier row (CRT watch time, half-width space, smooth scroll)
 // are reached with the cursor keys, as in Japanese.
 TEST_F(OptionPageTest, EnglishRowsValuesChoicesAndHotKeys) {
-    languageFlag = 0;
+    SetLanguage(0);
     Config().o_qm = 1;
     left = 26;  // "Directory name Lower case": 25 bytes, columns 26-52
     width = 25;

@@ -141,7 +141,7 @@ TEST_F(TextPageTest, PromptsNameTheKeyAndItsNewLabel) {
 // Every function key's hot key is F: f or F anywhere in the list chooses F1.
 TEST_F(TextPageTest, FChoosesTheFirstFunctionKey) {
     Probe([&] {
-        for (int i = 0; i < kFunctionKeys; ++i) EXPECT_EQ(ItemHotKey(pageItemBuffers[i]), 'F');
+        for (int i = 0; i < kFunctionKeys; ++i) EXPECT_EQ(ItemHotKey(Pages().itemBuffers[i]), 'F');
     });
     Down(5);
     Type("f");

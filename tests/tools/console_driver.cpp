@@ -11,6 +11,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "errors/error_state.h"
 #include "platform/terminal/terminal_machine.h"
 
 namespace {
@@ -27,18 +28,18 @@ void DrawKeys() {
         std::snprintf(code, sizeof code, " %04X", shownKeys[i % kShownKeys]);
         std::strcat(line, code);
     }
-    zq::PutField(0, 9, 0x07, zq::displayState.screenColumns, line);
+    zq::PutField(0, 9, 0x07, zq::Display().screenColumns, line);
 }
 
 void DrawScreen() {
-    int16_t columns = zq::displayState.screenColumns;
+    int16_t columns = zq::Display().screenColumns;
     zq::PutField(0, 0, 0x1F, columns, " zq console driver ");
     char size[32];
-    std::snprintf(size, sizeof size, "screen %dx%d", columns, zq::displayState.screenRows);
+    std::snprintf(size, sizeof size, "screen %dx%d", columns, zq::Display().screenRows);
     zq::PutField(0, 1, 0x07, columns, size);
     zq::DrawFrame(2, 3, 40, 7, zq::FRAME_SINGLE, 0x1E);
     zq::DrawFrame(3, 4, 39, 6, zq::FRAME_BLANK, 0x1E);
-    bool japanese = zq::displayState.displayKind != zq::DISPLAY_PLAIN;
+    bool japanese = zq::Display().displayKind != zq::DISPLAY_PLAIN;
     // "日本語のテキスト" in Shift-JIS.
     const char* text = japanese ? "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67"
                                 : "plain text in a frame";
@@ -57,6 +58,12 @@ int Relayout() {
 int main() {
     zq::TerminalMachine machine;
     zq::InstallPlatform(&machine);
+    // The driver's own state of the layers it uses, handed down as start-up hands down the
+    // program's.
+    zq::ErrorState errors;
+    zq::ConsoleState console;
+    zq::ShareErrorState(&errors);
+    zq::ShareConsoleState(&console);
     zq::FetchLeadByteTable();
     zq::SetUpDisplay();
     machine.SetBreakFlag(0);

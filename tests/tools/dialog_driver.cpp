@@ -10,6 +10,7 @@
 #include "console/display.h"
 #include "console/draw.h"
 #include "console/keys.h"
+#include "errors/error_state.h"
 #include "platform/terminal/terminal_machine.h"
 #include "widgets/input_dialog.h"
 #include "widgets/records.h"
@@ -18,11 +19,19 @@ int main(int argc, char** argv) {
     const bool command = argc > 1 && std::strcmp(argv[1], "command") == 0;
     zq::TerminalMachine machine;
     zq::InstallPlatform(&machine);
-    zq::FetchLeadByteTable();
-    // The dialog's own records, handed down as start-up hands down the program's.
+    // The dialog's own records and layers' state, handed down as start-up hands down the
+    // program's.
     zq::ConfigArea config;
     zq::History history;
-    zq::ShareRecords(zq::SharedRecords{&config, &history});
+    zq::ErrorState errors;
+    zq::ConsoleState console;
+    zq::WidgetState widgets;
+    widgets.config = &config;
+    widgets.history = &history;
+    zq::ShareErrorState(&errors);
+    zq::ShareConsoleState(&console);
+    zq::ShareWidgetState(&widgets);
+    zq::FetchLeadByteTable();
     config.colors[zq::a_bp] = 0x1F;
     config.colors[zq::a_kp] = 0x17;
     config.colors[zq::a_dn] = 0x3E;

@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(CriticalErrorTest, DriveNotReadyBoxWithItsCursor) {
-    languageFlag = 0;
+    SetLanguage(0);
     const std::string before = machine.Dump();
     machine.PushText("r");
     EXPECT_EQ(CriticalErrorHandler(0x0000, 0x0002), kCriticalRetry);
@@ -96,7 +96,7 @@ TEST_F(CriticalErrorTest, LineForEachKindOfError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         shown.clear();
-        languageFlag = c.flag;
+        SetLanguage(c.flag);
         machine.PushText("f");
         EXPECT_EQ(CriticalErrorHandler(c.device, c.code), kCriticalFail);
         ASSERT_EQ(shown.size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(CriticalErrorTest, RAndFAnswerUnderTheSizeNotice) {
 // Input that has ended can never say R or F: the box answers Fail rather than wait for ever,
 // and puts the screen back as an answer does.
 TEST_F(CriticalErrorTest, InputThatEndsAnswersFail) {
-    languageFlag = 0;
+    SetLanguage(0);
     const std::string before = machine.Dump();
     machine.PushKey(0x1B, 0x01);  // a last ESC, ignored as ever
     EXPECT_EQ(CriticalErrorHandler(0x0000, 0x0002), kCriticalFail);
@@ -153,7 +153,7 @@ TEST_F(CriticalErrorTest, InputThatEndsAnswersFail) {
 }
 
 TEST_F(CriticalErrorTest, DeviceErrorsOfFileOperationsAreAnsweredByTheUser) {
-    languageFlag = 0;
+    SetLanguage(0);
     InstallCriticalErrorHandler();
     EXPECT_EQ(machine.InstalledHandler(), &CriticalErrorHandler);
     machine.PutFile("A.TXT", "line\r\n");

@@ -57,7 +57,7 @@ TEST_F(ErrorBoxTest, BoxGeometryAndLinesInBothLanguages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flag " << c.flag << " code " << c.code);
         shown.clear();
-        languageFlag = c.flag;
+        SetLanguage(c.flag);
         const std::string before = machine.Dump();
         machine.PushKey('x');
         ShowError(c.code, c.detail);
@@ -74,7 +74,7 @@ TEST_F(ErrorBoxTest, BoxGeometryAndLinesInBothLanguages) {
 }
 
 TEST_F(ErrorBoxTest, OneWholeKeyClosesTheBoxAndADroppedKeyNone) {
-    languageFlag = 0;
+    SetLanguage(0);
     machine.PushKey('q');
     ShowError(1, nullptr);
     EXPECT_EQ(shown.size(), 1u);
@@ -123,7 +123,7 @@ TEST_F(ErrorBoxTest, SystemErrorShowsNumberColonAndTextOverTheFileName) {
 }
 
 TEST_F(ErrorBoxTest, LongDetailOnAnEightyColumnScreen) {
-    languageFlag = 0;
+    SetLanguage(0);
     const std::string digits = "0123456789";
     std::string longDetail;
     while (longDetail.size() < 100) longDetail += digits;
@@ -187,7 +187,7 @@ protected:
 };
 
 TEST_F(WideScreenErrorBoxTest, LongDetailsAndLinesAreCutToTheBlock) {
-    languageFlag = 0;
+    SetLanguage(0);
     std::string longDetail(100, 'd');
     ShowError(12, longDetail.c_str());
     ASSERT_EQ(shown.size(), 1u);
@@ -217,7 +217,7 @@ TEST_F(WideScreenErrorBoxTest, LongDetailsAndLinesAreCutToTheBlock) {
 }
 
 TEST_F(ErrorBoxTest, HeapCheckShowsCheckPointAndStatus) {
-    languageFlag = 0;
+    SetLanguage(0);
     struct { HeapStatus status; int16_t point; const char* detail; } cases[] = {
         {HeapStatus::kEmpty, 1, "[1 _HEAPEMPTY]"},
         {HeapStatus::kBadBegin, 6, "[6 _HEAPBADBEGIN]"},
@@ -241,7 +241,7 @@ TEST_F(ErrorBoxTest, HeapCheckShowsCheckPointAndStatus) {
 }
 
 TEST_F(ErrorBoxTest, MemoryOperationsReportTheirOwnFailures) {
-    languageFlag = 0;
+    SetLanguage(0);
     auto messages = [this] {
         std::vector<std::string> m;
         for (const BoxView& s : shown) m.push_back(s.rows.size() > 1 ? s.rows[1] : "");

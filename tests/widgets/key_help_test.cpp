@@ -97,7 +97,7 @@ TEST_F(KeyHelpTest, F1ShowsThePlacesKeysAndTheClosingKeyDoesNothingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        languageFlag = c.language;
+        SetLanguage(c.language);
         ran.clear();
         HistoryFree(&Program().history);
         HistoryCreate(&Program().history, kHistoryEntries);
@@ -122,7 +122,7 @@ TEST_F(KeyHelpTest, F1ShowsThePlacesKeysAndTheClosingKeyDoesNothingElse) {
 
 // The box in the list colours, centred, and the Japanese texts in their Shift-JIS widths.
 TEST_F(KeyHelpTest, TheBoxIsCentredInTheListColours) {
-    languageFlag = 1;
+    SetLanguage(1);
     PushKeys(machine, {kF1});
     machine.PushProbe([&] {
         // Eight lines, a blank row and the closing line: 12 rows with the frame, rows 6-17.
@@ -150,7 +150,7 @@ TEST_F(KeyHelpTest, OnTheSmallestScreenTheHelpWrapsAndPages) {
     SetUpScreen();
     for (int16_t language : {0, 1}) {
         SCOPED_TRACE(language);
-        languageFlag = language;
+        SetLanguage(language);
         machine.FillPattern();
         const std::string before = machine.Dump();
         std::string shown;

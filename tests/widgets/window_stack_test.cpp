@@ -22,7 +22,7 @@ protected:
     // and a fresh pattern in place of the banner.
     void Resize(int rows, int columns) {
         machine.SetBiosScreen(uint8_t(rows - 1), uint8_t(columns));
-        if (displayState.screenColumns == 0) SetUpScreen();
+        if (Display().screenColumns == 0) SetUpScreen();
         ReadScreenSize();
         machine.FillPattern();
     }
@@ -54,7 +54,7 @@ void CountPaint(Window*, void*) { ++paints; }
 int PlaceWhenWide(int16_t* left, int16_t* top) {
     *left = 30;
     *top = 2;
-    return displayState.screenColumns >= 60;
+    return Display().screenColumns >= 60;
 }
 
 TEST_F(WindowStackTest, WiderOrTallerThanTheScreenLiesWithinItNeverWrapped) {

@@ -58,7 +58,7 @@ protected:
     void SetUp() override {
         InstallPlatform(&machine);
         ResetProgramState();
-        languageFlag = 0;
+        SetLanguage(0);
         machine.EnableVirtualBuffer(0x9000);
         FetchLeadByteTable();
         SetUpDisplay();
