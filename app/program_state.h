@@ -20,15 +20,15 @@ namespace zq {
 // HandDownProgramState hands it, the widgets' part pointing at the configuration and the
 // history. A fresh value is the state as the program starts.
 struct ProgramState {
-    ConfigArea config;    // the configuration being edited
-    LoadedFile loaded;    // the memory of the file as loaded or last saved
-    LoadFailure failure;  // the last load's failure, for the `FILE:LINE: reason` line
-    FileNames names;      // the program's directory and the file named on the command line
-    History history;      // the input history (its slots allocated at start-up)
-    ErrorState errors;    // the message language and the error report
-    ConsoleState console; // the display, the relayout, the keyboard between keys
-    WidgetState widgets;  // the window stack, the field being edited, the macro list
-    PageState pages;      // the pages' items, the preview's windows and candidate
+    ConfigArea config;     // the configuration being edited
+    LoadedFile loaded;     // the memory of the file as loaded or last saved
+    LoadFailure failure;   // the last load's failure, for the `FILE:LINE: reason` line
+    FileNames names;       // the program's directory and the file named on the command line
+    History history;       // the input history (its slots allocated at start-up)
+    ErrorState errors;     // the message language and the error report
+    ConsoleState console;  // the display, the relayout, the keyboard between keys
+    WidgetState widgets;   // the window stack, the field being edited, the macro list
+    PageState pages;       // the pages' items, the preview's windows and candidate
 };
 
 // The program's one state record.
