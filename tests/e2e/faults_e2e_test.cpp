@@ -31,8 +31,11 @@ const std::string kFailingReads = std::string(ZQ_BINARY_DIR) + "/failing_reads";
 // A bare name removes the variable, so the caller's environment cannot choose the files.
 const std::vector<std::string> kUtf8 = {"TERM=xterm-256color", "LC_ALL=ja_JP.UTF-8", "ZQCFG",
                                         "ZQHIST"};
-// Processor time a program that waits rather than spins stays far below, on any machine.
-constexpr double kCpuBound = 1.0;
+// Processor time a program that waits rather than spins stays far below, on any machine. Under
+// the sanitizers every start and end costs many times more (their run time's set-up, the leak
+// check at exit), and a machine busy with the whole suite at once charges a program with more
+// than it uses on its own (1.1-2.8 s seen for runs that take 0.07 s alone).
+constexpr double kCpuBound = ZQ_SANITIZED ? 5.0 : 1.0;
 
 std::string SignalName(int sig) {
     if (sig >= SIGRTMIN && sig <= SIGRTMAX) return "SIGRTMIN+" + std::to_string(sig - SIGRTMIN);
