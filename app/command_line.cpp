@@ -325,10 +325,8 @@ int LockForSet(const Output& output, const char* name, int* status) {
     } else if (m.ErrorNumber() == ENOLCK) {
         output.Message(name, kTextCliNoLock);
     } else {
-        char said[256];
-        std::snprintf(said, sizeof said, output.ProgramTextShown(kTextCliLockGaveUp).c_str(),
-                      kScriptedLockMilliseconds / 1000);
-        output.Message(name, std::string(said));
+        output.Message(name,
+                       output.Formatted(kTextCliLockGaveUp, kScriptedLockMilliseconds / 1000, 0));
     }
     return -1;
 }

@@ -1,8 +1,6 @@
 // The changes a save would write: the loaded values and the edited ones compared key by key.
 #include "config/changes.h"
 
-#include <cstring>
-
 #include "config/config_keys.h"
 #include "config/loaded_file.h"
 

@@ -1,7 +1,6 @@
 // The configuration record and its defaults.
 #include "config/config_area.h"
 
-
 namespace zq {
 
 EntryFields FunctionKeyEntry(ConfigArea& area, int index) {
@@ -11,7 +10,5 @@ EntryFields FunctionKeyEntry(ConfigArea& area, int index) {
 EntryFields MenuEntry(ConfigArea& area, int index) {
     return EntryFields{area.menuTitle[index], area.menuCommand[index]};
 }
-
-void SetDefaults(ConfigArea* area) { *area = ConfigArea{}; }
 
 }  // namespace zq

@@ -51,10 +51,6 @@ struct EntryFields {
 EntryFields FunctionKeyEntry(ConfigArea& area, int index);  // 0-9 F1-F10, 10-19 Shift+F1-F10
 EntryFields MenuEntry(ConfigArea& area, int index);         // 0-9
 
-// Every field to its default, what a file without any key reads as: texts empty, ZQSHUTTIME 60,
-// switches 0, colours 0: a fresh ConfigArea{}.
-void SetDefaults(ConfigArea* area);
-
 // The slot order's keys, a_pf ... a_cs, as the file key table (file_key_table.h) names them.
 extern const std::array<const char*, kColorSlots> kColorKeyBySlot;
 

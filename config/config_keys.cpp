@@ -2,7 +2,6 @@
 // by the key's one check.
 #include "config/config_keys.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "config/file_keys.h"

@@ -3,8 +3,6 @@
 // numbering and the record expect.
 #include "config/file_key_table.h"
 
-#include <cstring>
-
 namespace zq {
 
 namespace {
@@ -49,10 +47,6 @@ constexpr bool FieldsFit() {
             return false;
     }
     return true;
-}
-constexpr bool SameName(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) ++a, ++b;
-    return *a == *b;
 }
 constexpr bool RowsApart() {
     for (int n = 0; n < kFileKeyCount; ++n) {
@@ -125,9 +119,8 @@ constinit const std::array<EntryKey, kEntryKeys> kEntryKeyTable = EntryKeys();
 constinit const std::array<const char*, kColorSlots> kColorKeyBySlot = ColorKeys();
 
 const FileKey* FindFileKey(const char* name) {
-    for (const FileKey& key : kFileKeyTable)
-        if (std::strcmp(name, key.name) == 0) return &key;
-    return nullptr;
+    const int n = FileKeyNumber(name);
+    return n < kFileKeyCount ? &kFileKeyTable[size_t(n)] : nullptr;
 }
 
 char* TextIn(const FileKey& key, ConfigArea& area) { return At<char>(area, key.field); }

@@ -190,13 +190,13 @@ const FileKey* FindFileKey(const char* name);
 
 // The number of the key of that name, found as the table is built (a page's rows name their
 // keys so); kFileKeyCount for none.
+constexpr bool SameName(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
 constexpr int FileKeyNumber(const char* name) {
-    for (int n = 0; n < kFileKeyCount; ++n) {
-        const char* a = kFileKeyTable[size_t(n)].name;
-        const char* b = name;
-        while (*a != '\0' && *a == *b) ++a, ++b;
-        if (*a == *b) return n;
-    }
+    for (int n = 0; n < kFileKeyCount; ++n)
+        if (SameName(kFileKeyTable[size_t(n)].name, name)) return n;
     return kFileKeyCount;
 }
 

@@ -57,8 +57,7 @@ MergeOutcome MergeConfigurations(const ConfigArea& base, const ConfigArea& mine,
 
 int PrepareMerge(const LoadedFile& file, const ConfigArea& mine, const char* name,
                  PreparedMerge* merge) {
-    merge->changed = ReadChangedFile(file, name, &merge->disk);
-    if (!merge->changed) return 0;
+    if (!ReadChangedFile(file, name, &merge->disk)) return 0;
     if (merge->disk.loads)
         merge->outcome = MergeConfigurations(merge->disk.base, mine, merge->disk.now,
                                              &merge->merged);

@@ -37,7 +37,6 @@ void CopyKeyValue(int key, const ConfigArea& from, ConfigArea* to);
 // A save's merge with the file it is to replace, when that file changed on disk since it was
 // loaded or last saved: the file as it is now, and the values being edited merged with it.
 struct PreparedMerge {
-    int changed = 0;  // the file changed on disk (FileChangedOnDisk) and could be read
     DiskFile disk;
     MergeOutcome outcome{};
     ConfigArea merged{};

@@ -1,8 +1,6 @@
 // The value checks: a text by its row's rules, an entry's two parts, and the numbers' forms.
 #include "config/value_rules.h"
 
-#include <cstring>
-
 #include "errors/texts.h"
 
 namespace zq {
@@ -12,7 +10,7 @@ namespace {
 constexpr int32_t kLongestTime = INT32_MAX;  // the reader keeps the time's 32 bits
 constexpr int kLargestColor = 0xFFFF;        // a colour is a 16-bit word
 
-ValueCheck Fault(ValueFault fault, int limit = 0) { return ValueCheck{fault, limit}; }
+ValueCheck Fault(ValueFault fault) { return ValueCheck{fault, 0}; }
 
 bool OnlyBlanks(std::string_view text) {
     if (text.empty()) return false;

@@ -31,12 +31,11 @@ int DrawLine(ErrorBox* box, int index, int row, int end) {
     const ErrorBoxLine& line = box->lines[index];
     if (line.text == nullptr) return 1;
     const int inner = box->window.right - box->window.left - 1;
-    const int shown = end;
     TextLine parts[kErrorBoxRows * kErrorBoxColumns / 2];
     const int count = WrapText(line.text, box->wrap, parts, int(std::size(parts)));
     // Unwrapped, the whole line: cut at the right frame where it is wider than the interior.
     if (count == 1) parts[0].length = int16_t(std::strlen(line.text));
-    for (int i = 0; i < count && row + i < shown; ++i) {
+    for (int i = 0; i < count && row + i < end; ++i) {
         const int length = parts[i].length;
         int column = line.right ? inner - length : (inner - length) / 2;
         if (!line.right && column < 0) column = 0;
@@ -67,13 +66,13 @@ int RowsAt(const ErrorBox* box, int wrap) {
 // The box's size on the screen as it is now (see OpenErrorBox).
 void SizeBox(Window*, void* context, int16_t* width, int16_t* height) {
     ErrorBox* box = static_cast<ErrorBox*>(context);
+    constexpr int kCells = int(kErrorBoxColumns * kErrorBoxRows);
     int w = box->innerWidth + 2;
-    const int fitsBlock = int(kErrorBoxColumns * kErrorBoxRows) / (box->rows + 2);
+    const int fitsBlock = kCells / (box->rows + 2);
     if (w > fitsBlock) w = fitsBlock;
     if (w > Display().screenColumns) w = Display().screenColumns;
     if (w < 4) w = 4;
     // Narrower where the wrapped rows would pass what the block holds.
-    constexpr int kCells = int(kErrorBoxColumns * kErrorBoxRows);
     int h = RowsAt(box, WrapWidth(box, w)) + 2;
     while (w * h > kCells && w > 24) h = RowsAt(box, WrapWidth(box, --w)) + 2;
     box->wrap = int16_t(WrapWidth(box, w));

@@ -61,9 +61,11 @@ int HelpRows(const KeyHelp& help, int wrap, TextLine* rows) {
 
 // Nothing wraps in a box as wide as it asks; in a narrowed one the lines wrap within the
 // interior less a blank at either side.
-int WrapWidth(const KeyHelp& help, const Window* window) {
-    const int width = window->right - window->left + 1;
+int WrapWidth(const KeyHelp& help, int width) {
     return width >= AskedWidth(help) ? kNoWrap : width - 4;
+}
+int WrapWidth(const KeyHelp& help, const Window* window) {
+    return WrapWidth(help, window->right - window->left + 1);
 }
 
 // As wide as its widest line, narrowed to the screen; as tall as its rows, shortened to the
@@ -73,7 +75,7 @@ void SizeHelp(Window*, void* context, int16_t* width, int16_t* height) {
     int w = AskedWidth(help);
     if (w > Display().screenColumns) w = Display().screenColumns;
     TextLine rows[kMostRows];
-    int h = HelpRows(help, w >= AskedWidth(help) ? kNoWrap : w - 4, rows) + 2;
+    int h = HelpRows(help, WrapWidth(help, w), rows) + 2;
     if (h > Display().screenRows - 1 && Display().screenRows - 1 >= 3)
         h = Display().screenRows - 1;
     *width = int16_t(w);

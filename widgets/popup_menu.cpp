@@ -26,8 +26,7 @@ struct List {
     uint16_t barMask, interiorColor, frameColor;
     const char* title;
     const char* const* items;
-    const KeyHelp* help;
-    const ListExtras* extras;  // null for none
+    const ListExtras* extras;  // never null: a list without extras has an empty one
 };
 
 int16_t RowsShown(const Window* w) { return int16_t(w->bottom - w->top - 1); }
@@ -45,7 +44,7 @@ void PaintList(Window* w, void* context) {
     ClearWindow(list->interiorColor, w);
     FrameMarks(w, list->first > 0, list->first + shown < list->count, list->frameColor);
     FrameText(w, w->top, list->frameColor, list->title);
-    if (list->extras != nullptr && list->extras->footer != nullptr)
+    if (list->extras->footer != nullptr)
         FrameText(w, w->bottom, list->frameColor, list->extras->footer);
     for (int16_t row = 0; row < shown && list->first + row < list->count; ++row)
         WindowText(0, row, list->interiorColor, list->items[list->first + row], w);
@@ -79,9 +78,10 @@ bool OpenList(List* list, int16_t x, int16_t y, uint16_t frameKind, uint16_t fir
 // The bar to item `to`; the items shown scroll when it lies out of sight.
 void MoveBar(List* list, int16_t to, uint16_t barMask) {
     const int16_t shown = RowsShown(list->window);
-    if (RowsInView(list->first, to, shown, list->count) != list->first) {
+    const int first = RowsInView(list->first, to, shown, list->count);
+    if (first != list->first) {
         list->current = to;
-        list->keptFirst = int16_t(RowsInView(list->first, to, shown, list->count));
+        list->keptFirst = int16_t(first);
         PaintList(list->window, list);
         return;
     }
@@ -111,17 +111,17 @@ int16_t NextChoice(List* list, const char* const* items, uint16_t barMask) {
     uint8_t letter = 0;
     const uint16_t key = ReadWholeKey(&letter);
     if (IsHelpKey(key, letter)) {
-        ShowKeyHelp(list->help != nullptr ? *list->help : kListHelp);
+        ShowKeyHelp(list->extras->help != nullptr ? *list->extras->help : kListHelp);
         return kNoChoice;
     }
     const ListExtras* extras = list->extras;
-    if (extras != nullptr && letter != 0 && letter == extras->functionLetter &&
+    if (letter != 0 && letter == extras->functionLetter &&
         extras->functionAction != nullptr) {
         extras->functionAction();
         return kNoChoice;
     }
     const uint8_t c = uint8_t(key);
-    if (extras != nullptr && letter == 0 && extras->key != 0 && c == extras->key &&
+    if (letter == 0 && extras->key != 0 && c == extras->key &&
         extras->keyAction != nullptr) {
         extras->keyAction(uint16_t(list->current));
         return kNoChoice;
@@ -199,8 +199,7 @@ uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKi
 uint16_t PopupMenu(int16_t x, int16_t y, MenuCallback callback, uint16_t frameKind,
                    uint16_t barMask, uint16_t interiorColor, uint16_t frameColor,
                    const char* title, const char* const* items, const ListExtras& extras) {
-    List list{nullptr, 0, 0, 0, 0, barMask, interiorColor, frameColor, title, items, extras.help,
-              &extras};
+    List list{nullptr, 0, 0, 0, 0, barMask, interiorColor, frameColor, title, items, &extras};
     if (!OpenList(&list, x, y, frameKind)) return 0;
     uint16_t result = 0;
     for (;;) {
@@ -230,8 +229,7 @@ uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKin
 uint16_t ChoiceMenu(int16_t x, int16_t y, uint16_t frameColor, uint16_t frameKind,
                     uint16_t barMask, uint16_t interiorColor, const char* title,
                     const char* const* items, const ListExtras& extras, uint16_t first) {
-    List list{nullptr, 0, 0, 0, 0, barMask, interiorColor, frameColor, title, items, extras.help,
-              &extras};
+    List list{nullptr, 0, 0, 0, 0, barMask, interiorColor, frameColor, title, items, &extras};
     if (!OpenList(&list, x, y, frameKind, first)) return 0;
     int16_t k = kNoChoice;
     while (k == kNoChoice) k = NextChoice(&list, items, barMask);

@@ -528,8 +528,13 @@ int TextFiles::Error(int handle) {
 
 namespace {
 
-// A replacement's whole: a commit's own bytes, or what Write collected.
-const char* WholeBytes(const std::string& out, const char* data) { return data != nullptr ? data : out.data(); }
+// A replacement's whole: a commit's own bytes, or what Write collected, and their length.
+const char* WholeBytes(const std::string& out, const char* data) {
+    return data != nullptr ? data : out.data();
+}
+size_t WholeLength(const std::string& out, const char* data, size_t dataLength) {
+    return data != nullptr ? dataLength : out.size();
+}
 
 }  // namespace
 
@@ -541,7 +546,7 @@ bool TextFiles::Flush(File* f) {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &before);
     const char* bytes = WholeBytes(f->out, f->data);
-    const size_t length = f->data != nullptr ? f->dataLength : f->out.size();
+    const size_t length = WholeLength(f->out, f->data, f->dataLength);
     long n = 0;
     while (f->flushed < length) {
         n = Attempt(true, [&] {
@@ -651,7 +656,7 @@ int TextFiles::WriteLinked(File* file) {
     });
     if (fd < 0) return errno_;
     file->fd = int(fd);
-    const size_t length = file->data != nullptr ? file->dataLength : file->out.size();
+    const size_t length = WholeLength(file->out, file->data, file->dataLength);
     int number = 0;
     if (length > 0 && FileLayer().fallocate(file->fd, 0, 0, off_t(length)) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {

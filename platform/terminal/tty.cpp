@@ -299,7 +299,7 @@ void Tty::Stop() {
     // To the whole process group, as the terminal sends its suspend character: every process
     // of the job stops, and the shell sees the job stopped. The handler gives the terminal back
     // before the stop and returns once the job is continued.
-    if (CanStop()) kill(0, SIGTSTP);
+    kill(0, SIGTSTP);
 }
 
 }  // namespace zq::term

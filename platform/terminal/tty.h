@@ -54,9 +54,9 @@ public:
     // taken, SIGTSTP was not ignored at start (its handler is installed) and the process group
     // is not orphaned (the parent, a shell, is in another group of the same session).
     bool CanStop() const;
-    // When CanStop: stops the program's job as the terminal's suspend key would (the terminal
-    // given back first) and returns once it is continued, the terminal still to be taken again
-    // (Suspended). Otherwise nothing.
+    // Stops the program's job as the terminal's suspend key would (the terminal given back
+    // first) and returns once it is continued, the terminal still to be taken again
+    // (Suspended). Only for a caller that found CanStop true.
     void Stop();
 
 private:

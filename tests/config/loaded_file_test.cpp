@@ -186,7 +186,7 @@ TEST_F(LoadedFileTest, TheFilesOwnLinesAreKeptAndChangedKeysWrittenIn) {
          [] { Config().colors[a_pf] = 0x30; },
          [] {
              ConfigArea a;
-             SetDefaults(&a);
+             a = ConfigArea{};
              a.colors[a_pf] = 0x30;
              return WriterForm(a);
          }()},
@@ -197,7 +197,7 @@ TEST_F(LoadedFileTest, TheFilesOwnLinesAreKeptAndChangedKeysWrittenIn) {
          [] { Config().colors[a_pf] = 0x30; },
          [] {
              ConfigArea a;
-             SetDefaults(&a);
+             a = ConfigArea{};
              a.colors[a_pf] = 0x30;
              return WriterForm(a) + kAfterEndOfFile;
          }()},

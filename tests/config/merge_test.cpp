@@ -80,7 +80,7 @@ TEST(Merge, EachKeyTakesTheSideThatChangedIt) {
          {"ZQEDITOR", "\\[F02]", "a_cs"}, 3},
     };
     ConfigArea base;
-    SetDefaults(&base);
+    base = ConfigArea{};
     std::strcpy(base.functionKeyLabel[1], "Copy");
     std::strcpy(base.functionKeyCommand[1], "copy %f");
     std::strcpy(base.ZQEDITOR, "edit");
@@ -116,7 +116,7 @@ TEST(Merge, EachKeyTakesTheSideThatChangedIt) {
 // Bytes after a text's end are no value: they neither make a change nor a conflict.
 TEST(Merge, OnlyValuesCount) {
     ConfigArea base;
-    SetDefaults(&base);
+    base = ConfigArea{};
     ConfigArea mine = base, theirs = base, merged;
     std::memcpy(mine.ZQFMAN, "ab\0zz", 6);
     std::memcpy(theirs.ZQFMAN, "ab\0yy", 6);

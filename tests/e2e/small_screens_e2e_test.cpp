@@ -43,6 +43,14 @@ protected:
         p.Type("\r");
         ASSERT_TRUE(p.WaitForText(GetParam().rows - 1, " セーブしました: ")) << p.screen.Text();
     }
+    // ESC from the page to the main menu, the save, the file holding `line`, and the way out.
+    void SaveFromPageAndQuit(PtyProgram& p, const std::string& line) {
+        p.Type("\x1b");
+        ASSERT_TRUE(p.WaitForScreenText("ZQ riva"));
+        ASSERT_NO_FATAL_FAILURE(Save(p));
+        EXPECT_NE(ReadFile(config).find(line), std::string::npos) << ReadFile(config);
+        QuitFromMenu(p);
+    }
     // The screen's text without its blanks and frames: what a reader reads, across rows.
     std::string Read(const PtyProgram& p) {
         std::string text;
@@ -82,12 +90,7 @@ TEST_P(SmallScreensEndToEnd, TheLastFunctionKeyGetsASixtyCharacterCommandAndIsSa
     ASSERT_TRUE(p.WaitForScreenText(command.substr(30))) << p.screen.Text();
     p.Type("\r");
     ASSERT_TRUE(p.WaitForTextGone("組込みマクロ一覧")) << p.screen.Text();
-    p.Type("\x1b");
-    ASSERT_TRUE(p.WaitForScreenText("ZQ riva"));
-    ASSERT_NO_FATAL_FAILURE(Save(p));
-    EXPECT_NE(ReadFile(config).find("\\[F10]\tLast;\t" + command + "\r\n"), std::string::npos)
-        << ReadFile(config);
-    QuitFromMenu(p);
+    SaveFromPageAndQuit(p, "\\[F10]\tLast;\t" + command + "\r\n");
 }
 
 TEST_P(SmallScreensEndToEnd, TheLastColourSlotIsPicked) {
@@ -101,11 +104,7 @@ TEST_P(SmallScreensEndToEnd, TheLastColourSlotIsPicked) {
     ASSERT_TRUE(p.WaitForScreenText("属性 $32")) << p.screen.Text();
     p.Type("\r");
     ASSERT_TRUE(p.WaitForTextGone("属性 $32")) << p.screen.Text();
-    p.Type("\x1b");
-    ASSERT_TRUE(p.WaitForScreenText("ZQ riva"));
-    ASSERT_NO_FATAL_FAILURE(Save(p));
-    EXPECT_NE(ReadFile(config).find("a_cs\t$32\r\n"), std::string::npos) << ReadFile(config);
-    QuitFromMenu(p);
+    SaveFromPageAndQuit(p, "a_cs\t$32\r\n");
 }
 
 TEST_P(SmallScreensEndToEnd, ALongPathIsEditedAtItsEnd) {
@@ -126,12 +125,7 @@ TEST_P(SmallScreensEndToEnd, ALongPathIsEditedAtItsEnd) {
     EXPECT_TRUE(marked) << p.screen.Text();
     p.Type("\r");
     ASSERT_TRUE(p.WaitForTextGone("組込みマクロ一覧")) << p.screen.Text();
-    p.Type("\x1b");
-    ASSERT_TRUE(p.WaitForScreenText("ZQ riva"));
-    ASSERT_NO_FATAL_FAILURE(Save(p));
-    EXPECT_NE(ReadFile(config).find("ZQFMAN\t" + path + "X\r\n"), std::string::npos)
-        << ReadFile(config);
-    QuitFromMenu(p);
+    SaveFromPageAndQuit(p, "ZQFMAN\t" + path + "X\r\n");
 }
 
 TEST_P(SmallScreensEndToEnd, TheChangedOnDiskQuestionIsReadWhole) {
